@@ -1,0 +1,112 @@
+#include "console/runtime.hpp"
+
+#include <stdexcept>
+
+#include "platform/program_end.hpp"
+
+namespace kavron {
+
+Runtime::Runtime(Platform platform, RuntimeSettings settings)
+    : platform_(platform), settings_(settings), screen_(platform.display) {}
+
+void Runtime::clear_screen() {
+    count_step();
+    screen_.clear_screen();
+}
+
+void Runtime::move_cursor(int row, int column) {
+    count_step();
+    screen_.move_cursor(row, column);
+}
+
+void Runtime::move_cursor(int row, int column, int visibility) {
+    count_step();
+    screen_.move_cursor(row, column, visibility);
+}
+
+void Runtime::hide_cursor() {
+    count_step();
+    screen_.hide_cursor();
+}
+
+void Runtime::set_colour(int foreground, int background) {
+    count_step();
+    screen_.set_colour(foreground, background);
+}
+
+void Runtime::print_text(std::string_view text) {
+    count_step();
+    screen_.print_text(text);
+}
+
+void Runtime::print_line(std::string_view text) {
+    count_step();
+    screen_.print_line(text);
+}
+
+int Runtime::cursor_row() {
+    count_step();
+    return screen_.cursor_row();
+}
+
+int Runtime::cursor_column() {
+    count_step();
+    return screen_.cursor_column();
+}
+
+Key Runtime::take_key() {
+    FrontEnd& front_end = platform_.front_end;
+    Keyboard& keyboard = platform_.keyboard;
+    front_end.present(platform_.display);
+    front_end.collect(keyboard);
+    if (keyboard.take_break()) return key_char(3);
+    if (keyboard.empty()) {
+        front_end.on_empty(keyboard);
+        if (keyboard.take_break()) return key_char(3);
+    }
+    return keyboard.take();
+}
+
+Key Runtime::read_key() {
+    count_step();
+    return take_key();
+}
+
+Key Runtime::wait_key() {
+    count_step();
+    for (;;) {
+        Key key = take_key();
+        if (!key.empty()) return key;
+        platform_.front_end.idle(platform_.keyboard, std::nullopt);
+    }
+}
+
+void Runtime::pause(long counts) {
+    count_step();
+    platform_.front_end.present(platform_.display);
+    if (counts <= 0) return;
+    std::int64_t until = platform_.clock.now_us() + counts * settings_.pause_count_us;
+    platform_.front_end.idle(platform_.keyboard, until);
+}
+
+void Runtime::common_exit() {
+    count_step();
+    if (common_exit_) common_exit_();
+    throw ProgramEnd{EndReason::common_exit};
+}
+
+void Runtime::end_program() { screen_.show_cursor(); }
+
+std::string chr(int code) {
+    if (code < 0 || code > 255) throw std::out_of_range("character code");
+    return std::string(1, static_cast<char>(code));
+}
+
+std::string repeat(int code, int count) {
+    if (code < 0 || code > 255) throw std::out_of_range("character code");
+    return std::string(static_cast<std::size_t>(count > 0 ? count : 0), static_cast<char>(code));
+}
+
+std::string blanks(int count) { return repeat(' ', count); }
+
+}  // namespace kavron

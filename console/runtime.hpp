@@ -1,0 +1,101 @@
+#pragma once
+// The PC as the scripts see it: one object owning the screen model and reaching the
+// keyboard, the clock, the front end, the manager's machine and the trace. Scenes take it
+// by reference and use its operations, named as the scripts name them.
+// Owned and used by the script thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.hpp"
+#include "platform/clock.hpp"
+#include "platform/display.hpp"
+#include "platform/frontend.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/manager/machine.hpp"
+#include "platform/trace.hpp"
+
+namespace kavron {
+
+// The pieces of the platform a runtime works on; all outlive the runtime.
+struct Platform {
+    Display& display;
+    Keyboard& keyboard;
+    Clock& clock;
+    FrontEnd& front_end;
+    Machine& machine;
+    Trace& trace;
+};
+
+struct RuntimeSettings {
+    std::int64_t pause_count_us = 1000;  // real or virtual time of one pause count
+};
+
+class Runtime {
+public:
+    Runtime(Platform platform, RuntimeSettings settings = {});
+
+    // Screen operations (see Screen).
+    void clear_screen();
+    void move_cursor(int row, int column);
+    void move_cursor(int row, int column, int visibility);
+    void hide_cursor();
+    void set_colour(int foreground, int background);
+    void print_text(std::string_view text);
+    void print_line(std::string_view text = {});
+    int cursor_row();
+    int cursor_column();
+
+    // The oldest waiting key, or "" at once; "\x03" first after Ctrl-Break.
+    Key read_key();
+    // Polls read_key until it returns a key, blocking (no CPU) while nothing waits.
+    Key wait_key();
+    // Waits n pause counts.
+    void pause(long counts);
+
+    // Ends the demonstration through the common exit; never returns.
+    [[noreturn]] void common_exit();
+    // The frame installs the common exit's steps (the hand-back, then the end).
+    void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
+
+    // Values the resident manager gave at start, fixed for the run.
+    std::int16_t sound_flag = 0;
+    std::int16_t demo_selector = 0;
+    // True when tunes and wrong-key tones are to be played.
+    bool sound_on() const { return sound_flag == 1; }
+
+    // Number of the operation running now (for the failure message's "in line").
+    long step() const { return step_; }
+
+    // Ends a run: the cursor is shown again; the screen keeps what it shows.
+    void end_program();
+
+    Screen& screen() { return screen_; }
+    Display& display() { return platform_.display; }
+    Keyboard& keyboard() { return platform_.keyboard; }
+    Clock& clock() { return platform_.clock; }
+    FrontEnd& front_end() { return platform_.front_end; }
+    Machine& machine() { return platform_.machine; }
+    Trace& trace() { return platform_.trace; }
+
+private:
+    // read_key without counting a step.
+    Key take_key();
+    // Counts one operation.
+    void count_step() { ++step_; }
+
+    Platform platform_;
+    RuntimeSettings settings_;
+    Screen screen_;
+    std::function<void()> common_exit_;
+    long step_ = 0;
+};
+
+// Text helpers for the scripts: one character by code, n copies, n blanks.
+std::string chr(int code);
+std::string repeat(int code, int count);
+std::string blanks(int count);
+
+}  // namespace kavron

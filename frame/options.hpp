@@ -1,0 +1,37 @@
+#pragma once
+// The command line.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/key_script.hpp"
+
+namespace kavron {
+
+struct Options {
+    std::int16_t demo_selector = 0;
+    std::int16_t sound_flag = 1;
+    double pause_ms = 1.0;
+    bool headless = false;
+    std::vector<ScriptKey> keys;
+    std::string hand_back_file;
+    std::string dump_file;
+    std::string dump_text_file;
+    std::string trace_file;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;  // set when the program is to run
+    int exit_status = 0;             // otherwise: 0 after --help or --version, 2 for bad usage
+};
+
+// Parses the arguments; help and version go to out, usage errors (one line) to err.
+ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
+                            std::ostream& err);
+
+inline constexpr const char* program_version = "0.1.0";
+
+}  // namespace kavron

@@ -1,0 +1,3 @@
+#include "frame/program.hpp"
+
+int main(int argc, char** argv) { return kavron::program_main(argc, argv); }

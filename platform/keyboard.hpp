@@ -1,0 +1,65 @@
+#pragma once
+// The BIOS keyboard: a 15-key type-ahead buffer and the Ctrl-Break latch.
+// Owned by the script thread; front ends push into it at the script's blocking points.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace kavron {
+
+// A key value: "" (none), one character, or character 0 and a scan code.
+using Key = std::string;
+
+inline constexpr std::size_t type_ahead_capacity = 15;
+
+class Keyboard {
+public:
+    // Appends a pressed key; a key that finds the buffer full is dropped. Returns false when dropped.
+    bool press(const Key& key);
+    // Sets the Ctrl-Break latch (the key itself never enters the buffer).
+    void press_break() { break_latch_ = true; }
+
+    // True when the latch is set.
+    bool break_pending() const { return break_latch_; }
+    // Clears the latch; returns whether it was set.
+    bool take_break();
+
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    // Removes and returns the oldest key, or "" when none waits.
+    Key take();
+
+private:
+    std::deque<Key> keys_;
+    bool break_latch_ = false;
+};
+
+// A one-character key value.
+Key key_char(unsigned char code);
+// A key without a character: character 0, then the scan code.
+Key key_scan(unsigned char scan_code);
+
+// Scan codes of keys without a character.
+namespace scan {
+inline constexpr unsigned char f1 = 59;  // F1-F10 are 59-68
+inline constexpr unsigned char f11 = 133;
+inline constexpr unsigned char f12 = 134;
+inline constexpr unsigned char home = 71;
+inline constexpr unsigned char up = 72;
+inline constexpr unsigned char page_up = 73;
+inline constexpr unsigned char left = 75;
+inline constexpr unsigned char right = 77;
+inline constexpr unsigned char end = 79;
+inline constexpr unsigned char down = 80;
+inline constexpr unsigned char page_down = 81;
+inline constexpr unsigned char insert = 82;
+inline constexpr unsigned char del = 83;
+}  // namespace scan
+
+// Scan code of a function key F1-F12.
+unsigned char function_key_scan(int number);
+// Scan code the PC gives Alt with a letter (either case); 0 for anything else.
+unsigned char alt_letter_scan(char letter);
+
+}  // namespace kavron

@@ -1,0 +1,26 @@
+#pragma once
+// The one way out of a run: every end unwinds to the program's end steps as this exception.
+
+#include <string_view>
+
+namespace kavron {
+
+enum class EndReason {
+    common_exit,  // the demonstration handed back to the menu
+    break_key,    // Ctrl-Break met a sound
+    unhandled,    // a failure no handler took
+    script_end,   // the headless key script was used up
+    quit,         // the viewer's quit key
+    signal,       // SIGTERM, SIGHUP or an outside SIGINT
+    no_manager,   // no resident manager to talk to
+};
+
+// The reason as the trace spells it.
+std::string_view end_reason_name(EndReason reason);
+
+struct ProgramEnd {
+    EndReason reason;
+    int signal_number = 0;  // for EndReason::signal
+};
+
+}  // namespace kavron

@@ -1,0 +1,113 @@
+// The real executable: options, usage errors, and a headless run's trace and dumps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/support/process.hpp"
+
+namespace kavron {
+namespace {
+
+using testing::read_file;
+using testing::read_lines;
+using testing::run_demo;
+using testing::ScratchDir;
+
+TEST(Executable, HeadlessRunWithoutDemoWritesTraceAndBlankScreen) {
+    ScratchDir dir;
+    auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("t.jsonl"), "--dump",
+                            dir.file("s.bin"), "--dump-text", dir.file("s.txt"), "--hand-back-file",
+                            dir.file("h")});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    auto lines = read_lines(dir.file("t.jsonl"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find(R"({"event":"query","code":3,"result":1)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(R"({"event":"query","code":4,"result":0)"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(R"({"event":"startup")"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find(R"({"event":"hand_back","code":0,"name":"PICKR.EXE")"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find(R"({"event":"end","reason":"common_exit")"), std::string::npos) << lines[4];
+
+    std::string dump = read_file(dir.file("s.bin"));
+    ASSERT_EQ(dump.size(), 4000u);
+    for (std::size_t i = 0; i < dump.size(); i += 2) {
+        ASSERT_EQ(dump[i], ' ');
+        ASSERT_EQ(dump[i + 1], '\x07');
+    }
+    auto text = read_lines(dir.file("s.txt"));
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_EQ(text[24], std::string(80, ' '));
+    EXPECT_EQ(read_file(dir.file("h")), "PICKR.EXE\n");
+}
+
+TEST(Executable, SelectorNamesAndSoundFlagReachTheQueries) {
+    ScratchDir dir;
+    auto result = run_demo({"--headless", "--demo", "-7", "--sound", "off", "--trace", dir.file("t")});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    auto lines = read_lines(dir.file("t"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"("code":3,"result":0)"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("code":4,"result":-7)"), std::string::npos);
+}
+
+TEST(Executable, WithoutDemoPrintsUsageAndExits2) {
+    auto result = run_demo({"--headless"});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("--demo"), std::string::npos);
+}
+
+struct BadUsage {
+    std::vector<std::string> arguments;
+    std::string named;  // what the one-line message must name
+};
+
+class BadOptions : public ::testing::TestWithParam<BadUsage> {};
+
+TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
+    ScratchDir dir;
+    auto arguments = GetParam().arguments;
+    arguments.push_back("--dump");
+    arguments.push_back(dir.file("s.bin"));
+    auto result = run_demo(arguments);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_TRUE(read_file(dir.file("s.bin")).empty()) << "drew something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejected, BadOptions,
+    ::testing::Values(BadUsage{{"--headless", "--demo", "bogus"}, "bogus"},
+                      BadUsage{{"--headless", "--demo", "40000"}, "40000"},
+                      BadUsage{{"--headless", "--demo", "docs", "--sound", "loud"}, "loud"},
+                      BadUsage{{"--headless", "--demo", "docs", "--pause-ms", "-1"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "docs", "--frobnicate"}, "--frobnicate"},
+                      BadUsage{{"--headless", "--demo", "docs", "--keys", "ENTER F13"}, "F13"},
+                      BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
+                      BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"}));
+
+TEST(Executable, KeysFileHoldsTheSameTokens) {
+    ScratchDir dir;
+    {
+        std::ofstream(dir.file("k")) << "ENTER\nF99\n";
+    }
+    auto result = run_demo({"--headless", "--demo", "0", "--keys-file", dir.file("k")});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_NE(result.err.find("F99"), std::string::npos);
+}
+
+TEST(Executable, HelpAndVersion) {
+    auto help = run_demo({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
+                               "--keys-file", "--dump", "--dump-text", "--trace", "Ctrl-\\"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    auto version = run_demo({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_NE(version.out.find("kavron-demo "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavron
