@@ -59,16 +59,19 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     std::string demo, sound, keys, keys_file;
     auto* demo_option =
         app.add_option("--demo", demo, "Demonstration: install, fileutil, mail, docs, or a selector number")
+            ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
     app.add_option("--sound", sound, "Sound flag: on, off, or a number (default on)")
+        ->type_name("on|off|N")
         ->check([](const std::string& v) {
             return sound_value(v) ? std::string{}
                                   : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
         });
     app.add_option("--pause-ms", options.pause_ms, "Real duration of one pause count in ms (default 1)")
+        ->type_name("MS")
         ->check([](const std::string& v) {
             double x = -1;
             std::istringstream in(v);
@@ -78,17 +81,19 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                        : "'" + v + "' is not a number of ms from 0 to 10000";
         });
     app.add_option("--hand-back-file", options.hand_back_file,
-                   "Write the name handed back to the menu, and a newline, to FILE");
+                   "Write the name handed back to the menu, and a newline, to FILE")->type_name("FILE");
     auto* headless = app.add_flag("--headless", options.headless,
                                   "No terminal: keys from --keys, virtual time");
     auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
+                            ->type_name("SCRIPT")
                             ->needs(headless);
     app.add_option("--keys-file", keys_file, "Headless key script read from FILE")
+        ->type_name("FILE")
         ->needs(headless)
         ->excludes(keys_option);
-    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE");
-    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE");
-    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE");
+    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE");
+    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE");
+    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE");
 
     try {
         app.parse(argc, argv);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"print_line_at_column_80_ends_twice", 5, 80, 1, true, 5, 80, 7, 1},
         PrintCase{"empty_print_line_only_ends_line", 5, 40, 0, true, 0, 0, 6, 1},
         PrintCase{"empty_print_text_stays", 5, 40, 0, false, 0, 0, 5, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ScreenTest, FollowingTextStartsWhereWrapLeftCursor) {
     // The mail frame's bottom edge is printed this way after its last side piece.
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Scrolling,
                                            ScrollCase{"empty_print_line_on_row_24", 24, 5, true, 0},
                                            ScrollCase{"print_line_on_row_25", 25, 1, true, 3},
                                            ScrollCase{"print_text_into_column_80_of_row_24", 24, 78, false, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ScreenTest, NoScrollAboveRow24) {
     mark_rows();
