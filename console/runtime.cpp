@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "console/failure.hpp"
 #include "platform/program_end.hpp"
 
 namespace kavron {
@@ -87,6 +88,38 @@ void Runtime::pause(long counts) {
     if (counts <= 0) return;
     std::int64_t until = platform_.clock.now_us() + counts * settings_.pause_count_us;
     platform_.front_end.idle(platform_.keyboard, until);
+}
+
+void Runtime::check_break_at_sound() {
+    platform_.front_end.collect(platform_.keyboard);
+    if (!platform_.keyboard.take_break()) return;
+    screen_.print_line();
+    screen_.print_line("*Break*");
+    throw ProgramEnd{EndReason::break_key};
+}
+
+void Runtime::queue_sound(int frequency_hz, std::int64_t units) {
+    // The sound queue and its player are not built yet: the entry is only traced.
+    platform_.trace.write("sound", {{"hz", frequency_hz}, {"units", units}});
+}
+
+void Runtime::play_music(std::string_view) {
+    count_step();
+    check_break_at_sound();
+    throw std::logic_error("music strings are not supported yet");
+}
+
+void Runtime::sound_tone(int frequency_hz, int duration_ticks) {
+    count_step();
+    check_break_at_sound();
+    if (frequency_hz < 37) throw Failure{illegal_function_call};
+    queue_sound(frequency_hz, static_cast<std::int64_t>(duration_ticks) * 32);
+}
+
+void Runtime::beep() {
+    count_step();
+    check_break_at_sound();
+    queue_sound(800, 128);
 }
 
 void Runtime::common_exit() {

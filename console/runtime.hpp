@@ -55,6 +55,15 @@ public:
     // Waits n pause counts.
     void pause(long counts);
 
+    // Sound operations. Each first applies the Ctrl-Break rule: with the latch set, the run
+    // ends with "*Break*" instead of queueing anything.
+    // Queues the notes and rests of a music string.
+    void play_music(std::string_view music);
+    // Queues one tone of frequency_hz for duration_ticks clock ticks; fails with 5 below 37 Hz.
+    void sound_tone(int frequency_hz, int duration_ticks);
+    // Queues 800 Hz for 4 ticks, whatever the sound flag says.
+    void beep();
+
     // Ends the demonstration through the common exit; never returns.
     [[noreturn]] void common_exit();
     // The frame installs the common exit's steps (the hand-back, then the end).
@@ -85,6 +94,10 @@ private:
     Key take_key();
     // Counts one operation.
     void count_step() { ++step_; }
+    // Ends the run with "*Break*" when Ctrl-Break is latched as a sound is about to be queued.
+    void check_break_at_sound();
+    // Queues one sound entry: a frequency (0 for silence) for a number of 1/32-tick units.
+    void queue_sound(int frequency_hz, std::int64_t units);
 
     Platform platform_;
     RuntimeSettings settings_;
