@@ -38,9 +38,9 @@ TEST(SoundOperations, BreakLatchedAtASoundEndsWithBreakMessage) {
     h.rt.print_text("x");
     h.keyboard.press_break();
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.beep(); }), EndReason::break_key);
-    EXPECT_EQ(h.text_at(6, 1, 8), "        ");
-    EXPECT_EQ(h.text_at(7, 1, 8), "*Break* ");
-    EXPECT_EQ(h.rt.screen().cursor_row(), 8);
+    EXPECT_EQ(h.text_at(5, 10, 2), "x ");
+    EXPECT_EQ(h.text_at(6, 1, 8), "*Break* ");
+    EXPECT_EQ(h.rt.screen().cursor_row(), 7);
     EXPECT_EQ(h.rt.screen().cursor_column(), 1);
 }
 
