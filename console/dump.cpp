@@ -1,6 +1,6 @@
 #include "console/dump.hpp"
 
-#include "console/cp437.hpp"
+#include "platform/cp437.hpp"
 
 namespace kavron {
 
