@@ -8,51 +8,45 @@
 namespace kavron {
 
 Runtime::Runtime(Platform platform, RuntimeSettings settings)
-    : platform_(platform), settings_(settings), screen_(platform.display) {}
+    : platform_(platform),
+      settings_(settings),
+      screen_(platform.display),
+      files_(platform.drive, platform.trace, settings.disk_faults) {}
 
 void Runtime::clear_screen() {
-    count_step();
-    screen_.clear_screen();
+    step([&] { screen_.clear_screen(); });
 }
 
 void Runtime::move_cursor(int row, int column) {
-    count_step();
-    screen_.move_cursor(row, column);
+    step([&] { screen_.move_cursor(row, column); });
 }
 
 void Runtime::move_cursor(int row, int column, int visibility) {
-    count_step();
-    screen_.move_cursor(row, column, visibility);
+    step([&] { screen_.move_cursor(row, column, visibility); });
 }
 
 void Runtime::hide_cursor() {
-    count_step();
-    screen_.hide_cursor();
+    step([&] { screen_.hide_cursor(); });
 }
 
 void Runtime::set_colour(int foreground, int background) {
-    count_step();
-    screen_.set_colour(foreground, background);
+    step([&] { screen_.set_colour(foreground, background); });
 }
 
 void Runtime::print_text(std::string_view text) {
-    count_step();
-    screen_.print_text(text);
+    step([&] { screen_.print_text(text); });
 }
 
 void Runtime::print_line(std::string_view text) {
-    count_step();
-    screen_.print_line(text);
+    step([&] { screen_.print_line(text); });
 }
 
 int Runtime::cursor_row() {
-    count_step();
-    return screen_.cursor_row();
+    return step([&] { return screen_.cursor_row(); });
 }
 
 int Runtime::cursor_column() {
-    count_step();
-    return screen_.cursor_column();
+    return step([&] { return screen_.cursor_column(); });
 }
 
 Key Runtime::take_key() {
@@ -69,25 +63,26 @@ Key Runtime::take_key() {
 }
 
 Key Runtime::read_key() {
-    count_step();
-    return take_key();
+    return step([&] { return take_key(); });
 }
 
 Key Runtime::wait_key() {
-    count_step();
-    for (;;) {
-        Key key = take_key();
-        if (!key.empty()) return key;
-        platform_.front_end.idle(platform_.keyboard, std::nullopt);
-    }
+    return step([&] {
+        for (;;) {
+            Key key = take_key();
+            if (!key.empty()) return key;
+            platform_.front_end.idle(platform_.keyboard, std::nullopt);
+        }
+    });
 }
 
 void Runtime::pause(long counts) {
-    count_step();
-    platform_.front_end.present(platform_.display);
-    if (counts <= 0) return;
-    std::int64_t until = platform_.clock.now_us() + counts * settings_.pause_count_us;
-    platform_.front_end.idle(platform_.keyboard, until);
+    step([&] {
+        platform_.front_end.present(platform_.display);
+        if (counts <= 0) return;
+        std::int64_t until = platform_.clock.now_us() + counts * settings_.pause_count_us;
+        platform_.front_end.idle(platform_.keyboard, until);
+    });
 }
 
 void Runtime::check_break_at_sound() {
@@ -104,22 +99,67 @@ void Runtime::queue_sound(int frequency_hz, std::int64_t units) {
 }
 
 void Runtime::play_music(std::string_view) {
-    count_step();
-    check_break_at_sound();
-    throw std::logic_error("music strings are not supported yet");
+    step([&] {
+        check_break_at_sound();
+        throw std::logic_error("music strings are not supported yet");
+    });
 }
 
 void Runtime::sound_tone(int frequency_hz, int duration_ticks) {
-    count_step();
-    check_break_at_sound();
-    if (frequency_hz < 37) throw Failure{illegal_function_call};
-    queue_sound(frequency_hz, static_cast<std::int64_t>(duration_ticks) * 32);
+    step([&] {
+        check_break_at_sound();
+        if (frequency_hz < 37) throw Failure{illegal_function_call};
+        queue_sound(frequency_hz, static_cast<std::int64_t>(duration_ticks) * 32);
+    });
 }
 
 void Runtime::beep() {
+    step([&] {
+        check_break_at_sound();
+        queue_sound(800, 128);
+    });
+}
+
+void Runtime::open_for_output(std::string_view name, int file_number) {
+    step([&] { files_.open_for_output(name, file_number); });
+}
+
+void Runtime::write_line(int file_number, std::string_view text) {
+    step([&] { files_.write_line(file_number, text); });
+}
+
+void Runtime::close_file(int file_number) {
+    step([&] { files_.close_file(file_number); });
+}
+
+void Runtime::set_error_trap(ErrorHandler handler) {
+    step([&] { trap_ = std::move(handler); });
+}
+
+int Runtime::error_code() {
+    return step([&] { return error_code_; });
+}
+
+void Runtime::retry_failed_step() {
     count_step();
-    check_break_at_sound();
-    queue_sound(800, 128);
+    if (!handler_running_) throw std::logic_error("retry_failed_step outside an error handler");
+    throw RetryFailedStep{};
+}
+
+bool Runtime::take_failure(const Failure& failure) {
+    if (!trap_ || handler_running_) return false;
+    error_code_ = failure.code;
+    handler_running_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{handler_running_};
+    ErrorHandler handler = trap_;  // the handler may set another trap while it runs
+    try {
+        handler(*this);
+    } catch (const RetryFailedStep&) {
+    }
+    return true;
 }
 
 void Runtime::common_exit() {
@@ -128,7 +168,10 @@ void Runtime::common_exit() {
     throw ProgramEnd{EndReason::common_exit};
 }
 
-void Runtime::end_program() { screen_.show_cursor(); }
+void Runtime::end_program() {
+    files_.close_all();
+    screen_.show_cursor();
+}
 
 std::string chr(int code) {
     if (code < 0 || code > 255) throw std::out_of_range("character code");

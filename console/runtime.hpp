@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/failure.hpp"
+#include "console/files.hpp"
 #include "console/screen.hpp"
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
@@ -19,6 +21,8 @@
 
 namespace kavron {
 
+class Drive;
+
 // The pieces of the platform a runtime works on; all outlive the runtime.
 struct Platform {
     Display& display;
@@ -27,10 +31,12 @@ struct Platform {
     FrontEnd& front_end;
     Machine& machine;
     Trace& trace;
+    Drive* drive = nullptr;  // drive A:; without one it is never ready
 };
 
 struct RuntimeSettings {
     std::int64_t pause_count_us = 1000;  // real or virtual time of one pause count
+    DiskFaults disk_faults;              // disk attempts made to fail
 };
 
 class Runtime {
@@ -64,6 +70,25 @@ public:
     // Queues 800 Hz for 4 ticks, whatever the sound flag says.
     void beep();
 
+    // File operations on drive A: (file numbers 1-15).
+    // Deletes and creates the named file ("A:JUNK") empty, as output file number.
+    void open_for_output(std::string_view name, int file_number);
+    // Appends text and a line end to the file's record buffer.
+    void write_line(int file_number, std::string_view text);
+    // Ends the file with character 26, writes its record and closes it.
+    void close_file(int file_number);
+
+    // The error trap. From set_error_trap on, a failing operation runs the handler (one at a
+    // time); the handler ends with retry_failed_step, which runs the failed operation again
+    // with its arguments, or by leaving through the common exit. A failure while the handler
+    // runs, or with none set, is unhandled.
+    using ErrorHandler = std::function<void(Runtime&)>;
+    void set_error_trap(ErrorHandler handler);
+    // The code of the failure the running handler is handling.
+    int error_code();
+    // Ends the handler; the failed operation runs again from its beginning.
+    [[noreturn]] void retry_failed_step();
+
     // Ends the demonstration through the common exit; never returns.
     [[noreturn]] void common_exit();
     // The frame installs the common exit's steps (the hand-back, then the end).
@@ -78,7 +103,7 @@ public:
     // Number of the operation running now (for the failure message's "in line").
     long step() const { return step_; }
 
-    // Ends a run: the cursor is shown again; the screen keeps what it shows.
+    // Ends a run: open files are closed, the cursor is shown again; the screen keeps what it shows.
     void end_program();
 
     Screen& screen() { return screen_; }
@@ -94,6 +119,13 @@ private:
     Key take_key();
     // Counts one operation.
     void count_step() { ++step_; }
+    // Runs one operation as a step of the script: counted once, and under the error trap
+    // run again after the handler for as long as it fails and the handler retries.
+    template <typename Operation>
+    decltype(auto) step(Operation&& operation);
+    // Hands a failure to the trap's handler; false when the failure is unhandled.
+    bool take_failure(const Failure& failure);
+    struct RetryFailedStep {};
     // Ends the run with "*Break*" when Ctrl-Break is latched as a sound is about to be queued.
     void check_break_at_sound();
     // Queues one sound entry: a frequency (0 for silence) for a number of 1/32-tick units.
@@ -102,9 +134,25 @@ private:
     Platform platform_;
     RuntimeSettings settings_;
     Screen screen_;
+    Files files_;
     std::function<void()> common_exit_;
     long step_ = 0;
+    ErrorHandler trap_;
+    bool handler_running_ = false;
+    int error_code_ = 0;
 };
+
+template <typename Operation>
+decltype(auto) Runtime::step(Operation&& operation) {
+    count_step();
+    for (;;) {
+        try {
+            return operation();
+        } catch (const Failure& failure) {
+            if (!take_failure(failure)) throw;
+        }
+    }
+}
 
 // Text helpers for the scripts: one character by code, n copies, n blanks.
 std::string chr(int code);

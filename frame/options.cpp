@@ -95,6 +95,21 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE");
     app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE");
 
+    app.add_option("--drive-a", options.drive_a,
+                   "Directory that is drive A: (never created; default: the state directory)")
+        ->type_name("DIR");
+    std::string faults;
+    app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,4:61")
+        ->type_name("N:CODE,...")
+        ->check([](const std::string& v) {
+            try {
+                parse_disk_faults(v);
+                return std::string{};
+            } catch (const std::invalid_argument& e) {
+                return std::string(e.what());
+            }
+        });
+
     try {
         app.parse(argc, argv);
         if (demo_option->count() == 0) {
@@ -103,6 +118,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         }
         options.demo_selector = *demo_value(demo);
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
+        if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_file(keys_file);
         try {
             options.keys = parse_key_script(script);

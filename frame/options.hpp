@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/files.hpp"
 #include "platform/headless/key_script.hpp"
 
 namespace kavron {
@@ -21,6 +22,8 @@ struct Options {
     std::string dump_file;
     std::string dump_text_file;
     std::string trace_file;
+    std::string drive_a;  // empty: the default directory, created on first use
+    DiskFaults disk_faults;
 };
 
 struct ParsedOptions {

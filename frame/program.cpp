@@ -9,6 +9,7 @@
 #include "console/runtime.hpp"
 #include "frame/options.hpp"
 #include "frame/startup.hpp"
+#include "platform/drive/drive.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/manager/builtin_manager.hpp"
 #include "platform/program_end.hpp"
@@ -91,7 +92,12 @@ int program_main(int argc, const char* const* argv) {
     BuiltinManager manager({options.sound_flag, options.demo_selector}, *trace);
     manager.install(machine);
 
-    Runtime rt({display, keyboard, clock, front_end, machine, *trace}, {1000});
+    bool default_drive = options.drive_a.empty();
+    HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
+                    default_drive);
+
+    Runtime rt({display, keyboard, clock, front_end, machine, *trace, &drive},
+               {.pause_count_us = 1000, .disk_faults = options.disk_faults});
     try {
         run_program(rt);
     } catch (const ProgramEnd& end) {

@@ -19,11 +19,12 @@ namespace kavron::testing {
 
 struct Harness {
     explicit Harness(std::string_view keys = "", bool monochrome = false,
-                     std::string trace_path = {})
+                     std::string trace_path = {}, Drive* drive = nullptr, DiskFaults faults = {})
         : display(monochrome),
           front_end(parse_key_script(keys), clock),
           trace(trace_path.empty() ? std::make_unique<Trace>() : std::make_unique<Trace>(trace_path)),
-          rt({display, keyboard, clock, front_end, machine, *trace}, {1000}) {
+          rt({display, keyboard, clock, front_end, machine, *trace, drive},
+             {.pause_count_us = 1000, .disk_faults = std::move(faults)}) {
         trace->set_clock(&clock);
         machine.low.write_word(equipment_word_address, equipment_word(monochrome));
     }
