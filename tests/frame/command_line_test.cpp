@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--frobnicate"}, "--frobnicate"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys", "ENTER F13"}, "F13"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
-                      BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"}));
+                      BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
+                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
+                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"}));
 
 TEST(Executable, KeysFileHoldsTheSameTokens) {
     ScratchDir dir;
