@@ -12,6 +12,7 @@
 #include "platform/drive/drive.hpp"
 #include "platform/trace.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/records.hpp"
 
 namespace kavron {
 namespace {
@@ -20,11 +21,7 @@ using testing::read_file;
 using testing::read_lines;
 using testing::ScratchDir;
 
-const std::string junk_record = [] {
-    std::string bytes = "JUNK\r\n\x1a";
-    bytes.resize(128, '\0');
-    return bytes;
-}();
+using testing::junk_record;
 
 int code_of(auto&& f) {
     try {
@@ -55,7 +52,7 @@ TEST_F(FilesTest, OneLineLeavesExactlyOneRecordWhateverTheFileHeldBefore) {
     EXPECT_EQ(junk(), "");  // created empty
     files.write_line(1, "JUNK");
     files.close_file(1);
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
     EXPECT_FALSE(files.is_open(1));
 }
 
@@ -68,7 +65,7 @@ TEST_F(FilesTest, SymbolicLinkNamedJunkIsReplacedAndItsTargetUntouched) {
     files.write_line(1, "JUNK");
     files.close_file(1);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "a" / "JUNK"));
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
     EXPECT_EQ(read_file(target.string()), "keep me");
 }
 
@@ -113,7 +110,7 @@ TEST_F(FilesTest, OtherCloseFailureKeepsTheFileOpenAndTheRetryWritesTheSameRecor
     EXPECT_TRUE(files.is_open(1));
     EXPECT_EQ(code_of([&] { files.close_file(1); }), 57);
     files.close_file(1);
-    EXPECT_EQ(junk(), junk_record);  // one character 26, one record
+    EXPECT_EQ(junk(), junk_record());  // one character 26, one record
     auto events = disk_events();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_NE(events[3].find(R"("op":"close","attempt":4,"code":0)"), std::string::npos);
@@ -139,7 +136,7 @@ TEST_F(FilesTest, MissingDirectoryIsNotReadyUntilItExists) {
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, "JUNK");
     files.close_file(1);
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
 }
 
 TEST_F(FilesTest, DirectoryInPlaceOfTheFileIsAnotherFailure) {
@@ -161,7 +158,7 @@ TEST_F(FilesTest, EndOfProgramWritesAndClosesOpenFiles) {
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, "JUNK");
     files.close_all();
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
     EXPECT_FALSE(files.is_open(1));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/drive/drive.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/records.hpp"
 
 namespace kavron {
 namespace {
@@ -18,11 +19,7 @@ using testing::read_file;
 using testing::read_lines;
 using testing::ScratchDir;
 
-const std::string junk_record = [] {
-    std::string bytes = "JUNK\r\n\x1a";
-    bytes.resize(128, '\0');
-    return bytes;
-}();
+using testing::junk_record;
 
 constexpr int mark_rows[] = {3, 4, 8};
 
@@ -85,7 +82,7 @@ TEST_F(SendTest, WritableDriveErasesTheMarksWritesJunkAndFinishes) {
     EXPECT_EQ(h->display.attribute(3, 30), 0x8F);
     EXPECT_EQ(h->text_at(20, 25, 43), "Press <ENTER> to return to KAVRON menu. . .");
     EXPECT_EQ(h->display.attribute(20, 25), 0x0B);
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
     EXPECT_EQ(events(R"("event":"disk")"), 6);
     EXPECT_EQ(events(R"("code":0)"), 6);
     EXPECT_EQ(h->clock.now_us(), 150'000);  // three pauses of 50
@@ -111,7 +108,7 @@ TEST_F(SendTest, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsErased) {
 TEST_F(SendTest, DriveMadeReadyThenEnterRetriesTheOpenAndTheCyclesFinish) {
     DirectoryAppearsOnRetry drive(dir.path() / "a");
     EXPECT_EQ(run("ENTER ENTER", {}, &drive), EndReason::common_exit);
-    EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), junk_record);
+    EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), junk_record());
     // The handler left rows 2 and 3 as they were: nothing right of column 12 but "Finished!".
     EXPECT_EQ(h->text_at(2, 13, 68), std::string(68, ' '));
     EXPECT_EQ(h->text_at(3, 13, 17), std::string(17, ' '));
@@ -139,7 +136,7 @@ TEST_P(InjectedFaults, ShowTheirMessageAndRecover) {
 
     EXPECT_EQ(run("ENTER ENTER", {{1, c.code}}), EndReason::common_exit);
     EXPECT_EQ(h->text_at(2, 13, 68), std::string(68, ' '));
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, InjectedFaults,
@@ -160,7 +157,7 @@ TEST_F(SendTest, FullDiskInEveryCycleStillReachesFinished) {
 
 TEST_F(SendTest, CloseFailingOnceThenSucceedingLeavesTheExactRecord) {
     EXPECT_EQ(run("ENTER ENTER", {{2, 72}}), EndReason::common_exit);
-    EXPECT_EQ(junk(), junk_record);
+    EXPECT_EQ(junk(), junk_record());
     EXPECT_EQ(events(R"("op":"close","attempt":3,"code":0)"), 1);
 }
 
