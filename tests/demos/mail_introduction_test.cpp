@@ -25,7 +25,9 @@ TEST(MailIntroduction, BenefitBoxIsBlackOnCyanWithThePromptBelow) {
             bool in_box = r >= 4 && r <= 12 && c >= 24 && c <= 55;
             bool in_prompt = r == 20 && c >= 27 && c <= 51;
             ASSERT_EQ(h.display.attribute(r, c), in_box ? 0x30 : in_prompt ? 0x70 : 0x07) << r << "," << c;
-            if (!in_box && !in_prompt) ASSERT_EQ(h.display.character(r, c), ' ');
+            if (!in_box && !in_prompt) {
+                ASSERT_EQ(h.display.character(r, c), ' ');
+            }
         }
     EXPECT_EQ(h.display.character(4, 24), 201);
     EXPECT_EQ(h.display.character(4, 55), 187);
