@@ -65,7 +65,7 @@ TEST(MailIntroduction, DescriptionWithTheFeatureNameInBlue) {
         for (int c = column; c < column + 3; ++c) EXPECT_EQ(h.display.attribute(row, c), 0x01);
         EXPECT_EQ(h.display.attribute(row, column + 3), 0x07);
     }
-    EXPECT_EQ(h.text_at(5, 13, 61), " (or electronic mail as it is called) is a utility to allow ");
+    EXPECT_EQ(h.text_at(5, 13, 60), " (or electronic mail as it is called) is a utility to allow ");
     EXPECT_EQ(h.text_at(15, 10, 65), "network users to send messages to other terminals (users) in the ");
     EXPECT_EQ(h.text_at(21, 27, 25), "PRESS ANY KEY TO CONTINUE");
     EXPECT_EQ(h.display.attribute(21, 27), 0x70);
