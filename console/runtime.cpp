@@ -1,11 +1,24 @@
 #include "console/runtime.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "console/failure.hpp"
+#include "console/pages/page_store.hpp"
 #include "platform/program_end.hpp"
 
 namespace kavron {
+
+namespace {
+
+// Segment of the text memory for an equipment word: bits 4 and 5 both set (initial video
+// mode 80x25 monochrome) mean the monochrome adapter, anything else the colour one.
+std::uint16_t text_memory_segment(std::uint16_t equipment) {
+    constexpr std::uint16_t initial_video_mode_bits = 0x0030;
+    return (equipment & initial_video_mode_bits) == initial_video_mode_bits ? mono_segment : colour_segment;
+}
+
+}  // namespace
 
 Runtime::Runtime(Platform platform, RuntimeSettings settings)
     : platform_(platform),
@@ -47,6 +60,18 @@ int Runtime::cursor_row() {
 
 int Runtime::cursor_column() {
     return step([&] { return screen_.cursor_column(); });
+}
+
+void Runtime::show_page(int n) {
+    count_step();
+    if (n < 0 || n >= page_count) throw Failure{illegal_function_call};
+    std::uint16_t segment = text_memory_segment(platform_.machine.low.read_word(equipment_word_address));
+    TextMemory* memory = platform_.display.memory_at(segment);
+    if (memory == nullptr) throw std::logic_error("no text memory at the display segment");
+    // The PC copies 2048 little-endian words in ascending order; bytes in order are the same.
+    std::span<const std::uint8_t, page_bytes> page = stored_page(n);
+    std::copy(page.begin(), page.end(), memory->begin());
+    screen_.hide_cursor();
 }
 
 Key Runtime::take_key() {

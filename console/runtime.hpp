@@ -53,6 +53,9 @@ public:
     void print_line(std::string_view text = {});
     int cursor_row();
     int cursor_column();
+    // Copies screen page n (0-4) whole into the text memory the equipment word names and
+    // hides the cursor; the cursor's place and the colours stay. Fails with 5 outside 0-4.
+    void show_page(int n);
 
     // The oldest waiting key, or "" at once; "\x03" first after Ctrl-Break.
     Key read_key();

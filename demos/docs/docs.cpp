@@ -4,6 +4,21 @@
 
 namespace kavron {
 
-void show_documentation_page(Runtime& rt) { rt.common_exit(); }
+namespace {
+
+// Waits until a key is exactly the one character 13; every other key is passed over.
+void wait_for_enter(Runtime& rt) {
+    const Key enter = key_char(13);
+    while (rt.wait_key() != enter) {
+    }
+}
+
+}  // namespace
+
+void show_documentation_page(Runtime& rt) {
+    rt.show_page(4);
+    wait_for_enter(rt);
+    rt.common_exit();
+}
 
 }  // namespace kavron
