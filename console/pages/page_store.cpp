@@ -1,7 +1,9 @@
 #include "console/pages/page_store.hpp"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string>
 
 namespace kavron {
 
