@@ -63,15 +63,16 @@ int Runtime::cursor_column() {
 }
 
 void Runtime::show_page(int n) {
-    count_step();
-    if (n < 0 || n >= page_count) throw Failure{illegal_function_call};
-    std::uint16_t segment = text_memory_segment(platform_.machine.low.read_word(equipment_word_address));
-    TextMemory* memory = platform_.display.memory_at(segment);
-    if (memory == nullptr) throw std::logic_error("no text memory at the display segment");
-    // The PC copies 2048 little-endian words in ascending order; bytes in order are the same.
-    std::span<const std::uint8_t, page_bytes> page = stored_page(n);
-    std::copy(page.begin(), page.end(), memory->begin());
-    screen_.hide_cursor();
+    step([&] {
+        if (n < 0 || n >= page_count) throw Failure{illegal_function_call};
+        std::uint16_t equipment = platform_.machine.low.read_word(equipment_word_address);
+        TextMemory* memory = platform_.display.memory_at(text_memory_segment(equipment));
+        if (memory == nullptr) throw std::logic_error("no text memory at the display segment");
+        // The PC copies 2048 little-endian words in ascending order; bytes in order are the same.
+        std::span<const std::uint8_t, page_bytes> page = stored_page(n);
+        std::copy(page.begin(), page.end(), memory->begin());
+        screen_.hide_cursor();
+    });
 }
 
 Key Runtime::take_key() {

@@ -121,6 +121,17 @@ TEST_P(BadPageNumbers, FailWithCode5AndLeaveTheScreen) {
     EXPECT_TRUE(h.display.cursor_visible);
 }
 
+TEST(ShowPage, BadPageNumberReachesTheErrorTrap) {
+    Harness h;
+    int code = 0;
+    h.rt.set_error_trap([&](Runtime& rt) {
+        code = rt.error_code();
+        rt.common_exit();
+    });
+    EXPECT_EQ(testing::end_reason_of([&] { h.rt.show_page(7); }), EndReason::common_exit);
+    EXPECT_EQ(code, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, BadPageNumbers, ::testing::Values(-1, 5, 6, 255, 32767, -32768));
 
 }  // namespace
