@@ -1,8 +1,97 @@
+#include <array>
+#include <string>
+
 #include "console/runtime.hpp"
 #include "demos/mail/mail.hpp"
 
 namespace kavron {
 
-void mail_delivery(Runtime& rt) { rt.common_exit(); }
+namespace {
+
+constexpr int letter_width = 32;
+constexpr int letter_column = 40 - letter_width / 2;  // 24: the letter stands centred
+constexpr int frame_pause_counts = 80;                // after each frame, so the motion is seen
+
+// The nine lines of the letter, each 32 characters.
+const std::array<std::string, 9>& letter() {
+    static const std::array<std::string, 9> lines = {
+        chr(218) + repeat(196, 30) + chr(191),
+        chr(179) + "  Dear Team members:          " + chr(179),
+        chr(179) + "  I transferred the figures   " + chr(179),
+        chr(179) + "  you wanted to your Lotus123 " + chr(179),
+        chr(179) + "  file directory. Let me know " + chr(179),
+        chr(179) + "  if I can help you with with " + chr(179),
+        chr(179) + "  the job bid.                " + chr(179),
+        chr(179) + "                  Ray         " + chr(179),
+        chr(192) + repeat(196, 30) + chr(217),
+    };
+    return lines;
+}
+
+// Blanks the row below the letter's last line drawn, then lets the frame be seen.
+void end_frame(Runtime& rt) {
+    rt.move_cursor(rt.cursor_row() + 1, letter_column);
+    rt.print_line(blanks(letter_width));
+    rt.pause(frame_pause_counts);
+}
+
+// Waits for exactly the one-character text of character 13; wrong keys give the tone.
+void wait_for_enter(Runtime& rt) {
+    for (;;) {
+        if (rt.wait_key() == key_char(13)) return;
+        if (rt.sound_on()) rt.sound_tone(450, 2);
+    }
+}
+
+}  // namespace
+
+// Draws letter line i (1-9) on the cursor's row, in green.
+void draw_letter_line(Runtime& rt, int i) {
+    rt.set_colour(2, 0);
+    rt.move_cursor(rt.cursor_row(), letter_column);
+    rt.print_text(letter()[static_cast<std::size_t>(i - 1)]);
+}
+
+void mail_delivery(Runtime& rt) {
+    rt.clear_screen();
+    rt.show_page(3);
+    rt.move_cursor(11, 10);
+    rt.print_text("Fred");
+    rt.move_cursor(11, 66);
+    rt.print_text("Oscar");
+    // The letter rises from the lower middle up to the slot.
+    for (int top = 9; top >= 5; --top) {
+        for (int i = 1; i <= 9; ++i) {
+            rt.move_cursor(top + i, 1);
+            draw_letter_line(rt, i);
+        }
+        end_frame(rt);
+    }
+    // It goes into the slot: line k is drawn on row 6, the lines before it no more.
+    for (int k = 1; k <= 9; ++k) {
+        for (int i = k; i <= 9; ++i) {
+            rt.move_cursor(6 - k + i, 1);
+            draw_letter_line(rt, i);
+        }
+        end_frame(rt);
+    }
+    rt.move_cursor(6, 24);
+    rt.set_colour(7, 0);
+    rt.print_line(repeat(196, 32));
+    rt.move_cursor(11, 10);
+    rt.set_colour(31, 0);
+    rt.print_text("Fred");
+    rt.move_cursor(11, 66);
+    rt.print_text("Oscar");
+    rt.move_cursor(15, 13);
+    rt.set_colour(0, 11);
+    rt.print_line("Now Fred and Oscar have your message waiting for them!");
+    rt.move_cursor(20, 20);
+    rt.set_colour(0, 7);
+    rt.print_line("PRESS <ENTER> TO RETURN TO THE KAVRON MENU");
+    rt.set_colour(7, 0);
+    wait_for_enter(rt);
+    rt.common_exit();
+}
 
 }  // namespace kavron
