@@ -24,7 +24,8 @@ Runtime::Runtime(Platform platform, RuntimeSettings settings)
     : platform_(platform),
       settings_(settings),
       screen_(platform.display),
-      files_(platform.drive, platform.trace, settings.disk_faults) {}
+      files_(platform.drive, platform.trace, settings.disk_faults),
+      sound_(platform.clock, platform.front_end, platform.keyboard, platform.trace) {}
 
 void Runtime::clear_screen() {
     step([&] { screen_.clear_screen(); });
@@ -120,21 +121,20 @@ void Runtime::check_break_at_sound() {
 }
 
 void Runtime::queue_sound(int frequency_hz, std::int64_t units) {
-    // The sound queue and its player are not built yet: the entry is only traced.
-    platform_.trace.write("sound", {{"hz", frequency_hz}, {"units", units}});
+    sound_.queue({frequency_hz, units});
 }
 
-void Runtime::play_music(std::string_view) {
+void Runtime::play_music(std::string_view music) {
     step([&] {
         check_break_at_sound();
-        throw std::logic_error("music strings are not supported yet");
+        sound_.play_music(music);
     });
 }
 
 void Runtime::sound_tone(int frequency_hz, int duration_ticks) {
     step([&] {
         check_break_at_sound();
-        if (frequency_hz < 37) throw Failure{illegal_function_call};
+        if (frequency_hz < 37 || duration_ticks < 0) throw Failure{illegal_function_call};
         queue_sound(frequency_hz, static_cast<std::int64_t>(duration_ticks) * 32);
     });
 }
@@ -195,6 +195,7 @@ void Runtime::common_exit() {
 }
 
 void Runtime::end_program() {
+    sound_.stop();
     files_.close_all();
     screen_.show_cursor();
 }

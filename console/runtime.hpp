@@ -12,6 +12,7 @@
 #include "console/failure.hpp"
 #include "console/files.hpp"
 #include "console/screen.hpp"
+#include "console/sound/sound_queue.hpp"
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
 #include "platform/frontend.hpp"
@@ -68,7 +69,8 @@ public:
     // ends with "*Break*" instead of queueing anything.
     // Queues the notes and rests of a music string.
     void play_music(std::string_view music);
-    // Queues one tone of frequency_hz for duration_ticks clock ticks; fails with 5 below 37 Hz.
+    // Queues one tone of frequency_hz for duration_ticks clock ticks; fails with 5 below 37 Hz
+    // or for a negative duration.
     void sound_tone(int frequency_hz, int duration_ticks);
     // Queues 800 Hz for 4 ticks, whatever the sound flag says.
     void beep();
@@ -106,10 +108,12 @@ public:
     // Number of the operation running now (for the failure message's "in line").
     long step() const { return step_; }
 
-    // Ends a run: open files are closed, the cursor is shown again; the screen keeps what it shows.
+    // Ends a run: the sound stops and its queue is discarded, open files are closed, the
+    // cursor is shown again; the screen keeps what it shows.
     void end_program();
 
     Screen& screen() { return screen_; }
+    SoundQueue& sound() { return sound_; }
     Display& display() { return platform_.display; }
     Keyboard& keyboard() { return platform_.keyboard; }
     Clock& clock() { return platform_.clock; }
@@ -138,6 +142,7 @@ private:
     RuntimeSettings settings_;
     Screen screen_;
     Files files_;
+    SoundQueue sound_;
     std::function<void()> common_exit_;
     long step_ = 0;
     ErrorHandler trap_;

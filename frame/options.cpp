@@ -80,6 +80,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                        ? std::string{}
                        : "'" + v + "' is not a number of ms from 0 to 10000";
         });
+    app.add_option("--volume", options.volume, "Loudness of the sound, 0-100 (default 40)")
+        ->type_name("0-100")
+        ->check(CLI::Range(0, 100));
+    app.add_option("--wav", options.wav_file,
+                   "Record the run's sound to FILE (16-bit mono WAV, 48000 Hz)")->type_name("FILE");
     app.add_option("--hand-back-file", options.hand_back_file,
                    "Write the name handed back to the menu, and a newline, to FILE")->type_name("FILE");
     auto* headless = app.add_flag("--headless", options.headless,

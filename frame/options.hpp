@@ -16,6 +16,8 @@ struct Options {
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;
+    int volume = 40;           // 0-100 of the live output and the WAV file
+    std::string wav_file;      // record the run's sound here
     bool headless = false;
     std::vector<ScriptKey> keys;
     std::string hand_back_file;

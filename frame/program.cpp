@@ -8,6 +8,7 @@
 #include "console/dump.hpp"
 #include "console/runtime.hpp"
 #include "frame/options.hpp"
+#include "frame/sound_output.hpp"
 #include "frame/startup.hpp"
 #include "platform/drive/drive.hpp"
 #include "platform/headless/headless_frontend.hpp"
@@ -45,7 +46,7 @@ bool write_file(const std::string& path, const std::string& bytes) {
 
 // The end steps, once per run: cursor back, screen given back, the trace's end, the files.
 int end_run(Runtime& rt, const Options& options, const BuiltinManager& manager,
-            const ProgramEnd& end) {
+            SoundOutput& sound, const ProgramEnd& end) {
     rt.end_program();
     rt.front_end().finish();
     rt.trace().write("end", {{"reason", std::string(end_reason_name(end.reason))}});
@@ -55,6 +56,7 @@ int end_run(Runtime& rt, const Options& options, const BuiltinManager& manager,
         written &= write_file(options.dump_text_file, screen_text(rt.display()));
     if (!options.hand_back_file.empty() && manager.handed_back())
         written &= write_file(options.hand_back_file, *manager.handed_back() + "\n");
+    written &= close_sound_output(sound, std::cerr);
     int status = exit_status(end);
     return (status == 0 && !written) ? status_environment : status;
 }
@@ -81,6 +83,14 @@ int program_main(int argc, const char* const* argv) {
         return status_environment;
     }
 
+    SoundOutput sound;
+    try {
+        sound = open_sound_output(options);
+    } catch (const std::exception& e) {
+        std::cerr << "kavron-demo: " << e.what() << "\n";
+        return status_environment;
+    }
+
     SignalWatch signals;
     VirtualClock clock;
     trace->set_clock(&clock);
@@ -98,11 +108,13 @@ int program_main(int argc, const char* const* argv) {
 
     Runtime rt({display, keyboard, clock, front_end, machine, *trace, &drive},
                {.pause_count_us = 1000, .disk_faults = options.disk_faults});
+    attach_sound_output(rt, sound);
     try {
         run_program(rt);
     } catch (const ProgramEnd& end) {
-        return end_run(rt, options, manager, end);
+        return end_run(rt, options, manager, sound, end);
     } catch (const std::exception& e) {
+        rt.sound().stop();
         front_end.finish();
         std::cerr << "kavron-demo: internal error: " << e.what() << "\n";
         return status_environment;

@@ -1,0 +1,35 @@
+#pragma once
+// Where the run's sound goes: the audio device (or a silent stand-in with the same timing)
+// and the WAV file. Opened before the terminal is taken over, because the audio library
+// may print while it probes.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/audio/sound_entry.hpp"
+#include "platform/audio/wav_recorder.hpp"
+
+namespace kavron {
+
+struct Options;
+class Runtime;
+
+struct SoundOutput {
+    std::unique_ptr<SoundPlayer> player;  // null: time on the program's clock (headless)
+    std::unique_ptr<WavRecorder> wav;     // null: no --wav
+    std::string notice;                   // said once the program has ended
+};
+
+// Headless runs and a sound flag other than 1 open no audio device. Throws
+// std::runtime_error when the WAV file cannot be created.
+SoundOutput open_sound_output(const Options& options);
+
+// Hands the output to the runtime's sound queue.
+void attach_sound_output(Runtime& rt, SoundOutput& output);
+
+// After the end steps: completes the WAV file and gives the notice; false when the WAV
+// file could not be written.
+bool close_sound_output(SoundOutput& output, std::ostream& err);
+
+}  // namespace kavron
