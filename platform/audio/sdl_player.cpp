@@ -1,5 +1,10 @@
 #include "platform/audio/sdl_player.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -12,6 +17,32 @@ constexpr int buffer_samples = 1024;
 // SDL's log while probing devices would land on the terminal: it is dropped.
 void drop_log(void*, int, SDL_LogPriority, const char*) {}
 
+// The sound libraries below SDL (ALSA among them) print their probing errors straight to
+// stderr; while it lives, stderr goes to /dev/null. The reason for a failure comes from
+// SDL_GetError instead, and is given once, after the program ends.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 SdlPlayer::SdlPlayer(double peak) : renderer_(queue_, audio_rate_hz, peak) {}
@@ -20,6 +51,7 @@ std::unique_ptr<SdlPlayer> SdlPlayer::open(double peak, std::string& why_not) {
     // SDL would otherwise catch SIGINT and SIGTERM and keep them from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(drop_log, nullptr);
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why_not = SDL_GetError();
         SDL_Quit();

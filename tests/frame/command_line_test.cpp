@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--sound", "loud"}, "loud"},
                       BadUsage{{"--headless", "--demo", "docs", "--pause-ms", "-1"}, "--pause-ms"},
                       BadUsage{{"--headless", "--demo", "docs", "--frobnicate"}, "--frobnicate"},
+                      BadUsage{{"--headless", "--demo", "docs", "--volume", "101"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "docs", "--volume", "-1"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "docs", "--volume", "loud"}, "--volume"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys", "ENTER F13"}, "F13"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
                       BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
@@ -100,11 +103,21 @@ TEST(Executable, KeysFileHoldsTheSameTokens) {
     EXPECT_NE(result.err.find("F99"), std::string::npos);
 }
 
+TEST(Executable, UnwritableWavFileStopsTheRunBeforeItStarts) {
+    ScratchDir dir;
+    auto result = run_demo({"--headless", "--demo", "docs", "--wav", "/nonexistent/x.wav", "--dump",
+                            dir.file("s.bin")});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("/nonexistent/x.wav"), std::string::npos) << result.err;
+    EXPECT_TRUE(read_file(dir.file("s.bin")).empty());
+}
+
 TEST(Executable, HelpAndVersion) {
     auto help = run_demo({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
-                               "--keys-file", "--dump", "--dump-text", "--trace", "Ctrl-\\"})
+                               "--keys-file", "--dump", "--dump-text", "--trace", "--volume", "--wav",
+                               "Ctrl-\\"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = run_demo({"--version"});
     EXPECT_EQ(version.exit_status, 0);

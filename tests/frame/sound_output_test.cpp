@@ -1,0 +1,74 @@
+// Which player a run gets: none in headless runs, SDL's device with the sound flag 1, the
+// silent player with the same timing otherwise, and a notice when no device opens.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "frame/options.hpp"
+#include "frame/sound_output.hpp"
+#include "platform/audio/sdl_player.hpp"
+#include "platform/audio/silent_player.hpp"
+
+namespace kavron {
+namespace {
+
+// Sets an environment variable for the scope of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+Options live(std::int16_t sound_flag) {
+    Options options;
+    options.headless = false;
+    options.sound_flag = sound_flag;
+    return options;
+}
+
+TEST(SoundOutput, HeadlessRunsOpenNoDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Options options = live(1);
+    options.headless = true;
+    SoundOutput output = open_sound_output(options);
+    EXPECT_EQ(output.player, nullptr);
+    EXPECT_TRUE(output.notice.empty());
+}
+
+TEST(SoundOutput, SoundFlagOneOpensTheDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SoundOutput output = open_sound_output(live(1));
+    if (output.player == nullptr || dynamic_cast<SdlPlayer*>(output.player.get()) == nullptr)
+        GTEST_SKIP() << "no SDL dummy audio driver: " << output.notice;
+    EXPECT_TRUE(output.notice.empty());
+}
+
+TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceAndSayNothing) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (std::int16_t flag : {0, 2, -1}) {
+        SoundOutput output = open_sound_output(live(flag));
+        EXPECT_NE(dynamic_cast<SilentPlayer*>(output.player.get()), nullptr) << flag;
+        std::ostringstream err;
+        EXPECT_TRUE(close_sound_output(output, err));
+        EXPECT_EQ(err.str(), "") << flag;
+    }
+}
+
+TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SoundOutput output = open_sound_output(live(1));
+    EXPECT_NE(dynamic_cast<SilentPlayer*>(output.player.get()), nullptr);
+    std::ostringstream err;
+    EXPECT_TRUE(close_sound_output(output, err));
+    std::string notice = err.str();
+    EXPECT_EQ(notice.rfind("kavron-demo: no sound", 0), 0u) << notice;
+    EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
+}
+
+}  // namespace
+}  // namespace kavron
