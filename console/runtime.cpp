@@ -25,7 +25,10 @@ Runtime::Runtime(Platform platform, RuntimeSettings settings)
       settings_(settings),
       screen_(platform.display),
       files_(platform.drive, platform.trace, settings.disk_faults),
-      sound_(platform.clock, platform.front_end, platform.keyboard, platform.trace) {}
+      sound_(platform.clock, platform.front_end, platform.keyboard, platform.trace) {
+    // A Ctrl-Break that arrives while a sound waits for the queue also counts.
+    sound_.check_before_entry([this] { check_break_at_sound(); });
+}
 
 void Runtime::clear_screen() {
     step([&] { screen_.clear_screen(); });

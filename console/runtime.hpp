@@ -43,6 +43,8 @@ struct RuntimeSettings {
 class Runtime {
 public:
     Runtime(Platform platform, RuntimeSettings settings = {});
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
     // Screen operations (see Screen).
     void clear_screen();
@@ -65,8 +67,9 @@ public:
     // Waits n pause counts.
     void pause(long counts);
 
-    // Sound operations. Each first applies the Ctrl-Break rule: with the latch set, the run
-    // ends with "*Break*" instead of queueing anything.
+    // Sound operations. Each applies the Ctrl-Break rule first, and again before each entry
+    // once any wait for the queue is over: with the latch set, the run ends with "*Break*"
+    // instead of queueing that entry.
     // Queues the notes and rests of a music string.
     void play_music(std::string_view music);
     // Queues one tone of frequency_hz for duration_ticks clock ticks; fails with 5 below 37 Hz

@@ -8,6 +8,7 @@ SoundQueue::SoundQueue(Clock& clock, FrontEnd& front_end, Keyboard& keyboard, Tr
 void SoundQueue::queue(const SoundEntry& entry) {
     if (stopped_) return;
     player_->wait_until_pending_at_most(music_.background ? sound_queue_capacity - 1 : 0);
+    if (check_) check_();
     player_->append(entry);
     trace_.write("sound", {{"hz", entry.frequency_hz}, {"units", entry.duration_units}});
     if (wav_ != nullptr) wav_->record(entry, clock_.now_us());

@@ -4,6 +4,7 @@
 // Script thread only; the player may play on a thread of its own.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "console/sound/music.hpp"
@@ -26,6 +27,9 @@ public:
     void use_player(SoundPlayer& player) { player_ = &player; }
     // Records every entry into wav as well (null: no recording).
     void record_to(WavRecorder* wav) { wav_ = wav; }
+    // Runs check right before each entry is appended, after any wait for the queue: the
+    // console's Ctrl-Break rule, which may end the run instead.
+    void check_before_entry(std::function<void()> check) { check_ = std::move(check); }
 
     // Queues one entry. Foreground: waits until the queue is empty and the sound playing has
     // ended first. Background: waits only for room.
@@ -43,6 +47,7 @@ private:
     VirtualPlayer clock_player_;
     SoundPlayer* player_;
     WavRecorder* wav_ = nullptr;
+    std::function<void()> check_;
     MusicState music_;
     bool stopped_ = false;
 };

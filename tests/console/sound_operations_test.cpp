@@ -50,5 +50,36 @@ TEST(SoundOperations, TimedBreakDueBeforeTheSoundCounts) {
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.sound_tone(450, 2); }), EndReason::break_key);
 }
 
+TEST(SoundOperations, BreakDuringAWrongKeyTonesWaitEndsTheProgramWithoutTheHandBack) {
+    // The mail demonstration's ENTER wait gives a tone for each wrong key. A first run finds
+    // when the first tone sounds; in the second, Ctrl-Break arrives while the second tone
+    // waits for the first.
+    testing::ScratchDir dir;
+    auto probe = testing::run_demo({"--headless", "--demo", "mail", "--keys", "a a x", "--trace", dir.file("p")});
+    ASSERT_EQ(probe.exit_status, 3) << probe.err;
+    long tone_ms = -1;
+    for (const auto& line : testing::read_lines(dir.file("p")))
+        if (auto at = line.find(R"("event":"sound","hz":450,"units":64,"t":)"); at != std::string::npos)
+            tone_ms = std::stol(line.substr(line.rfind(':') + 1));
+    ASSERT_GE(tone_ms, 0) << "no wrong-key tone in the mail demonstration";
+
+    std::string keys = "a a x y @" + std::to_string(tone_ms + 50) + ":BREAK";
+    auto result = testing::run_demo({"--headless", "--demo", "mail", "--keys", keys, "--trace",
+                                     dir.file("t"), "--dump-text", dir.file("s.txt"),
+                                     "--hand-back-file", dir.file("h")});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    auto lines = testing::read_lines(dir.file("t"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(R"({"event":"end","reason":"break")"), std::string::npos) << lines.back();
+    int tones = 0;
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("hand_back"), std::string::npos) << line;
+        tones += line.find(R"("event":"sound")") != std::string::npos;
+    }
+    EXPECT_EQ(tones, 1) << "the second tone is never queued";
+    EXPECT_NE(testing::read_file(dir.file("s.txt")).find("*Break*"), std::string::npos);
+    EXPECT_EQ(testing::read_file(dir.file("h")), "") << "no name handed back";
+}
+
 }  // namespace
 }  // namespace kavron

@@ -100,11 +100,30 @@ TEST(SoundQueue, BackgroundModeLastsForLaterTones) {
     EXPECT_EQ(h.clock.now_us(), 0);
 }
 
-TEST(SoundQueue, TimedKeysFallingInASoundWaitArriveBeforeTheNextSound) {
-    Harness h("@50:BREAK");
+TEST(SoundQueue, BreakFallingInASoundsWaitEndsTheRunBeforeThatSound) {
+    testing::ScratchDir dir;
+    Harness h("@50:BREAK", false, dir.file("t"));
     h.rt.sound_tone(450, 2);
-    h.rt.sound_tone(450, 2);  // waits until 109.9 ms; the break falls inside that wait
+    // Waits until 109.9 ms; the break falls inside that wait.
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.sound_tone(450, 2); }), EndReason::break_key);
+    EXPECT_EQ(sound_lines(dir.file("t")).size(), 1u);
+    EXPECT_EQ(h.text_at(2, 1, 7), "*Break*");
+}
+
+TEST(SoundQueue, BreakFallingInAWaitForRoomStopsTheRestOfTheString) {
+    testing::ScratchDir dir;
+    Harness h("@5:BREAK", false, dir.file("t"));
+    h.rt.play_music("MB");
+    for (int i = 0; i < 256; ++i) h.rt.sound_tone(1000, 1);
+    EXPECT_EQ(testing::end_reason_of([&] { h.rt.play_music("L64 T255 C D E"); }), EndReason::break_key);
+    EXPECT_EQ(sound_lines(dir.file("t")).size(), 256u);
+}
+
+TEST(SoundQueue, TimedKeyFallingInASoundsWaitArrivesBeforeTheNextRead) {
+    Harness h("@50:q");
+    h.rt.sound_tone(450, 2);
+    h.rt.sound_tone(450, 2);
+    EXPECT_EQ(h.keyboard.size(), 1u);
 }
 
 TEST(SoundQueue, NothingIsQueuedAfterTheEnd) {
