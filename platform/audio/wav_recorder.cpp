@@ -123,8 +123,10 @@ bool WavRecorder::close(std::string& why_not) {
     bool ok = std::ferror(file_) == 0;
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
-    if (!ok) why_not = "cannot write the WAV file " + path_;
-    else if (full_) why_not = "the WAV file " + path_ + " reached its 4 GiB limit; the rest of the sound is left out";
+    if (!ok)
+        why_not = "cannot write the WAV file " + path_;
+    else if (full_)
+        why_not = "the WAV file " + path_ + " reached its 4 GiB limit; the rest of the sound is left out";
     return ok;
 }
 
