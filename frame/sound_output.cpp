@@ -4,11 +4,25 @@
 
 #include "console/runtime.hpp"
 #include "frame/options.hpp"
+#include "platform/audio/deferred_player.hpp"
 #include "platform/audio/sdl_player.hpp"
 #include "platform/audio/silent_player.hpp"
 #include "platform/audio/square_synth.hpp"
 
 namespace kavron {
+
+namespace {
+
+// The audio device, or the silent stand-in with a notice saying why there is no sound.
+std::unique_ptr<SoundPlayer> open_player(double peak, std::string& notice) {
+    std::string why_not;
+    std::unique_ptr<SoundPlayer> player = SdlPlayer::open(peak, why_not);
+    if (player) return player;
+    notice = "kavron-demo: no sound: " + (why_not.empty() ? "no audio device" : why_not);
+    return std::make_unique<SilentPlayer>();
+}
+
+}  // namespace
 
 SoundOutput open_sound_output(const Options& options) {
     SoundOutput output;
@@ -16,12 +30,14 @@ SoundOutput open_sound_output(const Options& options) {
     if (!options.wav_file.empty()) output.wav = std::make_unique<WavRecorder>(options.wav_file, peak);
     if (options.headless) return output;
     if (options.sound_flag == 1) {
-        std::string why_not;
-        output.player = SdlPlayer::open(peak, why_not);
-        if (!output.player)
-            output.notice = "kavron-demo: no sound: " + (why_not.empty() ? "no audio device" : why_not);
+        output.player = open_player(peak, output.notice);
+    } else {
+        // Only the beep sounds without the flag: the device opens if it comes.
+        auto deferred = std::make_unique<DeferredPlayer>(
+            [peak](std::string& notice) { return open_player(peak, notice); });
+        output.deferred = deferred.get();
+        output.player = std::move(deferred);
     }
-    if (!output.player) output.player = std::make_unique<SilentPlayer>();
     return output;
 }
 
@@ -38,6 +54,7 @@ bool close_sound_output(SoundOutput& output, std::ostream& err) {
         written = output.wav->close(why_not);
         if (!why_not.empty()) err << "kavron-demo: " << why_not << "\n";
     }
+    if (output.deferred != nullptr && output.notice.empty()) output.notice = output.deferred->notice();
     if (!output.notice.empty()) err << output.notice << "\n";
     return written;
 }

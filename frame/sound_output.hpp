@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/deferred_player.hpp"
 #include "platform/audio/sound_entry.hpp"
 #include "platform/audio/wav_recorder.hpp"
 
@@ -19,9 +20,11 @@ struct SoundOutput {
     std::unique_ptr<SoundPlayer> player;  // null: time on the program's clock (headless)
     std::unique_ptr<WavRecorder> wav;     // null: no --wav
     std::string notice;                   // said once the program has ended
+    DeferredPlayer* deferred = nullptr;   // the player, when it opens on the first sound
 };
 
-// Headless runs and a sound flag other than 1 open no audio device. Throws
+// Headless runs open no audio device; with a sound flag other than 1 it opens only if a
+// sound comes (the beep plays whatever the flag says). Throws
 // std::runtime_error when the WAV file cannot be created.
 SoundOutput open_sound_output(const Options& options);
 

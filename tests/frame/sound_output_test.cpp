@@ -1,5 +1,5 @@
-// Which player a run gets: none in headless runs, SDL's device with the sound flag 1, the
-// silent player with the same timing otherwise, and a notice when no device opens.
+// Which player a run gets: none in headless runs, SDL's device with the sound flag 1, a
+// device opened at the first sound otherwise, and a notice when no device opens.
 
 #include <gtest/gtest.h>
 
@@ -48,15 +48,27 @@ TEST(SoundOutput, SoundFlagOneOpensTheDevice) {
     EXPECT_TRUE(output.notice.empty());
 }
 
-TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceAndSayNothing) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceUntilASoundComes) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     for (std::int16_t flag : {0, 2, -1}) {
         SoundOutput output = open_sound_output(live(flag));
-        EXPECT_NE(dynamic_cast<SilentPlayer*>(output.player.get()), nullptr) << flag;
+        ASSERT_NE(output.deferred, nullptr) << flag;
+        EXPECT_EQ(output.player->pending(), 0);
         std::ostringstream err;
         EXPECT_TRUE(close_sound_output(output, err));
         EXPECT_EQ(err.str(), "") << flag;
     }
+}
+
+TEST(SoundOutput, TheBeepWithoutTheFlagOpensTheDeviceThenAndKeepsItsTiming) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SoundOutput output = open_sound_output(live(0));
+    output.player->append({800, 128});
+    EXPECT_EQ(output.player->pending(), 1);  // the silent stand-in plays it for its length
+    output.player->wait_until_pending_at_most(0);
+    std::ostringstream err;
+    EXPECT_TRUE(close_sound_output(output, err));
+    EXPECT_EQ(err.str().rfind("kavron-demo: no sound", 0), 0u) << err.str();
 }
 
 TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
