@@ -1,0 +1,114 @@
+#include <string_view>
+
+#include "console/runtime.hpp"
+#include "demos/fileutil/fileutil.hpp"
+#include "demos/fileutil/key_waits.hpp"
+#include "demos/fileutil/send_marked_files.hpp"
+
+namespace kavron {
+
+namespace {
+
+// The file list's first eight entries as the page shows them, by row.
+constexpr std::string_view entries[] = {
+    "",            "REPORT1 DOC", "GMC     LTR", "INPUT4  TXT", "INPUT5  TXT",
+    "CHASE   LTR", "EXXON   LTR", "CONFIG  EDX", "MEMO1      ",
+};
+
+// Prints text at row, column; the cursor stays behind it.
+void text_at(Runtime& rt, int row, int column, std::string_view text) {
+    rt.move_cursor(row, column);
+    rt.print_text(text);
+}
+
+// The light cyan explanation of marking at the right, and the key prompt ending in column 80.
+void draw_marking_explanation(Runtime& rt) {
+    rt.set_colour(11, 0);
+    text_at(rt, 5, 25, "To choose the file or files we wish to send to");
+    text_at(rt, 6, 25, "Marisa, we use the cursor keys to highlight the");
+    text_at(rt, 7, 25, "file name, and then press the <SPACEBAR> to mark");
+    text_at(rt, 8, 25, "the file. We repeat this until all the files we");
+    text_at(rt, 9, 25, "want to send are marked. ");
+    rt.set_colour(0, 7);
+    rt.print_text("Press any key to see this . . .");
+}
+
+// Draws the bar on entry `row`: columns 1 to 11 only, so a mark in column 12 stays.
+void highlight(Runtime& rt, int row) {
+    rt.set_colour(0, 7);
+    text_at(rt, row, 1, entries[row]);
+}
+
+// Gives entry `row` back the page's own colours.
+void restore(Runtime& rt, int row) {
+    rt.set_colour(15, 0);
+    text_at(rt, row, 1, entries[row]);
+}
+
+// The bar goes down to entry `row`: the new bar first, then the entry above is restored, so
+// for a moment both show the bar.
+void move_highlight_to(Runtime& rt, int row) {
+    highlight(rt, row);
+    restore(rt, row - 1);
+}
+
+// Marks entry `row` with a yellow triangle in column 12.
+void mark(Runtime& rt, int row) {
+    rt.move_cursor(row, 12);
+    rt.set_colour(14, 0);
+    rt.print_text(chr(17));
+}
+
+}  // namespace
+
+void file_marking(Runtime& rt) {
+    rt.show_page(2);
+    draw_marking_explanation(rt);
+    rt.wait_key();
+    rt.set_colour(7, 0);
+    rt.move_cursor(9, 50);
+    rt.print_line(blanks(31));
+
+    highlight(rt, 1);
+    rt.pause(1000);
+    // The bar colours are still in force for row 2.
+    text_at(rt, 2, 1, entries[2]);
+    restore(rt, 1);
+    rt.pause(1000);
+    move_highlight_to(rt, 3);
+
+    rt.set_colour(11, 0);
+    text_at(rt, 10, 25, "Let's mark `INPUT4.TXT' as a file we want");
+    text_at(rt, 11, 25, "to give to Marisa. ");
+    rt.set_colour(0, 7);
+    rt.print_text(" Press <SPACEBAR> ");
+    wait_for_first_character(rt, 32);
+    rt.set_colour(7, 0);
+    rt.move_cursor(11, 44);
+    rt.print_line(blanks(18));
+
+    mark(rt, 3);
+    rt.pause(600);
+    move_highlight_to(rt, 4);
+    rt.set_colour(11, 0);
+    text_at(rt, 13, 25, "And let's give Marisa `INPUT5.TXT' too . . .");
+    mark(rt, 4);
+    rt.pause(600);
+    for (int row = 5; row <= 7; ++row) {
+        move_highlight_to(rt, row);
+        rt.pause(1000);
+    }
+    move_highlight_to(rt, 8);
+    rt.set_colour(11, 0);
+    text_at(rt, 15, 25, "And MEMO1 too . . .");
+    rt.pause(750);
+    mark(rt, 8);
+
+    // The mark left yellow on black in force.
+    text_at(rt, 17, 25, "That's it!, Now to send the marked files");
+    text_at(rt, 18, 25, "just press the <ENTER> key.");
+    wait_for_first_character(rt, 13);
+    send_marked_files(rt);
+}
+
+}  // namespace kavron
