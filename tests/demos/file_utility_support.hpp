@@ -1,0 +1,97 @@
+#pragma once
+// Shared pieces of the File Utility tests: the key scripts that stop at each wait of the
+// chain, expected texts with their colours, and counting the sounds of a trace.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/runtime.hpp"
+#include "demos/fileutil/fileutil.hpp"
+#include "platform/display.hpp"
+#include "platform/program_end.hpp"
+#include "tests/support/harness.hpp"
+#include "tests/support/process.hpp"
+
+namespace kavron::fileutil_testing {
+
+// Keys that lead from the start to each wait of the chain (one key per wait before it).
+namespace reach {
+inline const std::string cabinet = "";
+inline const std::string movie_prompt = "SPACE";
+inline const std::string menu_tour = "SPACE SPACE";
+inline const std::string user_table = "SPACE SPACE a";
+inline const std::string user_chosen = "SPACE SPACE a a";
+inline const std::string program_table = "SPACE SPACE a a a";
+inline const std::string program_chosen = "SPACE SPACE a a a a";
+inline const std::string source_chosen = "SPACE SPACE a a a a a";
+inline const std::string file_list = "SPACE SPACE a a a a a ENTER";
+inline const std::string first_mark = "SPACE SPACE a a a a a ENTER a";
+inline const std::string files_marked = "SPACE SPACE a a a a a ENTER a SPACE";
+}  // namespace reach
+
+// Joins a key script and more keys.
+inline std::string then(const std::string& keys, const std::string& more) {
+    return keys.empty() ? more : keys + " " + more;
+}
+
+// A text expected at row, column; every cell of it in `attribute` unless that is -1.
+struct Span {
+    int row;
+    int column;
+    std::string text;
+    int attribute = -1;
+};
+
+// Checks each span's characters and colours on the display.
+inline void expect_spans(const Display& display, const std::vector<Span>& spans) {
+    for (const Span& s : spans) {
+        std::string shown;
+        for (int i = 0; i < static_cast<int>(s.text.size()); ++i) {
+            shown += static_cast<char>(display.character(s.row, s.column + i));
+            if (s.attribute >= 0) {
+                EXPECT_EQ(display.attribute(s.row, s.column + i), s.attribute)
+                    << "attribute at " << s.row << "," << s.column + i << " in \"" << s.text << "\"";
+            }
+        }
+        EXPECT_EQ(shown, s.text) << "at " << s.row << "," << s.column;
+    }
+}
+
+// True when the display shows the span's characters.
+inline bool shows(const Display& display, const Span& s) {
+    for (int i = 0; i < static_cast<int>(s.text.size()); ++i)
+        if (display.character(s.row, s.column + i) != static_cast<unsigned char>(s.text[i])) return false;
+    return true;
+}
+
+// The 4000 visible bytes.
+inline std::string visible_screen(const Display& display) {
+    return std::string(display.visible().begin(), display.visible().begin() + screen_bytes);
+}
+
+// Runs the File Utility demonstration from its first scene until it ends.
+inline EndReason run_file_utility(testing::Harness& h) {
+    return testing::end_reason_of([&] { file_utility_intro(h.rt); });
+}
+
+// Program times (ms) of the trace's sound entries with that frequency and length.
+inline std::vector<double> sound_times(const std::string& trace_path, int hz, int units) {
+    const std::string wanted =
+        R"("event":"sound","hz":)" + std::to_string(hz) + R"(,"units":)" + std::to_string(units) + ",";
+    std::vector<double> times;
+    for (const auto& line : testing::read_lines(trace_path)) {
+        if (line.find(wanted) == std::string::npos) continue;
+        auto t = line.find(R"("t":)");
+        times.push_back(t == std::string::npos ? -1.0 : std::stod(line.substr(t + 4)));
+    }
+    return times;
+}
+
+// The wrong-key tone and the beep, as the trace records them.
+inline std::vector<double> tones(const std::string& trace_path) { return sound_times(trace_path, 450, 64); }
+inline std::vector<double> beeps(const std::string& trace_path) { return sound_times(trace_path, 800, 128); }
+
+}  // namespace kavron::fileutil_testing
