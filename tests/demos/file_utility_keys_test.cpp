@@ -137,12 +137,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, AtTheWait,
 struct TypedAhead {
     const char* name;
     std::string keys;           // timed keys (@T:) are pressed when the clock reaches T ms
-    std::int64_t end_ms;        // where the run stops: the wait after the keys are used up
+    double end_ms;              // where the run stops: the wait after the keys are used up
     Span stop;                  // shown at that wait
     std::vector<double> tones;  // times of the wrong-key tones (ms), sound flag 1
 };
 
 void PrintTo(const TypedAhead& c, std::ostream* os) { *os << c.name; }
+
+// One wrong-key tone: 64 units of 2048 / 1193180 s. In foreground mode a second tone waits
+// for the first to end.
+constexpr double tone_ms = 64 * 2048 * 1000.0 / 1193180;
 
 std::vector<TypedAhead> typed_ahead() {
     return {
@@ -154,7 +158,8 @@ std::vector<TypedAhead> typed_ahead() {
         {"DuringTheFirstProgramWalkPassesTheNextWaitAtOnce",
          then(reach::program_chosen, "@31000:x @100000:y"), 100000, Span{17, 3, "The SOURCE"}, {100000}},
         {"EnterDuringTheSecondWalkAfterTwoWrongKeys",
-         then(reach::source_chosen, "@34000:b @35000:F1 @36000:ENTER"), 38100, file_list_prompt, {38100, 38100}},
+         then(reach::source_chosen, "@34000:b @35000:F1 @36000:ENTER"), 38100 + tone_ms, file_list_prompt,
+         {38100, 38100 + tone_ms}},
         {"SpaceDuringTheFileWalkMarksAtOnceAndASecondIsAWrongKey",
          then(reach::first_mark, "@39500:SPACE @39600:SPACE"), 45050, Span{8, 12, chr(17)}, {45050}},
     };
@@ -168,9 +173,11 @@ TEST_P(TypeAhead, KeysWaitForTheNextWait) {
     Harness h(c.keys, false, dir.file("trace"));
     h.rt.sound_flag = 1;
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
-    EXPECT_EQ(h.clock.now_us(), c.end_ms * 1000);
+    EXPECT_NEAR(static_cast<double>(h.clock.now_us()) / 1000, c.end_ms, 0.01);
     EXPECT_TRUE(shows(h.display, c.stop));
-    EXPECT_EQ(tones(dir.file("trace")), c.tones);
+    const auto times = tones(dir.file("trace"));
+    ASSERT_EQ(times.size(), c.tones.size());
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.tones[i], 0.01) << i;
     EXPECT_TRUE(beeps(dir.file("trace")).empty());
 }
 
