@@ -5,6 +5,7 @@
 
 #include "console/numbers.hpp"
 #include "console/runtime.hpp"
+#include "demos/fileutil/key_waits.hpp"
 
 namespace kavron {
 
@@ -17,15 +18,6 @@ std::string_view disk_message(int code) {
         case 70: return "Please remove the write protect tab!";
         case 61: return "This disk is full!";
         default: return "Please check the disk drive!";
-    }
-}
-
-// Waits for a key whose first character is 13; a wrong key gives the tone when sound is on.
-void wait_for_enter_with_tone(Runtime& rt) {
-    for (;;) {
-        Key key = rt.wait_key();
-        if (key[0] == '\r') return;
-        if (rt.sound_on()) rt.sound_tone(450, 2);
     }
 }
 
@@ -47,7 +39,7 @@ void disk_error_handler(Runtime& rt) {
     rt.set_colour(0, 7);
     rt.move_cursor(3, 28);
     rt.print_line("Press <ENTER> to continue");
-    wait_for_enter_with_tone(rt);
+    wait_for_first_character(rt, 13);
     rt.move_cursor(2, column);
     rt.set_colour(7, 0);
     rt.print_line(blanks(static_cast<int>(message.size())));
