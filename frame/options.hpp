@@ -19,6 +19,8 @@ struct Options {
     int volume = 40;           // 0-100 of the live output and the WAV file
     std::string wav_file;      // record the run's sound here
     bool headless = false;
+    bool mono = false;        // the monochrome adapter
+    bool soft_blink = false;  // blink by redrawing
     std::vector<ScriptKey> keys;
     std::string hand_back_file;
     std::string dump_file;

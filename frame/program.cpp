@@ -1,5 +1,6 @@
 #include "frame/program.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/manager/builtin_manager.hpp"
 #include "platform/program_end.hpp"
 #include "platform/signals.hpp"
+#include "platform/terminal/terminal_frontend.hpp"
 
 namespace kavron {
 
@@ -61,18 +63,40 @@ int end_run(Runtime& rt, const Options& options, const BuiltinManager& manager,
     return (status == 0 && !written) ? status_environment : status;
 }
 
+// The clock and the front end of a run, and whether the display is monochrome.
+struct Stage {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<FrontEnd> front_end;
+    bool monochrome = false;
+};
+
+// Builds the front end the options ask for: headless on virtual time, or the terminal on
+// real time. The terminal is taken over here: what must come before that goes before this
+// call. Throws TerminalUnavailable.
+Stage make_stage(const Options& options, const SignalWatch& signals) {
+    Stage stage;
+    if (options.headless) {
+        auto clock = std::make_unique<VirtualClock>();
+        stage.front_end = std::make_unique<HeadlessFrontEnd>(options.keys, *clock, &signals);
+        stage.clock = std::move(clock);
+        stage.monochrome = options.mono;
+        return stage;
+    }
+    auto clock = std::make_unique<RealClock>();
+    auto terminal =
+        std::make_unique<TerminalFrontEnd>(TerminalSettings{options.mono, options.soft_blink}, *clock, signals);
+    stage.monochrome = terminal->monochrome();
+    stage.front_end = std::move(terminal);
+    stage.clock = std::move(clock);
+    return stage;
+}
+
 }  // namespace
 
-int program_main(int argc, const char* const* argv) {
+int program_main(int argc, const char* const* argv, ProgramRun run) {
     ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_status;
     const Options& options = *parsed.options;
-
-    if (!options.headless) {
-        std::cerr << "kavron-demo: the terminal front end is not available in this build; "
-                     "run with --headless\n";
-        return status_environment;
-    }
 
     std::unique_ptr<Trace> trace;
     try {
@@ -92,11 +116,18 @@ int program_main(int argc, const char* const* argv) {
     }
 
     SignalWatch signals;
-    VirtualClock clock;
+    Stage stage;
+    try {
+        stage = make_stage(options, signals);
+    } catch (const TerminalUnavailable& e) {
+        std::cerr << "kavron-demo: " << e.what() << "\n";
+        return status_environment;
+    }
+    Clock& clock = *stage.clock;
+    FrontEnd& front_end = *stage.front_end;
     trace->set_clock(&clock);
-    Display display(false);
+    Display display(stage.monochrome);
     Keyboard keyboard;
-    HeadlessFrontEnd front_end(options.keys, clock, &signals);
     Machine machine;
     machine.low.write_word(equipment_word_address, equipment_word(display.monochrome()));
     BuiltinManager manager({options.sound_flag, options.demo_selector}, *trace);
@@ -106,11 +137,13 @@ int program_main(int argc, const char* const* argv) {
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
                     default_drive);
 
+    auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
     Runtime rt({display, keyboard, clock, front_end, machine, *trace, &drive},
-               {.pause_count_us = 1000, .disk_faults = options.disk_faults});
+               {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults});
     attach_sound_output(rt, sound);
     try {
-        run_program(rt);
+        (run != nullptr ? run : run_program)(rt);
+        throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
         return end_run(rt, options, manager, sound, end);
     } catch (const std::exception& e) {
