@@ -147,6 +147,7 @@ void KeyDecoder::reset() {
     pending_.clear();
     utf8_left_ = 0;
     discard_utf8_ = false;
+    overlong_ = false;
 }
 
 void KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& out) {
@@ -216,13 +217,14 @@ void KeyDecoder::in_sequence(unsigned char byte, std::vector<KeyEvent>& out) {
         ground(byte, out);
         return;
     }
-    pending_ += static_cast<char>(byte);
+    if (pending_.size() < longest_sequence) pending_ += static_cast<char>(byte);
+    else overlong_ = true;  // read on to its end, then drop it
     if (final_byte) {
         std::string sequence = std::move(pending_);
+        bool overlong = overlong_;
         reset();
+        if (overlong) return;
         if (auto key = resolve(sequence)) out.push_back(KeyEvent::pressed(*key));
-    } else if (pending_.size() > longest_sequence) {
-        reset();
     }
 }
 

@@ -76,6 +76,7 @@ private:
     char32_t code_point_ = 0;
     int utf8_left_ = 0;
     bool discard_utf8_ = false;  // an Alt with a non-ASCII character: no PC value
+    bool overlong_ = false;      // the sequence is longer than any key's: dropped at its end
 };
 
 }  // namespace kavron

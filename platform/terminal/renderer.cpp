@@ -37,6 +37,23 @@ void put(int y, int x, wchar_t character, attr_t attributes, int pair) {
     mvwadd_wch(stdscr, y, x, &cell);  // the bottom-right cell reports ERR but is written
 }
 
+// True when a colour cell shows nothing but its background: a blank glyph, a glyph in
+// the background's colour, or one hidden by the blink.
+bool shows_background_only(std::uint8_t character, std::uint8_t attribute, const CellLook& look) {
+    bool blank_glyph = character == 0 || character == 32 || character == 255;
+    return look.blank || blank_glyph || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
+}
+
+// The look of such a cell: its background in the one pair that background needs (fewer
+// pairs in use, which matters on terminals with 64 of them); the glyph stays in the cell.
+CellLook background_only(const CellLook& look) {
+    CellLook plain;
+    plain.background = look.background;
+    plain.foreground = look.background;
+    plain.blank = look.blank;
+    return plain;
+}
+
 }  // namespace
 
 Renderer::Renderer(RendererSettings settings) : settings_(settings) {
@@ -102,6 +119,8 @@ void Renderer::put_cell(int y, int x, std::uint8_t character, std::uint8_t attri
                        : blink_off           ? BlinkStyle::soft_off
                                              : BlinkStyle::soft_on;
     CellLook look = look_of(attribute, settings_.mode, blink);
+    if (settings_.mode != ColourMode::monochrome && shows_background_only(character, attribute, look))
+        look = background_only(look);
     attr_t attributes = attributes_of(look);
     wchar_t glyph = L' ';
     if (!look.blank) {

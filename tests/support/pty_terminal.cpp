@@ -1,0 +1,247 @@
+#include "tests/support/pty_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cp437.hpp"
+
+extern char** environ;
+
+namespace kavron::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keeps the terminal properties a test looks at.
+int settermprop(VTermProp prop, VTermValue* value, void* user) {
+    auto* props = static_cast<TerminalProps*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) props->cursor_visible = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) props->alternate_screen = value->boolean != 0;
+    return 1;
+}
+
+const VTermScreenCallbacks screen_callbacks = {nullptr, nullptr, nullptr, settermprop, nullptr, nullptr, nullptr, nullptr};
+
+// Terminal answers (to queries) go back to the program.
+void answer(const char* bytes, size_t length, void* user) {
+    int fd = *static_cast<int*>(user);
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+bool inherited(const char* entry) {
+    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX"};
+    for (const char* prefix : dropped)
+        if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) return false;
+    return true;
+}
+
+int colour_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;  // a direct colour: the program never sends one
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    vterm_ = vterm_new(rows, columns);
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, answer, &master_);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_set_callbacks(screen_, &screen_callbacks, &props_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (pid_ > 0 && exit_status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    vterm_free(vterm_);
+}
+
+void PtyTerminal::preload(std::string_view text) { vterm_input_write(vterm_, text.data(), text.size()); }
+
+void PtyTerminal::start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (inherited(*e)) env_strings.emplace_back(*e);
+    env_strings.insert(env_strings.end(), environment.begin(), environment.end());
+    std::vector<char*> argv, envp;
+    std::vector<std::string> argument_copies = arguments;
+    for (auto& a : argument_copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(slave_, 0);
+        dup2(slave_, 1);
+        dup2(slave_, 2);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+bool PtyTerminal::read_some(int timeout_ms) {
+    pollfd input{master_, POLLIN, 0};
+    if (poll(&input, 1, timeout_ms) <= 0 || (input.revents & POLLIN) == 0) return false;
+    char bytes[4096];
+    ssize_t n = read(master_, bytes, sizeof bytes);
+    if (n <= 0) return false;
+    output_.append(bytes, static_cast<std::size_t>(n));
+    vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtyTerminal::wait_for(const std::function<bool()>& condition, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        read_some(static_cast<int>(std::min<long long>(left, 50)));
+    }
+    return true;
+}
+
+bool PtyTerminal::wait_for_text(std::string_view text, int timeout_ms) {
+    return wait_for([&] { return shows(text); }, timeout_ms);
+}
+
+void PtyTerminal::pump(int ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        read_some(static_cast<int>(std::max<long long>(left, 1)));
+    }
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n <= 0) throw std::runtime_error("cannot write to the pty");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vterm_, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyTerminal::signal(int number) {
+    if (pid_ > 0 && exit_status_ < 0) kill(pid_, number);
+}
+
+int PtyTerminal::wait_exit(int timeout_ms) {
+    if (exit_status_ >= 0) return exit_status_;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            while (read_some(100)) {
+            }
+            return exit_status_;
+        }
+        if (Clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            exit_status_ = 128 + SIGKILL;
+            return -1;
+        }
+        read_some(20);
+    }
+}
+
+EmulatedCell PtyTerminal::cell(int row, int column) const {
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw);
+    EmulatedCell cell;
+    cell.glyph = raw.chars[0];
+    cell.foreground = colour_index(raw.fg, true);
+    cell.background = colour_index(raw.bg, false);
+    cell.bold = raw.attrs.bold != 0;
+    cell.underline = raw.attrs.underline != 0;
+    cell.blink = raw.attrs.blink != 0;
+    cell.reverse = raw.attrs.reverse != 0;
+    return cell;
+}
+
+std::string PtyTerminal::row_text(int row) const {
+    std::string text;
+    for (int column = 0; column < columns_; ++column) {
+        char32_t glyph = cell(row, column).glyph;
+        text += utf8(glyph == 0 ? U' ' : glyph);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool PtyTerminal::shows(std::string_view text) const {
+    for (int row = 0; row < rows_; ++row)
+        if (row_text(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+termios PtyTerminal::modes() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return modes;
+}
+
+bool PtyTerminal::pen_is_plain() const {
+    VTermState* state = vterm_obtain_state(vterm_);
+    VTermValue value{};
+    for (VTermAttr attr : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
+        vterm_state_get_penattr(state, attr, &value);
+        if (value.number != 0) return false;  // bool and number attributes share the slot
+    }
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+    return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+}
+
+}  // namespace kavron::testing

@@ -1,0 +1,100 @@
+#pragma once
+// A program on a pseudo-terminal whose output goes into libvterm, so that a test checks
+// what a real terminal would show. Every read has a timeout; the program is killed when
+// the test is done with it.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace kavron::testing {
+
+// One emulated cell.
+struct EmulatedCell {
+    char32_t glyph = 0;   // 0 for a cell never written
+    int foreground = -1;  // palette index, -1 for the terminal's default
+    int background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+};
+
+// Terminal properties the program set.
+struct TerminalProps {
+    bool cursor_visible = true;
+    bool alternate_screen = false;
+};
+
+class PtyTerminal {
+public:
+    PtyTerminal(int rows, int columns);
+    ~PtyTerminal();
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    // Shows text as if a shell had printed it before the program started.
+    void preload(std::string_view text);
+    // Starts a program with the pty as its controlling terminal and standard streams.
+    // environment entries NAME=VALUE replace the inherited ones; TERM, LANG and the locale
+    // variables, LINES and COLUMNS are not inherited.
+    void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+
+    // Reads output until the condition holds or timeout_ms passes; returns the condition.
+    bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10'000);
+    // Reads output until the screen shows text somewhere.
+    bool wait_for_text(std::string_view text, int timeout_ms = 10'000);
+    // Reads output for a while.
+    void pump(int ms);
+    // Types bytes.
+    void send(std::string_view bytes);
+    // Changes the terminal's size (the program gets SIGWINCH).
+    void resize(int rows, int columns);
+    // Sends a signal to the program.
+    void signal(int number);
+    // Waits for the program to end, reading its output: its exit status, or 128 + signal;
+    // -1 when it had to be killed after timeout_ms.
+    int wait_exit(int timeout_ms = 10'000);
+
+    // The cell at a 0-based row and column.
+    EmulatedCell cell(int row, int column) const;
+    // A row as UTF-8 text, trailing blanks removed.
+    std::string row_text(int row) const;
+    // True when some row contains text.
+    bool shows(std::string_view text) const;
+    // The terminal's current modes (the pty's line discipline).
+    termios modes() const;
+    bool cursor_visible() const { return props_.cursor_visible; }
+    bool alternate_screen() const { return props_.alternate_screen; }
+    // The emulator's current pen: attributes that text printed now would get.
+    bool pen_is_plain() const;
+    pid_t pid() const { return pid_; }
+    // All bytes the program wrote.
+    const std::string& output() const { return output_; }
+
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+
+private:
+    // Reads what is available within timeout_ms into the emulator; false on timeout.
+    bool read_some(int timeout_ms);
+
+    int rows_, columns_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    int exit_status_ = -1;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    TerminalProps props_;
+    std::string output_;
+};
+
+}  // namespace kavron::testing
