@@ -8,11 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/display.hpp"
 
@@ -189,18 +192,22 @@ TerminalSession::TerminalSession(bool want_colour) {
         throw TerminalUnavailable(std::string("cannot use the terminal type '") + (type ? type : "") +
                                   "' (check TERM)");
     }
-    prepare_reset_strings();
     install_crash_handlers();
-    g_saved.armed = 1;
-
-    raw();
-    noecho();
-    nonl();
-    typeahead(-1);  // never cut an update short for waiting input: a page appears whole
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    if (want_colour && has_colors() && start_color() == OK) colours_ = COLORS >= 8 ? COLORS : 0;
-    set_raw_input();
+    try {
+        prepare_reset_strings();
+        g_saved.armed = 1;
+        raw();
+        noecho();
+        nonl();
+        typeahead(-1);  // never cut an update short for waiting input: a page appears whole
+        leaveok(stdscr, TRUE);
+        curs_set(0);
+        if (want_colour && has_colors() && start_color() == OK) colours_ = COLORS >= 8 ? COLORS : 0;
+        set_raw_input();
+    } catch (...) {
+        end();
+        throw;
+    }
 }
 
 TerminalSession::~TerminalSession() { end(); }

@@ -35,6 +35,8 @@ public:
 
     // Gives the terminal back; safe to call twice.
     void end();
+    // True until end().
+    bool active() const { return screen_ != nullptr; }
 
     // Number of colours in use (0 when monochrome).
     int colours() const { return colours_; }

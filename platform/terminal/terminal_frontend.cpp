@@ -52,6 +52,7 @@ bool TerminalFrontEnd::blink_off_at(std::int64_t now_us) const {
 }
 
 void TerminalFrontEnd::present(const Display& display) {
+    if (!session_.active()) return;  // the terminal is given back: nothing more to show
     shown_ = &display;
     blink_off_ = blink_off_at(clock_.now_us());
     renderer_.draw(display, blink_off_);

@@ -267,12 +267,14 @@ TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
     Session s(25, 80);
     s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment("xterm-256color"));
     ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.pump(100);
+    std::size_t drawn_bytes = s.terminal.output().size();
     const std::vector<Typed> typed = {
         {"\x1bOP", "003b"},    {"\x1b[11~", "003b"}, {"\x1b[A", "0048"},  {"\x1bOB", "0050"},
         {"\x1b[H", "0047"},    {"\x1b[1~", "0047"},  {"\x1b[4~", "004f"}, {"\x1b" "d", "0020"},
         {"\xc3\xa9", "82"},    {"\r", "0d"},         {"\x7f", "08"},      {"\x13", "13"},
         {"\x11", "11"},        {"\x1a", "1a"},       {"\x03", "03"},      {"q", "71"},
-        {"\x1b", "1b"},        {"x", "78"},
+        {"\x16", "16"},        {"\x1b", "1b"},       {"x", "78"},
     };
     for (const auto& key : typed) {
         s.terminal.send(key.bytes);
@@ -281,6 +283,7 @@ TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
     auto keys = keys_traced(s.terminal, dir.file("t"), typed.size());
     ASSERT_EQ(keys.size(), typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(keys[i], typed[i].key) << "key " << i;
+    EXPECT_EQ(s.terminal.output().size(), drawn_bytes) << "waits without changes wrote to the terminal";
 
     s.terminal.send("\x1c");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
