@@ -278,7 +278,7 @@ TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
     };
     for (const auto& key : typed) {
         s.terminal.send(key.bytes);
-        s.terminal.pump(key.bytes == "\x1b" ? 150 : 20);  // a lone Esc: past the delay
+        s.terminal.pump(key.bytes == "\x1b" ? 300 : 20);  // a lone Esc: well past the delay
     }
     auto keys = keys_traced(s.terminal, dir.file("t"), typed.size());
     ASSERT_EQ(keys.size(), typed.size());
@@ -388,6 +388,37 @@ TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GT(elapsed, std::chrono::milliseconds(300)) << "faster than the PC's blink";
     EXPECT_EQ(p.at(11, 2).glyph, U'B') << "cells without the blink bit stay";
+}
+
+// A display holding the 4000 bytes of a screen dump.
+Display display_of_dump(const std::string& dump) {
+    Display display;
+    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
+        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
+                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
+    return display;
+}
+
+TEST(RealProgram, DocumentationPageShowsWhatTheHeadlessDumpHolds) {
+    ScratchDir dir;
+    auto headless = testing::run_demo({"--headless", "--demo", "docs", "--dump", dir.file("dump")});
+    ASSERT_EQ(headless.exit_status, 3) << headless.err;  // stopped at the ENTER wait
+    Display model = display_of_dump(testing::read_file(dir.file("dump")));
+
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model, ColourMode::xterm256, 0, 0);
+    s.terminal.send(" ");
+    s.terminal.pump(100);
+    EXPECT_TRUE(s.terminal.shows("KAVRON DOCUMENTATION")) << "only ENTER leaves the page";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "common_exit");
+    expect_restored(s);
 }
 
 // CPU time (user and system) of a process so far, in ms.

@@ -100,7 +100,7 @@ bool tmux_installed() { return run_command({"tmux", "-V"}).status == 0; }
 // A tmux server of its own, killed at the end.
 class Tmux {
 public:
-    Tmux() : socket_("kavron-test-" + std::to_string(getpid())) {}
+    Tmux() : socket_("kavron-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {}
     ~Tmux() { tmux({"kill-server"}); }
 
     CommandResult tmux(std::vector<std::string> arguments) {
@@ -134,6 +134,7 @@ public:
     }
 
 private:
+    static inline int count_ = 0;  // each server its own socket: an ending one may linger
     std::string socket_;
 };
 
@@ -195,6 +196,20 @@ TEST(Tmux, PictureMatchesTheHeadlessDumpAndKeysArrive) {
                 keys.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
         EXPECT_EQ(keys, (std::vector<std::string>{"0047", "004f", "003b", "003e", "0048", "0051", "0020", "0d", "82"}));
     }
+}
+
+TEST(Tmux, DocumentationPageMatchesTheHeadlessDump) {
+    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    ScratchDir dir;
+    testing::run_demo({"--headless", "--demo", "docs", "--dump-text", dir.file("text")});
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start(std::string("env TERM=tmux-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ") + KAVRON_DEMO_EXE +
+                           " --demo docs --sound off --trace " + dir.file("t")));
+    ASSERT_TRUE(tmux.wait_for("KAVRON DOCUMENTATION")) << tmux.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(lines_of(tmux.capture()), lines_of(testing::read_file(dir.file("text"))));
+    tmux.send_keys({"Enter"});
+    EXPECT_NE(wait_for_end(dir.file("t")).find(R"("reason":"common_exit")"), std::string::npos);
 }
 
 }  // namespace
