@@ -97,8 +97,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->needs(headless)
         ->excludes(keys_option);
     app.add_flag("--mono", options.mono,
-                 "Monochrome display: the adapter's attributes instead of colours (also chosen on a "
-                 "terminal without colours)");
+                 "Monochrome display, as on a terminal without colours");
     app.add_flag("--soft-blink", options.soft_blink,
                  "Blink blinking text by redrawing it, for terminals that do not blink");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE");

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/display.hpp"
+#include "platform/terminal/terminal_type.hpp"
 
 namespace kavron {
 
@@ -177,6 +178,7 @@ bool same_terminal(int a, int b) {
 
 TerminalSession::TerminalSession(bool want_colour) {
     check_terminal();
+    if (std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalUnavailable(problem);
     tcgetattr(0, &g_saved.input);
     g_saved.has_output = !same_terminal(0, 1);
     if (g_saved.has_output) tcgetattr(1, &g_saved.output);
@@ -184,13 +186,11 @@ TerminalSession::TerminalSession(bool want_colour) {
     install_resize_watch();
 
     std::fflush(stdout);
-    const char* type = std::getenv("TERM");
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         remove_resize_watch();
         std::setlocale(LC_CTYPE, saved_locale_.c_str());
-        throw TerminalUnavailable(std::string("cannot use the terminal type '") + (type ? type : "") +
-                                  "' (check TERM)");
+        throw TerminalUnavailable("cannot open the terminal");
     }
     install_crash_handlers();
     try {

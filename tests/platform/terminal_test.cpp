@@ -345,13 +345,18 @@ TEST(WrongPlace, TerminalSmallerThan80x25IsRefusedNamingBothSizes) {
     expect_restored(s);
 }
 
-TEST(WrongPlace, UnknownTerminalTypeIsRefused) {
+class UnusableTerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableTerminal, IsRefusedNamingItsType) {
     Session s(25, 80);
-    s.terminal.start(scene_command("picture"), environment("no-such-terminal"));
+    s.terminal.start(scene_command("picture"), environment(GetParam()));
     EXPECT_EQ(s.terminal.wait_exit(), 1);
-    EXPECT_TRUE(s.terminal.shows("no-such-terminal")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("'" + std::string(GetParam()) + "'")) << s.terminal.output();
+    EXPECT_FALSE(s.terminal.shows("LeakSanitizer")) << s.terminal.output();
     expect_restored(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(WrongPlace, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""));
 
 TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
     auto result = testing::run_demo({"--demo", "0"});
