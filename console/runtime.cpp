@@ -120,7 +120,7 @@ void Runtime::check_break_at_sound() {
     if (!platform_.keyboard.take_break()) return;
     screen_.print_line();
     screen_.print_line("*Break*");
-    throw ProgramEnd{EndReason::break_key};
+    throw ProgramEnd{EndReason::break_key, 0, "*Break*"};
 }
 
 void Runtime::queue_sound(int frequency_hz, std::int64_t units) {

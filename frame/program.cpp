@@ -51,6 +51,8 @@ int end_run(Runtime& rt, const Options& options, const BuiltinManager& manager,
             SoundOutput& sound, const ProgramEnd& end) {
     rt.end_program();
     rt.front_end().finish();
+    // Leaving the terminal's alternate screen takes the last picture away: say its last words.
+    if (!options.headless && !end.message.empty()) std::cerr << end.message << "\n";
     rt.trace().write("end", {{"reason", std::string(end_reason_name(end.reason))}});
     bool written = true;
     if (!options.dump_file.empty()) written &= write_file(options.dump_file, screen_dump(rt.display()));

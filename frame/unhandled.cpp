@@ -17,7 +17,7 @@ void end_unhandled(Runtime& rt, const Failure& failure) {
     screen.print_line(message);
     screen.print_line();
     rt.trace().write("failure", {{"code", failure.code}, {"line", rt.step()}});
-    throw ProgramEnd{EndReason::unhandled};
+    throw ProgramEnd{EndReason::unhandled, 0, message};
 }
 
 }  // namespace kavron

@@ -1,6 +1,8 @@
 #pragma once
 // The one way out of a run: every end unwinds to the program's end steps as this exception.
 
+#include <string>
+#include <utility>
 #include <string_view>
 
 namespace kavron {
@@ -19,8 +21,12 @@ enum class EndReason {
 std::string_view end_reason_name(EndReason reason);
 
 struct ProgramEnd {
+    explicit ProgramEnd(EndReason why, int signal = 0, std::string words = {})
+        : reason(why), signal_number(signal), message(std::move(words)) {}
+
     EndReason reason;
     int signal_number = 0;  // for EndReason::signal
+    std::string message;    // the last words on the screen, repeated once the terminal is back
 };
 
 }  // namespace kavron

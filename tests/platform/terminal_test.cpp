@@ -300,6 +300,8 @@ TEST(Keys, CtrlCDuringAPauseIsCtrlBreakAtTheNextSound) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
     EXPECT_EQ(end_reason(dir.file("t")), "break");
     expect_restored(s);
+    // The picture went with the alternate screen; its last words stay in view.
+    EXPECT_TRUE(s.terminal.shows("*Break*"));
 }
 
 std::string signal_name(const ::testing::TestParamInfo<int>& param_info) { return sigabbrev_np(param_info.param); }
