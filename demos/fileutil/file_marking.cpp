@@ -2,7 +2,7 @@
 
 #include "console/runtime.hpp"
 #include "demos/fileutil/fileutil.hpp"
-#include "demos/fileutil/key_waits.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/fileutil/send_marked_files.hpp"
 
 namespace kavron {
@@ -15,20 +15,14 @@ constexpr std::string_view entries[] = {
     "CHASE   LTR", "EXXON   LTR", "CONFIG  EDX", "MEMO1      ",
 };
 
-// Prints text at row, column; the cursor stays behind it.
-void text_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
-
 // The light cyan explanation of marking at the right, and the key prompt ending in column 80.
 void draw_marking_explanation(Runtime& rt) {
     rt.set_colour(11, 0);
-    text_at(rt, 5, 25, "To choose the file or files we wish to send to");
-    text_at(rt, 6, 25, "Marisa, we use the cursor keys to highlight the");
-    text_at(rt, 7, 25, "file name, and then press the <SPACEBAR> to mark");
-    text_at(rt, 8, 25, "the file. We repeat this until all the files we");
-    text_at(rt, 9, 25, "want to send are marked. ");
+    print_at(rt, 5, 25, "To choose the file or files we wish to send to");
+    print_at(rt, 6, 25, "Marisa, we use the cursor keys to highlight the");
+    print_at(rt, 7, 25, "file name, and then press the <SPACEBAR> to mark");
+    print_at(rt, 8, 25, "the file. We repeat this until all the files we");
+    print_at(rt, 9, 25, "want to send are marked. ");
     rt.set_colour(0, 7);
     rt.print_text("Press any key to see this . . .");
 }
@@ -36,13 +30,13 @@ void draw_marking_explanation(Runtime& rt) {
 // Draws the bar on entry `row`: columns 1 to 11 only, so a mark in column 12 stays.
 void highlight(Runtime& rt, int row) {
     rt.set_colour(0, 7);
-    text_at(rt, row, 1, entries[row]);
+    print_at(rt, row, 1, entries[row]);
 }
 
 // Gives entry `row` back the page's own colours.
 void restore(Runtime& rt, int row) {
     rt.set_colour(15, 0);
-    text_at(rt, row, 1, entries[row]);
+    print_at(rt, row, 1, entries[row]);
 }
 
 // The bar goes down to entry `row`: the new bar first, then the entry above is restored, so
@@ -72,14 +66,14 @@ void file_marking(Runtime& rt) {
     highlight(rt, 1);
     rt.pause(1000);
     // The bar colours are still in force for row 2.
-    text_at(rt, 2, 1, entries[2]);
+    print_at(rt, 2, 1, entries[2]);
     restore(rt, 1);
     rt.pause(1000);
     move_highlight_to(rt, 3);
 
     rt.set_colour(11, 0);
-    text_at(rt, 10, 25, "Let's mark `INPUT4.TXT' as a file we want");
-    text_at(rt, 11, 25, "to give to Marisa. ");
+    print_at(rt, 10, 25, "Let's mark `INPUT4.TXT' as a file we want");
+    print_at(rt, 11, 25, "to give to Marisa. ");
     rt.set_colour(0, 7);
     rt.print_text(" Press <SPACEBAR> ");
     wait_for_first_character(rt, 32);
@@ -91,7 +85,7 @@ void file_marking(Runtime& rt) {
     rt.pause(600);
     move_highlight_to(rt, 4);
     rt.set_colour(11, 0);
-    text_at(rt, 13, 25, "And let's give Marisa `INPUT5.TXT' too . . .");
+    print_at(rt, 13, 25, "And let's give Marisa `INPUT5.TXT' too . . .");
     mark(rt, 4);
     rt.pause(600);
     for (int row = 5; row <= 7; ++row) {
@@ -100,13 +94,13 @@ void file_marking(Runtime& rt) {
     }
     move_highlight_to(rt, 8);
     rt.set_colour(11, 0);
-    text_at(rt, 15, 25, "And MEMO1 too . . .");
+    print_at(rt, 15, 25, "And MEMO1 too . . .");
     rt.pause(750);
     mark(rt, 8);
 
     // The mark left yellow on black in force.
-    text_at(rt, 17, 25, "That's it!, Now to send the marked files");
-    text_at(rt, 18, 25, "just press the <ENTER> key.");
+    print_at(rt, 17, 25, "That's it!, Now to send the marked files");
+    print_at(rt, 18, 25, "just press the <ENTER> key.");
     wait_for_first_character(rt, 13);
     send_marked_files(rt);
 }

@@ -1,17 +1,12 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/fileutil/fileutil.hpp"
 
 namespace kavron {
 
 namespace {
-
-// Prints text at row, column and ends the line.
-void line_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_line(text);
-}
 
 // The light green explanation of the choices in the work area, and the key prompt.
 void draw_menu_explanation(Runtime& rt) {

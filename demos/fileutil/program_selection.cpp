@@ -3,17 +3,11 @@
 
 #include "console/runtime.hpp"
 #include "demos/fileutil/fileutil.hpp"
-#include "demos/fileutil/key_waits.hpp"
+#include "demos/script_steps.hpp"
 
 namespace kavron {
 
 namespace {
-
-// Prints text at row, column; the cursor stays behind it.
-void text_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
 
 // The blanks that clear columns 3 to 74 of a row, and the short piece that goes on to 79.
 struct Blanks {
@@ -23,68 +17,68 @@ struct Blanks {
 
 // Clears columns 3 to 79 of a row.
 void clear_wide(Runtime& rt, int row, const Blanks& b) {
-    text_at(rt, row, 3, b.row);
+    print_at(rt, row, 3, b.row);
     rt.print_text(b.short_piece);
 }
 
 // The heading on row 3, a cleared work area and the new directions.
 void clear_for_program_table(Runtime& rt, const Blanks& b) {
     rt.set_colour(15, 0);
-    text_at(rt, 3, 3, "Place into program:");
+    print_at(rt, 3, 3, "Place into program:");
     for (int row = 5; row <= 17; ++row) clear_wide(rt, row, b);
-    text_at(rt, 20, 3, "Use the cursor keys to select which PROGRAM should receive your data file(s)");
-    text_at(rt, 21, 3, "and then press the <ENTER> key. Press <Esc> to abort.");
+    print_at(rt, 20, 3, "Use the cursor keys to select which PROGRAM should receive your data file(s)");
+    print_at(rt, 21, 3, "and then press the <ENTER> key. Press <Esc> to abort.");
 }
 
 // The programs in four columns, light green.
 void draw_program_table(Runtime& rt) {
     rt.set_colour(10, 0);
-    text_at(rt, 7, 4, "Lotus 1-2-3         DBase III         KAVRON Tutorial      DOS Command");
-    text_at(rt, 9, 4, "Lotus Graph         Stock Reporter    DOS Tutorial         Diagnostics");
-    text_at(rt, 11, 4, "Vela-Write          Vela-Calc         Lotus Tutorial       Install");
-    text_at(rt, 13, 4, "                    3-D Graphics      Rubik's Cube         Audit Trails");
-    text_at(rt, 15, 4, "                    Zodo / Dizazu                          XeL Mail");
+    print_at(rt, 7, 4, "Lotus 1-2-3         DBase III         KAVRON Tutorial      DOS Command");
+    print_at(rt, 9, 4, "Lotus Graph         Stock Reporter    DOS Tutorial         Diagnostics");
+    print_at(rt, 11, 4, "Vela-Write          Vela-Calc         Lotus Tutorial       Install");
+    print_at(rt, 13, 4, "                    3-D Graphics      Rubik's Cube         Audit Trails");
+    print_at(rt, 15, 4, "                    Zodo / Dizazu                          XeL Mail");
 }
 
 // The note on choosing the receiving program, and the key prompt.
 void draw_receiving_program_note(Runtime& rt) {
     rt.set_colour(11, 0);
-    text_at(rt, 17, 3, "Now we select the program's data directory that will RECEIVE the file we");
-    text_at(rt, 18, 3, "are sending.");
+    print_at(rt, 17, 3, "Now we select the program's data directory that will RECEIVE the file we");
+    print_at(rt, 18, 3, "are sending.");
     rt.set_colour(0, 7);
-    text_at(rt, 18, 15, " Press any key to continue . . .");
+    print_at(rt, 18, 15, " Press any key to continue . . .");
 }
 
 // The bar walks down the first column to Vela-Write, each new bar drawn before the old entry
 // is restored; the name then follows "Place into program:" in yellow.
 void walk_to_receiving_program(Runtime& rt) {
-    text_at(rt, 7, 4, "Lotus 1-2-3");
+    print_at(rt, 7, 4, "Lotus 1-2-3");
     rt.pause(1000);
 
-    text_at(rt, 9, 4, "Lotus Graph");
+    print_at(rt, 9, 4, "Lotus Graph");
     rt.set_colour(10, 0);
-    text_at(rt, 7, 4, "Lotus 1-2-3");
+    print_at(rt, 7, 4, "Lotus 1-2-3");
     rt.pause(1000);
 
     rt.set_colour(0, 7);
-    text_at(rt, 11, 4, "Vela-Write");
+    print_at(rt, 11, 4, "Vela-Write");
     rt.set_colour(10, 0);
-    text_at(rt, 9, 4, "Lotus Graph");
+    print_at(rt, 9, 4, "Lotus Graph");
     rt.pause(1000);
 
     rt.set_colour(14, 0);
-    text_at(rt, 3, 23, "Vela-Write");
+    print_at(rt, 3, 23, "Vela-Write");
 }
 
 // The note on choosing the source directory, and the key prompt; the first note is erased in
 // the yellow on black the walk left.
 void draw_source_directory_note(Runtime& rt, const Blanks& b) {
     clear_wide(rt, 17, b);
-    text_at(rt, 18, 3, b.row);
+    print_at(rt, 18, 3, b.row);
     rt.set_colour(11, 0);
-    text_at(rt, 16, 3, "As you can see, we selected Vela-Write as the RECEIVING data directory. Now");
-    text_at(rt, 17, 3, "we need to select the data directory that contains the file about to");
-    text_at(rt, 18, 3, "be sent. ");
+    print_at(rt, 16, 3, "As you can see, we selected Vela-Write as the RECEIVING data directory. Now");
+    print_at(rt, 17, 3, "we need to select the data directory that contains the file about to");
+    print_at(rt, 18, 3, "be sent. ");
     rt.set_colour(0, 7);
     rt.print_text("Press any key to continue . . .");
 }
@@ -93,51 +87,51 @@ void draw_source_directory_note(Runtime& rt, const Blanks& b) {
 // then down the second column to Zodo / Dizazu.
 void walk_to_source_directory(Runtime& rt) {
     rt.set_colour(10, 0);
-    text_at(rt, 11, 4, "Vela-Write");
+    print_at(rt, 11, 4, "Vela-Write");
     rt.set_colour(0, 7);
-    text_at(rt, 7, 4, "Lotus 1-2-3");
+    print_at(rt, 7, 4, "Lotus 1-2-3");
     rt.pause(1000);
 
-    text_at(rt, 7, 24, "DBase III");
+    print_at(rt, 7, 24, "DBase III");
     rt.set_colour(10, 0);
-    text_at(rt, 7, 4, "Lotus 1-2-3");
-    rt.pause(1000);
-
-    rt.set_colour(0, 7);
-    text_at(rt, 9, 24, "Stock Reporter");
-    rt.set_colour(10, 0);
-    text_at(rt, 7, 24, "DBase III");
+    print_at(rt, 7, 4, "Lotus 1-2-3");
     rt.pause(1000);
 
     rt.set_colour(0, 7);
-    text_at(rt, 11, 24, "Vela-Calc");
+    print_at(rt, 9, 24, "Stock Reporter");
     rt.set_colour(10, 0);
-    text_at(rt, 9, 24, "Stock Reporter");
+    print_at(rt, 7, 24, "DBase III");
     rt.pause(1000);
 
     rt.set_colour(0, 7);
-    text_at(rt, 13, 24, "3-D Graphics");
+    print_at(rt, 11, 24, "Vela-Calc");
     rt.set_colour(10, 0);
-    text_at(rt, 11, 24, "Vela-Calc");
+    print_at(rt, 9, 24, "Stock Reporter");
     rt.pause(1000);
 
     rt.set_colour(0, 7);
-    text_at(rt, 15, 24, "Zodo / Dizazu");
+    print_at(rt, 13, 24, "3-D Graphics");
     rt.set_colour(10, 0);
-    text_at(rt, 13, 24, "3-D Graphics");
+    print_at(rt, 11, 24, "Vela-Calc");
+    rt.pause(1000);
+
+    rt.set_colour(0, 7);
+    print_at(rt, 15, 24, "Zodo / Dizazu");
+    rt.set_colour(10, 0);
+    print_at(rt, 13, 24, "3-D Graphics");
 }
 
 // The source directory named over the second note, and the ENTER prompt; the note is erased
 // in the light green on black the walk left.
 void draw_source_chosen(Runtime& rt, const Blanks& b) {
     clear_wide(rt, 16, b);
-    text_at(rt, 18, 3, b.row);
+    print_at(rt, 18, 3, b.row);
     rt.set_colour(11, 0);
-    text_at(rt, 17, 3, "The SOURCE data directory is `Zodo / Dizazu'.");
+    print_at(rt, 17, 3, "The SOURCE data directory is `Zodo / Dizazu'.");
     // Blanks up to column 78 remove the rest of the line beneath.
     rt.print_text(blanks(79 - rt.cursor_column()));
     rt.set_colour(0, 7);
-    text_at(rt, 18, 3, " Press the <ENTER> key to choose file . .");
+    print_at(rt, 18, 3, " Press the <ENTER> key to choose file . .");
 }
 
 }  // namespace

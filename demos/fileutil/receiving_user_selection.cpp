@@ -2,29 +2,18 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/fileutil/fileutil.hpp"
 
 namespace kavron {
 
 namespace {
 
-// Prints text at row, column; the cursor stays behind it.
-void text_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
-
-// Prints text at row, column and ends the line.
-void line_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_line(text);
-}
-
 // The heading over the menu bar, a blank explanation line and a cleared work area.
 void clear_for_user_table(Runtime& rt, const std::string& blank_row) {
-    text_at(rt, 2, 3, "   Give files to:                              ");
-    text_at(rt, 3, 3, blanks(47));
-    for (int row = 5; row <= 17; ++row) text_at(rt, row, 3, blank_row);
+    print_at(rt, 2, 3, "   Give files to:                              ");
+    print_at(rt, 3, 3, blanks(47));
+    for (int row = 5; row <= 17; ++row) print_at(rt, row, 3, blank_row);
 }
 
 // The users in four department columns, light green.
@@ -39,7 +28,7 @@ void draw_user_table(Runtime& rt) {
 // The directions at the bottom, with RECEIVE in yellow.
 void draw_user_directions(Runtime& rt) {
     rt.set_colour(15, 0);
-    text_at(rt, 20, 3, "Use the cursor keys to select the user who should ");
+    print_at(rt, 20, 3, "Use the cursor keys to select the user who should ");
     rt.set_colour(14, 0);
     rt.print_text("RECEIVE ");
     rt.set_colour(15, 0);
@@ -53,9 +42,9 @@ void draw_directions_note(Runtime& rt) {
     line_at(rt, 15, 5, "Now we select the user that we wish to give our file to. This user is");
     line_at(rt, 16, 5, "the RECEIVING user. Notice the directions at the bottom of the screen.");
     line_at(rt, 17, 5, "These directions explain how to proceed exactly. This too is a standard");
-    text_at(rt, 18, 5, "feature throughout KAVRON.");
+    print_at(rt, 18, 5, "feature throughout KAVRON.");
     rt.set_colour(0, 7);
-    text_at(rt, 18, 33, "Press any key to continue . . .");
+    print_at(rt, 18, 33, "Press any key to continue . . .");
 }
 
 // The bar walks right from Tom Hallberg and down to Marisa Dolan, each new bar drawn before
@@ -65,27 +54,27 @@ void walk_to_receiving_user(Runtime& rt) {
     line_at(rt, 8, 4, "Tom Hallberg");
     rt.pause(1500);
 
-    text_at(rt, 8, 23, "Victor Lorenz");
+    print_at(rt, 8, 23, "Victor Lorenz");
     rt.set_colour(10, 0);
-    text_at(rt, 8, 4, "Tom Hallberg");
+    print_at(rt, 8, 4, "Tom Hallberg");
     rt.pause(1500);
 
     rt.set_colour(0, 7);
-    text_at(rt, 10, 23, "Marisa Dolan");
+    print_at(rt, 10, 23, "Marisa Dolan");
     rt.set_colour(10, 0);
-    text_at(rt, 8, 23, "Victor Lorenz");
+    print_at(rt, 8, 23, "Victor Lorenz");
 
     rt.set_colour(14, 0);
-    text_at(rt, 2, 21, "Marisa Dolan");
+    print_at(rt, 2, 21, "Marisa Dolan");
     rt.pause(100);
 }
 
 // What comes next: Marisa's data directory, and the key prompt.
 void draw_receiver_note(Runtime& rt) {
     rt.set_colour(11, 0);
-    text_at(rt, 15, 4, "As you can see, we have selected Marisa Dolan as the person who will RECEIVE");
+    print_at(rt, 15, 4, "As you can see, we have selected Marisa Dolan as the person who will RECEIVE");
     line_at(rt, 16, 4, "the file. Now we have have to specify which of Marisa's data-directories");
-    text_at(rt, 17, 4, "will get the incoming file.");
+    print_at(rt, 17, 4, "will get the incoming file.");
     rt.set_colour(0, 7);
     line_at(rt, 17, 32, "Press any key . . .");
 }
@@ -100,7 +89,7 @@ void receiving_user_selection(Runtime& rt) {
     draw_directions_note(rt);
     rt.set_colour(15, 0);
     rt.wait_key();
-    for (int row = 15; row <= 18; ++row) text_at(rt, row, 5, blank_row);
+    for (int row = 15; row <= 18; ++row) print_at(rt, row, 5, blank_row);
     walk_to_receiving_user(rt);
     draw_receiver_note(rt);
     rt.wait_key();

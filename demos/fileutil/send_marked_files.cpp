@@ -5,7 +5,7 @@
 
 #include "console/numbers.hpp"
 #include "console/runtime.hpp"
-#include "demos/fileutil/key_waits.hpp"
+#include "demos/script_steps.hpp"
 
 namespace kavron {
 
@@ -18,12 +18,6 @@ std::string_view disk_message(int code) {
         case 70: return "Please remove the write protect tab!";
         case 61: return "This disk is full!";
         default: return "Please check the disk drive!";
-    }
-}
-
-// Waits for exactly the one-character text of character 13; other keys do nothing.
-void wait_for_exact_enter(Runtime& rt) {
-    while (rt.wait_key() != key_char(13)) {
     }
 }
 
@@ -69,7 +63,7 @@ void send_marked_files(Runtime& rt) {
     rt.move_cursor(20, 25);
     rt.set_colour(11, 0);
     rt.print_text("Press <ENTER> to return to KAVRON menu. . .");
-    wait_for_exact_enter(rt);
+    wait_for_exact_enter(rt, false);
     rt.common_exit();
 }
 

@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/install/install.hpp"
 
 namespace kavron {
@@ -18,12 +19,6 @@ constexpr int full_block = 219;
 constexpr int light_shade = 176;
 // Pause counts after each step of the sweep: the pace of the animation.
 constexpr long sweep_step_pause = 12;
-
-// Prints a text at row, column.
-void print_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
 
 // The pipe inlets, the hard disk's edge and label, and the prompt on row 25.
 void complete_picture(Runtime& rt) {

@@ -1,17 +1,12 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/install/install.hpp"
 
 namespace kavron {
 
 namespace {
-
-// Prints a text at row, column.
-void print_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
 
 // The framed benefit box at the top right, in black on grey.
 void draw_benefit_box(Runtime& rt) {

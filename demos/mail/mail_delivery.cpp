@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/runtime.hpp"
+#include "demos/script_steps.hpp"
 #include "demos/mail/mail.hpp"
 
 namespace kavron {
@@ -33,14 +34,6 @@ void end_frame(Runtime& rt) {
     rt.move_cursor(rt.cursor_row() + 1, letter_column);
     rt.print_line(blanks(letter_width));
     rt.pause(frame_pause_counts);
-}
-
-// Waits for exactly the one-character text of character 13; wrong keys give the tone.
-void wait_for_enter(Runtime& rt) {
-    for (;;) {
-        if (rt.wait_key() == key_char(13)) return;
-        if (rt.sound_on()) rt.sound_tone(450, 2);
-    }
 }
 
 }  // namespace
@@ -90,7 +83,7 @@ void mail_delivery(Runtime& rt) {
     rt.set_colour(0, 7);
     rt.print_line("PRESS <ENTER> TO RETURN TO THE KAVRON MENU");
     rt.set_colour(7, 0);
-    wait_for_enter(rt);
+    wait_for_exact_enter(rt, true);
     rt.common_exit();
 }
 

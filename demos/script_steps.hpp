@@ -1,0 +1,40 @@
+#pragma once
+// Steps the scenes repeat: a text at its place, and the key waits they share.
+
+#include <string_view>
+
+#include "console/runtime.hpp"
+
+namespace kavron {
+
+// Prints text at row, column; the cursor stays behind it.
+inline void print_at(Runtime& rt, int row, int column, std::string_view text) {
+    rt.move_cursor(row, column);
+    rt.print_text(text);
+}
+
+// Prints text at row, column and ends the line.
+inline void line_at(Runtime& rt, int row, int column, std::string_view text) {
+    rt.move_cursor(row, column);
+    rt.print_line(text);
+}
+
+// Waits until a key whose first character is `code` arrives; each other key, extended keys
+// included (their first character is 0), gives the wrong-key tone when sound is on.
+inline void wait_for_first_character(Runtime& rt, unsigned char code) {
+    for (;;) {
+        const Key key = rt.wait_key();
+        if (static_cast<unsigned char>(key.front()) == code) return;
+        if (rt.sound_on()) rt.sound_tone(450, 2);
+    }
+}
+
+// Waits until a key is exactly the one character 13. Other keys give the wrong-key tone when
+// `tone` is set and sound is on; otherwise they are passed over.
+inline void wait_for_exact_enter(Runtime& rt, bool tone) {
+    const Key enter = key_char(13);
+    while (rt.wait_key() != enter)
+        if (tone && rt.sound_on()) rt.sound_tone(450, 2);
+}
+
+}  // namespace kavron
