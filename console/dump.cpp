@@ -1,6 +1,6 @@
 #include "console/dump.hpp"
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace kavron {
 

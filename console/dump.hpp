@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/display.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 

@@ -5,20 +5,21 @@
 #include <stdexcept>
 
 #include "console/failure.hpp"
-#include "platform/drive/drive.hpp"
-#include "platform/trace.hpp"
+#include "pc/drive.hpp"
+#include "pc/trace.hpp"
 
 namespace kavron {
 
 namespace {
 
-constexpr int bad_file_number = 52;
-constexpr int file_already_open = 55;
-constexpr int bad_file_name = 64;
 constexpr int highest_file_number = 15;
 
-bool is_disk_code(int code) {
-    return code == 57 || code == 61 || code == 67 || code == 70 || code == 71 || code == 72;
+// "57, 61, ...": the disk codes of the failure table.
+std::string disk_code_list() {
+    std::string list;
+    for (const FailureKind& kind : failure_kinds)
+        if (kind.disk) list += (list.empty() ? "" : ", ") + std::to_string(kind.code);
+    return list;
 }
 
 // Characters DOS allows in a file name besides letters and digits.
@@ -51,7 +52,7 @@ DiskFaults parse_disk_faults(std::string_view text) {
             throw std::invalid_argument("'" + std::string(item) + "' is not N:CODE with N from 1");
         if (!is_disk_code(code))
             throw std::invalid_argument("code " + std::to_string(code) +
-                                        " is not one of 57, 61, 67, 70, 71, 72");
+                                        " is not one of " + disk_code_list());
         if (!faults.emplace(attempt, code).second)
             throw std::invalid_argument("attempt " + std::to_string(attempt) + " is given twice");
     }
@@ -108,31 +109,31 @@ int Files::begin_attempt() {
 
 void Files::end_attempt(std::string_view op, int code) {
     trace_.write("disk", {{"op", std::string(op)}, {"attempt", attempts_}, {"code", code}});
-    if (code != 0) throw Failure{code};
+    if (code != disk_ok) throw Failure{code};
 }
 
 void Files::open_for_output(std::string_view name, int number) {
-    if (number < 1 || number > highest_file_number) throw Failure{bad_file_number};
-    if (open_.contains(number)) throw Failure{file_already_open};
+    if (number < 1 || number > highest_file_number) throw Failure{failure::bad_file_number};
+    if (open_.contains(number)) throw Failure{failure::file_already_open};
     auto host_name = drive_a_file_name(name);
-    if (!host_name) throw Failure{bad_file_name};
+    if (!host_name) throw Failure{failure::bad_file_name};
     int code = begin_attempt();
     int handle = -1;
-    if (code == 0) code = drive_ != nullptr ? drive_->create(*host_name, handle) : disk_code::not_ready;
-    if (code == 0) open_.emplace(number, FileBuffer(handle));
+    if (code == disk_ok) code = drive_ != nullptr ? drive_->create(*host_name, handle) : failure::not_ready;
+    if (code == disk_ok) open_.emplace(number, FileBuffer(handle));
     end_attempt("open", code);
 }
 
 void Files::write_record(FileBuffer& file) {
     int code = begin_attempt();
-    if (code == 0) code = drive_->write_at(file.handle(), file.offset(), file.record());
+    if (code == disk_ok) code = drive_->write_at(file.handle(), file.offset(), file.record());
     end_attempt("write", code);
     file.next_record();
 }
 
 void Files::write_line(int number, std::string_view text) {
     auto it = open_.find(number);
-    if (it == open_.end()) throw Failure{bad_file_number};
+    if (it == open_.end()) throw Failure{failure::bad_file_number};
     FileBuffer& file = it->second;
     if (file.full()) write_record(file);  // a record whose write failed before
     std::string line = std::string(text) + "\r\n";
@@ -150,13 +151,13 @@ void Files::close_file(int number) {
     if (file.full()) write_record(file);  // a record whose write failed before
     file.mark_end();
     int code = begin_attempt();
-    if (code == 0) code = drive_->write_at(file.handle(), file.offset(), file.record());
-    if (code == disk_code::disk_full) {
+    if (code == disk_ok) code = drive_->write_at(file.handle(), file.offset(), file.record());
+    if (code == failure::disk_full) {
         // A full disk closes the file all the same, without the record that did not fit.
         drive_->truncate(file.handle(), file.offset());
         drive_->close(file.handle());
         open_.erase(it);
-    } else if (code == 0) {
+    } else if (code == disk_ok) {
         code = drive_->close(file.handle());
         open_.erase(it);
     }

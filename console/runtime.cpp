@@ -5,7 +5,7 @@
 
 #include "console/failure.hpp"
 #include "console/pages/page_store.hpp"
-#include "platform/program_end.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -25,7 +25,8 @@ Runtime::Runtime(Platform platform, RuntimeSettings settings)
       settings_(settings),
       screen_(platform.display),
       files_(platform.drive, platform.trace, settings.disk_faults),
-      sound_(platform.clock, platform.front_end, platform.keyboard, platform.trace) {
+      sound_(platform.clock, platform.front_end, platform.keyboard, platform.trace, platform.player,
+             platform.recorder) {
     // A Ctrl-Break that arrives while a sound waits for the queue also counts.
     sound_.check_before_entry([this] { check_break_at_sound(); });
 }
@@ -68,7 +69,7 @@ int Runtime::cursor_column() {
 
 void Runtime::show_page(int n) {
     step([&] {
-        if (n < 0 || n >= page_count) throw Failure{illegal_function_call};
+        if (n < 0 || n >= page_count) throw Failure{failure::illegal_function_call};
         std::uint16_t equipment = platform_.machine.low.read_word(equipment_word_address);
         TextMemory* memory = platform_.display.memory_at(text_memory_segment(equipment));
         if (memory == nullptr) throw std::logic_error("no text memory at the display segment");
@@ -137,7 +138,7 @@ void Runtime::play_music(std::string_view music) {
 void Runtime::sound_tone(int frequency_hz, int duration_ticks) {
     step([&] {
         check_break_at_sound();
-        if (frequency_hz < 37 || duration_ticks < 0) throw Failure{illegal_function_call};
+        if (frequency_hz < 37 || duration_ticks < 0) throw Failure{failure::illegal_function_call};
         queue_sound(frequency_hz, static_cast<std::int64_t>(duration_ticks) * 32);
     });
 }
@@ -195,6 +196,16 @@ void Runtime::common_exit() {
     count_step();
     if (common_exit_) common_exit_();
     throw ProgramEnd{EndReason::common_exit};
+}
+
+void Runtime::end_unhandled(const Failure& failure) {
+    // The message goes through the screen model directly: printing it must not fail again.
+    std::string message = std::string(failure_message(failure.code)) + " in line " + std::to_string(step_);
+    screen_.print_line();
+    screen_.print_line(message);
+    screen_.print_line();
+    platform_.trace.write("failure", {{"code", failure.code}, {"line", step_}});
+    throw ProgramEnd{EndReason::unhandled, 0, message};
 }
 
 void Runtime::end_program() {

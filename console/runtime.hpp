@@ -1,8 +1,8 @@
 #pragma once
-// The PC as the scripts see it: one object owning the screen model and reaching the
-// keyboard, the clock, the front end, the manager's machine and the trace. Scenes take it
-// by reference and use its operations, named as the scripts name them.
-// Owned and used by the script thread only.
+// The PC as the scripts see it: one object owning the screen model, the files and the sound
+// queue, and reaching the keyboard, the clock, the front end, low memory, the trace, the
+// drive and the sound player. Scenes take it by reference and use its operations, named as
+// the scripts name them; it hands out none of its parts. Script thread only.
 
 #include <cstdint>
 #include <functional>
@@ -13,26 +13,29 @@
 #include "console/files.hpp"
 #include "console/screen.hpp"
 #include "console/sound/sound_queue.hpp"
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/frontend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/manager/machine.hpp"
-#include "platform/trace.hpp"
+#include "pc/clock.hpp"
+#include "pc/display.hpp"
+#include "pc/frontend.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/manager/machine.hpp"
+#include "pc/sound_entry.hpp"
+#include "pc/trace.hpp"
 
 namespace kavron {
 
 class Drive;
 
-// The pieces of the platform a runtime works on; all outlive the runtime.
+// The pieces of the machine a runtime works on; all outlive the runtime.
 struct Platform {
     Display& display;
     Keyboard& keyboard;
     Clock& clock;
     FrontEnd& front_end;
-    Machine& machine;
+    Machine& machine;  // low memory: the equipment word
     Trace& trace;
-    Drive* drive = nullptr;  // drive A:; without one it is never ready
+    SoundPlayer& player;
+    SoundRecorder* recorder = nullptr;  // a copy of the sound (--wav); null: none
+    Drive* drive = nullptr;             // drive A:; without one it is never ready
 };
 
 struct RuntimeSettings {
@@ -102,27 +105,31 @@ public:
     // The frame installs the common exit's steps (the hand-back, then the end).
     void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
 
-    // Values the resident manager gave at start, fixed for the run.
-    std::int16_t sound_flag = 0;
-    std::int16_t demo_selector = 0;
+    // The resident manager's answers at start, fixed for the run: set by the frame once.
+    void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
+        sound_flag_ = sound_flag;
+        demo_selector_ = demo_selector;
+    }
+    std::int16_t sound_flag() const { return sound_flag_; }
+    std::int16_t demo_selector() const { return demo_selector_; }
     // True when tunes and wrong-key tones are to be played.
-    bool sound_on() const { return sound_flag == 1; }
+    bool sound_on() const { return sound_flag_ == 1; }
 
     // Number of the operation running now (for the failure message's "in line").
     long step() const { return step_; }
 
+    // Starts a run: the screen cleared to grey on black, the cursor at the top left.
+    void start_program() { screen_.start(); }
+    // A failure no handler took: its message and the line on the screen, then the end.
+    [[noreturn]] void end_unhandled(const Failure& failure);
     // Ends a run: the sound stops and its queue is discarded, open files are closed, the
     // cursor is shown again; the screen keeps what it shows.
     void end_program();
 
-    Screen& screen() { return screen_; }
-    SoundQueue& sound() { return sound_; }
-    Display& display() { return platform_.display; }
-    Keyboard& keyboard() { return platform_.keyboard; }
-    Clock& clock() { return platform_.clock; }
-    FrontEnd& front_end() { return platform_.front_end; }
-    Machine& machine() { return platform_.machine; }
-    Trace& trace() { return platform_.trace; }
+    // What the screen model holds (colours, cursor), for the frame and the tests to read.
+    const Screen& screen() const { return screen_; }
+    // The music settings in force.
+    const MusicState& music_state() const { return sound_.music_state(); }
 
 private:
     // read_key without counting a step.
@@ -148,6 +155,8 @@ private:
     SoundQueue sound_;
     std::function<void()> common_exit_;
     long step_ = 0;
+    std::int16_t sound_flag_ = 0;
+    std::int16_t demo_selector_ = 0;
     ErrorHandler trap_;
     bool handler_running_ = false;
     int error_code_ = 0;

@@ -27,20 +27,20 @@ void Screen::clear_screen() {
 
 void Screen::move_cursor(int row, int column) {
     if (row < 1 || row > screen_rows || column < 1 || column > screen_columns)
-        throw Failure{illegal_function_call};
+        throw Failure{failure::illegal_function_call};
     row_ = row;
     column_ = column;
 }
 
 void Screen::move_cursor(int row, int column, int visibility) {
-    if (visibility != 0 && visibility != 1) throw Failure{illegal_function_call};
+    if (visibility != 0 && visibility != 1) throw Failure{failure::illegal_function_call};
     move_cursor(row, column);
     display_.cursor_visible = visibility == 1;
 }
 
 void Screen::set_colour(int foreground, int background) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-        throw Failure{illegal_function_call};
+        throw Failure{failure::illegal_function_call};
     foreground_ = foreground;
     background_ = background;
     attribute_ = colour_attribute(foreground, background);

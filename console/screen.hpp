@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/display.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/files.hpp"
-#include "platform/headless/key_script.hpp"
+#include "host/headless/key_script.hpp"
 
 namespace kavron {
 

@@ -7,16 +7,17 @@
 #include <stdexcept>
 
 #include "console/dump.hpp"
-#include "console/runtime.hpp"
 #include "frame/options.hpp"
 #include "frame/sound_output.hpp"
 #include "frame/startup.hpp"
-#include "platform/drive/drive.hpp"
-#include "platform/headless/headless_frontend.hpp"
-#include "platform/manager/builtin_manager.hpp"
-#include "platform/program_end.hpp"
-#include "platform/signals.hpp"
-#include "platform/terminal/terminal_frontend.hpp"
+#include "host/drive/host_drive.hpp"
+#include "host/headless/headless_frontend.hpp"
+#include "host/headless/virtual_player.hpp"
+#include "host/system/clock.hpp"
+#include "host/system/signals.hpp"
+#include "host/system/trace_file.hpp"
+#include "host/system/wake_pipe.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -46,72 +47,79 @@ bool write_file(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// The clock, the front end and the sound player of a run, and whether the display is
+// monochrome.
+struct Stage {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<FrontEnd> front_end;
+    std::unique_ptr<SoundPlayer> clock_player;  // headless: sounds take time on the virtual clock
+    bool monochrome = false;
+};
+
+// Builds the front end the options ask for: headless on virtual time, or the live screen on
+// real time. The terminal is taken over here: what must come before that goes before this
+// call. Throws std::runtime_error when the live screen cannot be had.
+Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch& signals,
+                 const WakePipe& wake) {
+    Stage stage;
+    if (options.headless) {
+        auto clock = std::make_unique<VirtualClock>();
+        stage.front_end = std::make_unique<HeadlessFrontEnd>(options.keys, *clock, &signals);
+        stage.clock_player = std::make_unique<VirtualPlayer>(*clock);
+        stage.clock = std::move(clock);
+        stage.monochrome = options.mono;
+        return stage;
+    }
+    if (!host.open_screen) throw std::runtime_error("this build has no terminal (use --headless)");
+    auto clock = std::make_unique<RealClock>();
+    LiveScreen screen = host.open_screen(options, *clock, signals, wake);
+    stage.front_end = std::move(screen.front_end);
+    stage.monochrome = screen.monochrome;
+    stage.clock = std::move(clock);
+    return stage;
+}
+
 // The end steps, once per run: cursor back, screen given back, the trace's end, the files.
-int end_run(Runtime& rt, const Options& options, const BuiltinManager& manager,
-            SoundOutput& sound, const ProgramEnd& end) {
-    rt.end_program();
-    rt.front_end().finish();
+int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
+            const ProgramEnd& end) {
+    computer.runtime.end_program();
+    front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words.
     if (!options.headless && !end.message.empty()) std::cerr << end.message << "\n";
-    rt.trace().write("end", {{"reason", std::string(end_reason_name(end.reason))}});
+    computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
     bool written = true;
-    if (!options.dump_file.empty()) written &= write_file(options.dump_file, screen_dump(rt.display()));
+    if (!options.dump_file.empty()) written &= write_file(options.dump_file, screen_dump(computer.display));
     if (!options.dump_text_file.empty())
-        written &= write_file(options.dump_text_file, screen_text(rt.display()));
-    if (!options.hand_back_file.empty() && manager.handed_back())
-        written &= write_file(options.hand_back_file, *manager.handed_back() + "\n");
+        written &= write_file(options.dump_text_file, screen_text(computer.display));
+    const auto& handed_back = computer.manager->handed_back();
+    if (!options.hand_back_file.empty() && handed_back)
+        written &= write_file(options.hand_back_file, *handed_back + "\n");
     written &= close_sound_output(sound, std::cerr);
     int status = exit_status(end);
     return (status == 0 && !written) ? status_environment : status;
 }
 
-// The clock and the front end of a run, and whether the display is monochrome.
-struct Stage {
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<FrontEnd> front_end;
-    bool monochrome = false;
-};
-
-// Builds the front end the options ask for: headless on virtual time, or the terminal on
-// real time. The terminal is taken over here: what must come before that goes before this
-// call. Throws TerminalUnavailable.
-Stage make_stage(const Options& options, const SignalWatch& signals) {
-    Stage stage;
-    if (options.headless) {
-        auto clock = std::make_unique<VirtualClock>();
-        stage.front_end = std::make_unique<HeadlessFrontEnd>(options.keys, *clock, &signals);
-        stage.clock = std::move(clock);
-        stage.monochrome = options.mono;
-        return stage;
-    }
-    auto clock = std::make_unique<RealClock>();
-    auto terminal =
-        std::make_unique<TerminalFrontEnd>(TerminalSettings{options.mono, options.soft_blink}, *clock, signals);
-    stage.monochrome = terminal->monochrome();
-    stage.front_end = std::move(terminal);
-    stage.clock = std::move(clock);
-    return stage;
-}
-
 }  // namespace
 
-int program_main(int argc, const char* const* argv, ProgramRun run) {
+int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
     ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_status;
     const Options& options = *parsed.options;
 
-    std::unique_ptr<Trace> trace;
+    std::unique_ptr<TraceFile> trace_file;
     try {
-        trace = options.trace_file.empty() ? std::make_unique<Trace>()
-                                           : std::make_unique<Trace>(options.trace_file);
+        if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
     } catch (const std::exception& e) {
         std::cerr << "kavron-demo: " << e.what() << "\n";
         return status_environment;
     }
+    Trace no_trace;
+    Trace& trace = trace_file ? *trace_file : no_trace;
 
+    WakePipe wake;
     SoundOutput sound;
     try {
-        sound = open_sound_output(options);
+        sound = open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
     } catch (const std::exception& e) {
         std::cerr << "kavron-demo: " << e.what() << "\n";
         return status_environment;
@@ -120,37 +128,31 @@ int program_main(int argc, const char* const* argv, ProgramRun run) {
     SignalWatch signals;
     Stage stage;
     try {
-        stage = make_stage(options, signals);
-    } catch (const TerminalUnavailable& e) {
+        stage = make_stage(options, host, signals, wake);
+    } catch (const std::runtime_error& e) {
         std::cerr << "kavron-demo: " << e.what() << "\n";
         return status_environment;
     }
-    Clock& clock = *stage.clock;
-    FrontEnd& front_end = *stage.front_end;
-    trace->set_clock(&clock);
-    Display display(stage.monochrome);
-    Keyboard keyboard;
-    Machine machine;
-    machine.low.write_word(equipment_word_address, equipment_word(display.monochrome()));
-    BuiltinManager manager({options.sound_flag, options.demo_selector}, *trace);
-    manager.install(machine);
+    if (trace_file) trace_file->set_clock(stage.clock.get());
+    SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
 
     bool default_drive = options.drive_a.empty();
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
                     default_drive);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Runtime rt({display, keyboard, clock, front_end, machine, *trace, &drive},
-               {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults});
-    attach_sound_output(rt, sound);
+    Computer computer({*stage.clock, *stage.front_end, trace, player, sound.wav.get(), &drive},
+                      {.monochrome = stage.monochrome,
+                       .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
+                       .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
     try {
-        (run != nullptr ? run : run_program)(rt);
+        (run != nullptr ? run : run_program)(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return end_run(rt, options, manager, sound, end);
+        return end_run(computer, *stage.front_end, options, sound, end);
     } catch (const std::exception& e) {
-        rt.sound().stop();
-        front_end.finish();
+        computer.runtime.end_program();
+        stage.front_end->finish();
         std::cerr << "kavron-demo: internal error: " << e.what() << "\n";
         return status_environment;
     }

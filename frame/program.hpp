@@ -1,13 +1,12 @@
 #pragma once
 
+#include "frame/computer.hpp"
+#include "frame/host.hpp"
+
 namespace kavron {
 
-class Runtime;
-
-// What runs between start and end: the program's start-up and dispatch, or a test's scene.
-using ProgramRun = void (*)(Runtime& rt);
-
-// The whole program: options, the run, the end steps; returns the exit status.
-int program_main(int argc, const char* const* argv, ProgramRun run = nullptr);
+// The whole program: options, the run, the end steps; returns the exit status. run is the
+// program's start-up and dispatch unless a test gives a scene of its own.
+int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run = nullptr);
 
 }  // namespace kavron

@@ -3,18 +3,19 @@
 // and the WAV file. Opened before the terminal is taken over, because the audio library
 // may print while it probes.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
-#include "platform/audio/deferred_player.hpp"
-#include "platform/audio/sound_entry.hpp"
-#include "platform/audio/wav_recorder.hpp"
+#include "frame/host.hpp"
+#include "host/sound/deferred_player.hpp"
+#include "host/sound/wav_recorder.hpp"
+#include "pc/sound_entry.hpp"
 
 namespace kavron {
 
 struct Options;
-class Runtime;
 
 struct SoundOutput {
     std::unique_ptr<SoundPlayer> player;  // null: time on the program's clock (headless)
@@ -24,12 +25,10 @@ struct SoundOutput {
 };
 
 // Headless runs open no audio device; with a sound flag other than 1 it opens only if a
-// sound comes (the beep plays whatever the flag says). Throws
-// std::runtime_error when the WAV file cannot be created.
-SoundOutput open_sound_output(const Options& options);
-
-// Hands the output to the runtime's sound queue.
-void attach_sound_output(Runtime& rt, SoundOutput& output);
+// sound comes (the beep plays whatever the flag says). played goes to the player (see
+// AudioOpener). Throws std::runtime_error when the WAV file cannot be created.
+SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio,
+                              std::function<void()> played);
 
 // After the end steps: completes the WAV file and gives the notice; false when the WAV
 // file could not be written.

@@ -5,14 +5,11 @@
 
 #include "console/failure.hpp"
 #include "console/runtime.hpp"
-#include "demos/docs/docs.hpp"
-#include "demos/fileutil/fileutil.hpp"
-#include "demos/install/install.hpp"
-#include "demos/mail/mail.hpp"
-#include "frame/unhandled.hpp"
-#include "platform/manager/builtin_manager.hpp"
-#include "platform/manager/machine.hpp"
-#include "platform/program_end.hpp"
+#include "frame/computer.hpp"
+#include "frame/demo_table.hpp"
+#include "pc/manager/builtin_manager.hpp"
+#include "pc/manager/machine.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -30,46 +27,41 @@ constexpr std::uint16_t menu_name_chars = 0x0030;  // its characters, no termina
 constexpr std::string_view menu_program = "PICKR.EXE";
 
 // A far call into the manager; a missing entry is never called: the run ends instead.
-void call_manager(Runtime& rt, const ManagerLink& link, std::uint16_t entry,
+void call_manager(Machine& machine, const ManagerLink& link, std::uint16_t entry,
                   std::initializer_list<std::uint16_t> arguments) {
     std::array<std::uint16_t, 4> offsets{};
     std::size_t n = 0;
     for (auto a : arguments) offsets[n++] = a;
-    if (!rt.machine().calls.call(rt.machine(), link.manager_segment, entry,
-                                 std::span<const std::uint16_t>(offsets.data(), n)))
+    if (!machine.calls.call(machine, link.manager_segment, entry,
+                            std::span<const std::uint16_t>(offsets.data(), n)))
         throw ProgramEnd{EndReason::no_manager};
 }
 
 // Query call: the manager writes the answer to `code` into the result variable.
-std::int16_t query(Runtime& rt, const ManagerLink& link, std::int16_t code,
+std::int16_t query(Machine& machine, const ManagerLink& link, std::int16_t code,
                    std::uint16_t result_variable) {
-    DataSegment& data = rt.machine().data;
+    DataSegment& data = machine.data;
     data.write_integer(variable::query_code, code);
-    call_manager(rt, link, link.query_offset, {variable::query_code, result_variable});
+    call_manager(machine, link, link.query_offset, {variable::query_code, result_variable});
     return data.read_integer(result_variable);
 }
 
 // The common exit's hand-back: code 0 and the menu program's name.
-void hand_back(Runtime& rt, const ManagerLink& link) {
-    DataSegment& data = rt.machine().data;
+void hand_back(Machine& machine, const ManagerLink& link) {
+    DataSegment& data = machine.data;
     data.write_integer(variable::query_code, 0);
     for (std::size_t i = 0; i < menu_program.size(); ++i)
         data.write_byte(static_cast<std::uint16_t>(variable::menu_name_chars + i),
                         static_cast<std::uint8_t>(menu_program[i]));
     data.write_word(variable::menu_name, static_cast<std::uint16_t>(menu_program.size()));
     data.write_word(variable::menu_name + 2, variable::menu_name_chars);
-    call_manager(rt, link, link.hand_back_offset, {variable::query_code, variable::menu_name});
+    call_manager(machine, link, link.hand_back_offset, {variable::query_code, variable::menu_name});
 }
 
 // Runs the demonstration the selector names; any other value goes to the common exit.
 [[noreturn]] void dispatch(Runtime& rt) {
-    switch (rt.demo_selector) {
-        case 3: run_install_demo(rt);
-        case 5: file_utility_intro(rt);
-        case 7: mail_introduction(rt);
-        case 9: show_documentation_page(rt);
-        default: rt.common_exit();
-    }
+    if (const DemoChoice* choice = demo_for_selector(rt.demo_selector())) choice->run(rt);
+    rt.common_exit();
 }
 
 }  // namespace
@@ -90,20 +82,23 @@ ManagerLink read_link_words(const LowMemory& low) {
     return link;
 }
 
-void run_program(Runtime& rt) {
-    rt.screen().start();
-    const ManagerLink link = read_link_words(rt.machine().low);
+void run_program(Computer& computer) {
+    Runtime& rt = computer.runtime;
+    Machine& machine = computer.machine;
+    rt.start_program();
+    const ManagerLink link = read_link_words(machine.low);
     if (link.absent()) throw ProgramEnd{EndReason::no_manager};
-    rt.set_common_exit([&rt, link] { hand_back(rt, link); });
+    rt.set_common_exit([&machine, link] { hand_back(machine, link); });
     try {
         rt.move_cursor(1, 1, 0);
         rt.hide_cursor();
-        rt.sound_flag = query(rt, link, 3, variable::sound_flag);
-        rt.demo_selector = query(rt, link, 4, variable::demo_selector);
-        call_manager(rt, link, link.startup_offset, {});
+        const std::int16_t sound_flag = query(machine, link, query_code::sound_flag, variable::sound_flag);
+        const std::int16_t selector = query(machine, link, query_code::demo_selector, variable::demo_selector);
+        rt.set_manager_answers(sound_flag, selector);
+        call_manager(machine, link, link.startup_offset, {});
         dispatch(rt);
     } catch (const Failure& failure) {
-        end_unhandled(rt, failure);
+        rt.end_unhandled(failure);
     }
 }
 

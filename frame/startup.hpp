@@ -5,7 +5,7 @@
 
 namespace kavron {
 
-class Runtime;
+class Computer;
 class LowMemory;
 
 // The six link words, as read at start and kept for the whole run.
@@ -25,6 +25,6 @@ struct ManagerLink {
 ManagerLink read_link_words(const LowMemory& low);
 
 // Runs the program from start to its end; always ends by throwing ProgramEnd.
-[[noreturn]] void run_program(Runtime& rt);
+[[noreturn]] void run_program(Computer& computer);
 
 }  // namespace kavron

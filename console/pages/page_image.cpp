@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace kavron {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/display.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 

@@ -31,13 +31,13 @@ public:
     // The number right after a command, within low-high; Failure 5 otherwise.
     int take_number(int low, int high) {
         if (at_ >= music_.size() || !std::isdigit(static_cast<unsigned char>(music_[at_])))
-            throw Failure{illegal_function_call};
+            throw Failure{failure::illegal_function_call};
         long value = 0;
         while (at_ < music_.size() && std::isdigit(static_cast<unsigned char>(music_[at_]))) {
             if (value <= high) value = value * 10 + (music_[at_] - '0');
             ++at_;
         }
-        if (value < low || value > high) throw Failure{illegal_function_call};
+        if (value < low || value > high) throw Failure{failure::illegal_function_call};
         return static_cast<int>(value);
     }
 
@@ -75,7 +75,7 @@ void play_music_string(std::string_view music, MusicState& state,
         switch (command) {
             case 'M':
                 if (!reader.has_more() || reader.take_letter() != 'B')
-                    throw Failure{illegal_function_call};
+                    throw Failure{failure::illegal_function_call};
                 state.background = true;
                 break;
             case 'T': state.tempo = reader.take_number(32, 255); break;
@@ -86,7 +86,7 @@ void play_music_string(std::string_view music, MusicState& state,
                 queue_note(note_frequency_hz(command, state.octave),
                            note_units(state.tempo, state.length), queue);
                 break;
-            default: throw Failure{illegal_function_call};
+            default: throw Failure{failure::illegal_function_call};
         }
     }
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/audio/sound_entry.hpp"
+#include "pc/sound_entry.hpp"
 
 namespace kavron {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The sound queue as the scripts see it: the music settings, foreground or background mode,
-// and every entry handed to the player, the trace and the WAV file in queue order.
+// and every entry handed to the player, the trace and the recorder in queue order.
 // Script thread only; the player may play on a thread of its own.
 
 #include <cstdint>
@@ -8,25 +8,20 @@
 #include <string_view>
 
 #include "console/sound/music.hpp"
-#include "platform/audio/sound_entry.hpp"
-#include "platform/audio/virtual_player.hpp"
-#include "platform/audio/wav_recorder.hpp"
-#include "platform/clock.hpp"
-#include "platform/frontend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/trace.hpp"
+#include "pc/clock.hpp"
+#include "pc/frontend.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/sound_entry.hpp"
+#include "pc/trace.hpp"
 
 namespace kavron {
 
 class SoundQueue {
 public:
-    // Plays on the program's clock without a device until use_player says otherwise.
-    SoundQueue(Clock& clock, FrontEnd& front_end, Keyboard& keyboard, Trace& trace);
+    // Plays through player and keeps a copy in recorder (null: none); both outlive the queue.
+    SoundQueue(Clock& clock, FrontEnd& front_end, Keyboard& keyboard, Trace& trace, SoundPlayer& player,
+               SoundRecorder* recorder = nullptr);
 
-    // Plays through player from now on (it outlives the queue's use).
-    void use_player(SoundPlayer& player) { player_ = &player; }
-    // Records every entry into wav as well (null: no recording).
-    void record_to(WavRecorder* wav) { wav_ = wav; }
     // Runs check right before each entry is appended, after any wait for the queue: the
     // console's Ctrl-Break rule, which may end the run instead.
     void check_before_entry(std::function<void()> check) { check_ = std::move(check); }
@@ -42,11 +37,16 @@ public:
     const MusicState& music_state() const { return music_; }
 
 private:
+    // Waits in the front end (keys, signals and resizes handled meanwhile) until at most
+    // `count` entries are pending.
+    void wait_until_pending_at_most(int count);
+
     Clock& clock_;
+    FrontEnd& front_end_;
+    Keyboard& keyboard_;
     Trace& trace_;
-    VirtualPlayer clock_player_;
-    SoundPlayer* player_;
-    WavRecorder* wav_ = nullptr;
+    SoundPlayer& player_;
+    SoundRecorder* recorder_;
     std::function<void()> check_;
     MusicState music_;
     bool stopped_ = false;

@@ -1,7 +1,7 @@
 #include "demos/docs/docs.hpp"
 
 #include "console/runtime.hpp"
-#include "demos/script_steps.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

@@ -2,8 +2,8 @@
 
 #include "console/runtime.hpp"
 #include "demos/fileutil/fileutil.hpp"
-#include "demos/script_steps.hpp"
 #include "demos/fileutil/send_marked_files.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

@@ -3,7 +3,7 @@
 
 #include "console/runtime.hpp"
 #include "demos/fileutil/fileutil.hpp"
-#include "demos/script_steps.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
-#include "demos/script_steps.hpp"
 #include "demos/fileutil/fileutil.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

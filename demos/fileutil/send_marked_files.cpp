@@ -5,7 +5,7 @@
 
 #include "console/numbers.hpp"
 #include "console/runtime.hpp"
-#include "demos/script_steps.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

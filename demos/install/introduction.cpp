@@ -1,8 +1,8 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
-#include "demos/script_steps.hpp"
 #include "demos/install/install.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "console/runtime.hpp"
-#include "demos/script_steps.hpp"
 #include "demos/mail/mail.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 

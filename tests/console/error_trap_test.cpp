@@ -5,8 +5,7 @@
 
 #include <filesystem>
 
-#include "frame/unhandled.hpp"
-#include "platform/drive/drive.hpp"
+#include "host/drive/host_drive.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 
@@ -80,7 +79,7 @@ TEST(Unhandled, MessageWithStepNumberThenABlankRowAndTheEnd) {
         try {
             h.rt.set_colour(0, 99);
         } catch (const Failure& failure) {
-            end_unhandled(h.rt, failure);
+            h.rt.end_unhandled(failure);
         }
     });
     EXPECT_EQ(reason, EndReason::unhandled);

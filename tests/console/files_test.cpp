@@ -9,8 +9,8 @@
 
 #include "console/failure.hpp"
 #include "console/files.hpp"
-#include "platform/drive/drive.hpp"
-#include "platform/trace.hpp"
+#include "host/drive/host_drive.hpp"
+#include "host/system/trace_file.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
 
@@ -42,7 +42,7 @@ protected:
 
     ScratchDir dir;
     HostDrive drive;
-    Trace trace;
+    TraceFile trace;
 };
 
 TEST_F(FilesTest, OneLineLeavesExactlyOneRecordWhateverTheFileHeldBefore) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/pages/page_store.hpp"
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace kavron {
 namespace {

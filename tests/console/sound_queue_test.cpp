@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "platform/audio/timeline.hpp"
+#include "host/sound/timeline.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 
@@ -146,7 +146,7 @@ TEST(SoundQueue, BreakAtASoundSkipsTheHandBackAndQueuesNothing) {
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.play_music("MB C"); }), EndReason::break_key);
     EXPECT_FALSE(handed_back);
     EXPECT_TRUE(sound_lines(dir.file("t")).empty());
-    EXPECT_FALSE(h.rt.sound().music_state().background) << "the string was not read";
+    EXPECT_FALSE(h.rt.music_state().background) << "the string was not read";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class PassedOver : public ::testing::TestWithParam<const char*> {};
 TEST_P(PassedOver, KeyLeavesThePageAndMakesNoSound) {
     ScratchDir dir;
     Harness h(GetParam(), false, dir.file("t"));
-    h.rt.sound_flag = 1;
+    h.answers(1);
     EXPECT_EQ(end_reason_of([&] { show_documentation_page(h.rt); }), EndReason::script_end);
     EXPECT_EQ(visible_screen(h.display), documentation_screen());
     EXPECT_FALSE(h.display.cursor_visible);

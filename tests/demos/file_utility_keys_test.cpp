@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive/drive.hpp"
+#include "host/drive/host_drive.hpp"
 #include "tests/demos/file_utility_support.hpp"
 
 namespace kavron {
@@ -95,12 +95,12 @@ TEST_P(AtTheWait, KeyPassesOrIsAnsweredAsAWrongKey) {
     ScratchDir dir;
     HostDrive drive(dir.path(), false);
     Harness before(c.before, false, dir.file("before"), &drive);
-    before.rt.sound_flag = static_cast<std::int16_t>(sound_flag);
+    before.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(before), EndReason::script_end);
     ASSERT_FALSE(shows(before.display, c.next));
 
     Harness after(then(c.before, c.key), false, dir.file("after"), &drive);
-    after.rt.sound_flag = static_cast<std::int16_t>(sound_flag);
+    after.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(after), EndReason::script_end);
     const auto new_tones = tones(dir.file("after")).size() - tones(dir.file("before")).size();
     const auto new_beeps = beeps(dir.file("after")).size() - beeps(dir.file("before")).size();
@@ -171,7 +171,7 @@ TEST_P(TypeAhead, KeysWaitForTheNextWait) {
     const TypedAhead& c = GetParam();
     ScratchDir dir;
     Harness h(c.keys, false, dir.file("trace"));
-    h.rt.sound_flag = 1;
+    h.answers(1);
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
     EXPECT_NEAR(static_cast<double>(h.clock.now_us()) / 1000, c.end_ms, 0.01);
     EXPECT_TRUE(shows(h.display, c.stop));

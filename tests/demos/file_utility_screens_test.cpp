@@ -231,7 +231,7 @@ TEST(FileUtilityProgram, DoneWhenCommandStopsAtTheEnterWaitOfTheFileMarking) {
     EXPECT_EQ(result.exit_status, 3) << result.err;
 
     Harness h(reach::files_marked);
-    h.rt.sound_flag = 1;
+    h.answers(1);
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
     const std::string dump = read_file(dir.file("s.bin"));
     EXPECT_EQ(dump, visible_screen(h.display));

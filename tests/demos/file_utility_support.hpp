@@ -10,8 +10,8 @@
 
 #include "console/runtime.hpp"
 #include "demos/fileutil/fileutil.hpp"
-#include "platform/display.hpp"
-#include "platform/program_end.hpp"
+#include "pc/display.hpp"
+#include "pc/program_end.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 

@@ -35,6 +35,9 @@ public:
                              *until_us - clock_.now_us()});
         inner_.idle(keyboard, until_us);
     }
+    void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
+        idle(keyboard, until_us);
+    }
 
     const Screen* screen = nullptr;
     std::vector<PauseShot> shots;
@@ -47,15 +50,12 @@ private:
 // Runs the chain to the end of the file marking, recording every pause.
 std::vector<PauseShot> record_pauses() {
     VirtualClock clock;
-    Display display(false);
-    Keyboard keyboard;
     PauseRecorder front_end(reach::files_marked, clock);
-    Machine machine;
+    VirtualPlayer player(clock);
     Trace trace;
-    machine.low.write_word(equipment_word_address, equipment_word(false));
-    Runtime rt({display, keyboard, clock, front_end, machine, trace}, {.pause_count_us = 1000, .disk_faults = {}});
-    front_end.screen = &rt.screen();
-    EXPECT_EQ(testing::end_reason_of([&] { file_utility_intro(rt); }), EndReason::script_end);
+    Computer computer({clock, front_end, trace, player}, ComputerSettings{});
+    front_end.screen = &computer.runtime.screen();
+    EXPECT_EQ(testing::end_reason_of([&] { file_utility_intro(computer.runtime); }), EndReason::script_end);
     return front_end.shots;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/audio/square_synth.hpp"
+#include "host/sound/square_synth.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/wav.hpp"
 

@@ -321,7 +321,7 @@ std::vector<std::string> sound_lines(const std::string& path) {
 TEST(InstallTunes, BothTunesAreQueuedAtOnceInOrder) {
     testing::ScratchDir dir;
     Harness h(keys_for_passes(1), false, dir.file("t"));
-    h.rt.sound_flag = 1;
+    h.answers(1);
     run_passes(h, 1);
     const std::string note = "/132@0.000", gap = "0/18@0.000", rest = "0/151@0.000";
     std::vector<std::string> first = {"523" + note,  gap, "659" + note,  gap, "784" + note, gap,
@@ -341,8 +341,8 @@ TEST(InstallTunes, SoundFlagOtherThanOneIsSilentWithTheSamePictures) {
     testing::ScratchDir dir;
     Harness with(keys_for_passes(20), false, dir.file("on")),
         without(keys_for_passes(20), false, dir.file("off"));
-    with.rt.sound_flag = 1;
-    without.rt.sound_flag = 2;
+    with.answers(1);
+    without.answers(2);
     run_passes(with, 20);
     run_passes(without, 20);
     EXPECT_EQ(without.display.visible(), with.display.visible());

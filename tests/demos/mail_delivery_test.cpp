@@ -20,7 +20,7 @@ protected:
     // The mail demonstration from its start, both introduction waits taken by "a a".
     EndReason run(std::string keys, int sound = 1) {
         h = std::make_unique<Harness>("a a " + keys, false, dir.file("trace"));
-        h->rt.sound_flag = static_cast<std::int16_t>(sound);
+        h->answers(static_cast<std::int16_t>(sound));
         return end_reason_of([&] { mail_introduction(h->rt); });
     }
     int tones() const {
@@ -108,13 +108,11 @@ public:
 
 TEST(MailDeliveryFrames, TheLetterRisesFiveFramesThenSlidesInNine) {
     VirtualClock clock;
-    Display display;
-    Keyboard keyboard;
     FrameRecorder recorder(parse_key_script("a a"), clock);
-    Machine machine;
+    VirtualPlayer player(clock);
     Trace trace;
-    Runtime rt({display, keyboard, clock, recorder, machine, trace, nullptr}, {});
-    end_reason_of([&] { mail_introduction(rt); });
+    Computer computer({clock, recorder, trace, player}, {});
+    end_reason_of([&] { mail_introduction(computer.runtime); });
     std::vector<std::pair<int, int>> expected = {{10, 18}, {9, 17}, {8, 16}, {7, 15}, {6, 14},
                                                  {6, 14},  {6, 13}, {6, 12}, {6, 11}, {6, 10},
                                                  {6, 9},   {6, 8},  {6, 7},  {6, 6}};

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "demos/fileutil/send_marked_files.hpp"
-#include "platform/drive/drive.hpp"
+#include "host/drive/host_drive.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
@@ -51,7 +51,7 @@ protected:
         HostDrive host(dir.path(), false);
         h = std::make_unique<testing::Harness>(keys, false, dir.file("trace"), drive ? drive : &host,
                                                std::move(faults));
-        h->rt.sound_flag = static_cast<std::int16_t>(sound);
+        h->answers(static_cast<std::int16_t>(sound));
         for (int row : mark_rows) h->display.put(row, 12, 17, 0x0E);
         return end_reason_of([&] { send_marked_files(h->rt); });
     }

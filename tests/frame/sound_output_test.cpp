@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "frame/options.hpp"
 #include "frame/sound_output.hpp"
-#include "platform/audio/sdl_player.hpp"
-#include "platform/audio/silent_player.hpp"
+#include "host/audio/live_player.hpp"
+#include "host/audio/sdl_player.hpp"
+#include "host/audio/silent_player.hpp"
 
 namespace kavron {
 namespace {
@@ -24,6 +27,11 @@ private:
     const char* name_;
 };
 
+// Waits (up to 5 s) until the player has played everything.
+void wait_until_played(SoundPlayer& player) {
+    for (int i = 0; i < 5000 && player.pending() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 Options live(std::int16_t sound_flag) {
     Options options;
     options.headless = false;
@@ -35,14 +43,14 @@ TEST(SoundOutput, HeadlessRunsOpenNoDevice) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Options options = live(1);
     options.headless = true;
-    SoundOutput output = open_sound_output(options);
+    SoundOutput output = open_sound_output(options, open_live_player, {});
     EXPECT_EQ(output.player, nullptr);
     EXPECT_TRUE(output.notice.empty());
 }
 
 TEST(SoundOutput, SoundFlagOneOpensTheDevice) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    SoundOutput output = open_sound_output(live(1));
+    SoundOutput output = open_sound_output(live(1), open_live_player, {});
     if (output.player == nullptr || dynamic_cast<SdlPlayer*>(output.player.get()) == nullptr)
         GTEST_SKIP() << "no SDL dummy audio driver: " << output.notice;
     EXPECT_TRUE(output.notice.empty());
@@ -51,7 +59,7 @@ TEST(SoundOutput, SoundFlagOneOpensTheDevice) {
 TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceUntilASoundComes) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     for (std::int16_t flag : {0, 2, -1}) {
-        SoundOutput output = open_sound_output(live(flag));
+        SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         EXPECT_EQ(output.player->pending(), 0);
         std::ostringstream err;
@@ -62,10 +70,10 @@ TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceUntilASoundComes) {
 
 TEST(SoundOutput, TheBeepWithoutTheFlagOpensTheDeviceThenAndKeepsItsTiming) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    SoundOutput output = open_sound_output(live(0));
+    SoundOutput output = open_sound_output(live(0), open_live_player, {});
     output.player->append({800, 128});
     EXPECT_EQ(output.player->pending(), 1);  // the silent stand-in plays it for its length
-    output.player->wait_until_pending_at_most(0);
+    wait_until_played(*output.player);
     std::ostringstream err;
     EXPECT_TRUE(close_sound_output(output, err));
     EXPECT_EQ(err.str().rfind("kavron-demo: no sound", 0), 0u) << err.str();
@@ -73,7 +81,7 @@ TEST(SoundOutput, TheBeepWithoutTheFlagOpensTheDeviceThenAndKeepsItsTiming) {
 
 TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    SoundOutput output = open_sound_output(live(1));
+    SoundOutput output = open_sound_output(live(1), open_live_player, {});
     EXPECT_NE(dynamic_cast<SilentPlayer*>(output.player.get()), nullptr);
     std::ostringstream err;
     EXPECT_TRUE(close_sound_output(output, err));

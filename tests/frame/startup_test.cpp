@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/startup.hpp"
-#include "platform/manager/builtin_manager.hpp"
+#include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 
 namespace kavron {
@@ -67,10 +67,10 @@ TEST(Startup, QueriesThenStartupThenHandBackThroughTheEntryReadAtStart) {
     manager.sound = 2;
     manager.selector = 0;
     manager.install(h.machine);
-    EXPECT_EQ(end_reason_of([&] { run_program(h.rt); }), EndReason::common_exit);
+    EXPECT_EQ(end_reason_of([&] { run_program(h.computer); }), EndReason::common_exit);
     EXPECT_EQ(manager.calls, (std::vector<std::string>{"query 3 (result was 0)", "query 4 (result was 0)",
                                                        "startup", "hand_back"}));
-    EXPECT_EQ(h.rt.sound_flag, 2);
+    EXPECT_EQ(h.rt.sound_flag(), 2);
     EXPECT_EQ(manager.hand_back_code, 0);
     EXPECT_EQ(manager.name_length, 9);
     EXPECT_EQ(manager.name, "PICKR.EXE");
@@ -93,7 +93,7 @@ TEST(Startup, ZeroLinkWordsMeanNoManagerAndNoCalls) {
     // A table entry at 0:0 would be called if the program trusted zero words.
     bool called = false;
     h.machine.calls.install(0, 0, [&](Machine&, std::span<const std::uint16_t>) { called = true; });
-    EXPECT_EQ(end_reason_of([&] { run_program(h.rt); }), EndReason::no_manager);
+    EXPECT_EQ(end_reason_of([&] { run_program(h.computer); }), EndReason::no_manager);
     EXPECT_FALSE(called);
     EXPECT_EQ(h.display.character(1, 1), ' ');
     EXPECT_EQ(h.display.attribute(1, 1), 0x07);
@@ -104,7 +104,7 @@ TEST(Startup, MissingEntryIsNeverCalled) {
     RecordingManager manager;
     manager.install(h.machine);
     h.machine.calls.remove(RecordingManager::segment, 0x0030);  // no start-up entry
-    EXPECT_EQ(end_reason_of([&] { run_program(h.rt); }), EndReason::no_manager);
+    EXPECT_EQ(end_reason_of([&] { run_program(h.computer); }), EndReason::no_manager);
     EXPECT_EQ(manager.calls.size(), 2u);
 }
 
@@ -115,7 +115,7 @@ TEST_P(NonDemoSelectors, GoStraightToTheCommonExitWithABlankScreen) {
     Trace trace;
     BuiltinManager manager({1, static_cast<std::int16_t>(GetParam())}, trace);
     manager.install(h.machine);
-    EXPECT_EQ(end_reason_of([&] { run_program(h.rt); }), EndReason::common_exit);
+    EXPECT_EQ(end_reason_of([&] { run_program(h.computer); }), EndReason::common_exit);
     EXPECT_EQ(manager.startup_calls(), 1);
     ASSERT_TRUE(manager.handed_back());
     EXPECT_EQ(*manager.handed_back(), "PICKR.EXE");

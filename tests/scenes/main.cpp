@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "frame/native/native_host.hpp"
 #include "tests/support/scenes.hpp"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
     }
     std::vector<const char*> arguments = {argv[0]};
     arguments.insert(arguments.end(), argv + 2, argv + argc);
-    return kavron::program_main(static_cast<int>(arguments.size()), arguments.data(), scene);
+    return kavron::program_main(static_cast<int>(arguments.size()), arguments.data(), kavron::native_host(), scene);
 }

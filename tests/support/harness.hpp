@@ -1,33 +1,46 @@
 #pragma once
-// An in-process headless machine: virtual clock, scripted keys, scratch display.
+// An in-process headless machine: the program's own wiring (Computer) over a virtual clock,
+// scripted keys and the clock's sound player.
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "console/runtime.hpp"
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/headless/headless_frontend.hpp"
-#include "platform/headless/key_script.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/manager/machine.hpp"
-#include "platform/program_end.hpp"
-#include "platform/trace.hpp"
+#include "frame/computer.hpp"
+#include "host/headless/headless_frontend.hpp"
+#include "host/headless/key_script.hpp"
+#include "host/headless/virtual_player.hpp"
+#include "host/system/clock.hpp"
+#include "host/system/trace_file.hpp"
+#include "pc/display.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/manager/machine.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron::testing {
 
+// A trace file when a path is given, else one that writes nothing.
+inline std::unique_ptr<Trace> make_trace(const std::string& path, const Clock& clock) {
+    if (path.empty()) return std::make_unique<Trace>();
+    auto file = std::make_unique<TraceFile>(path);
+    file->set_clock(&clock);
+    return file;
+}
+
 struct Harness {
     explicit Harness(std::string_view keys = "", bool monochrome = false,
-                     std::string trace_path = {}, Drive* drive = nullptr, DiskFaults faults = {})
-        : display(monochrome),
-          front_end(parse_key_script(keys), clock),
-          trace(trace_path.empty() ? std::make_unique<Trace>() : std::make_unique<Trace>(trace_path)),
-          rt({display, keyboard, clock, front_end, machine, *trace, drive},
-             {.pause_count_us = 1000, .disk_faults = std::move(faults)}) {
-        trace->set_clock(&clock);
-        machine.low.write_word(equipment_word_address, equipment_word(monochrome));
-    }
+                     std::string trace_path = {}, Drive* drive = nullptr, DiskFaults faults = {},
+                     std::optional<ManagerAnswers> manager = std::nullopt, SoundRecorder* recorder = nullptr)
+        : front_end(parse_key_script(keys), clock),
+          player(clock),
+          trace(make_trace(trace_path, clock)),
+          computer({clock, front_end, *trace, player, recorder, drive},
+                   {.monochrome = monochrome,
+                    .manager = manager,
+                    .runtime = {.pause_count_us = 1000, .disk_faults = std::move(faults)}}) {}
 
     // Character at row, column as a one-character string (for readable expectations).
     std::string text_at(int row, int column, int length) const {
@@ -36,13 +49,20 @@ struct Harness {
         return out;
     }
 
+    // Sets the answers the scenes read as the manager's (the sound flag, the selector).
+    void answers(std::int16_t sound_flag, std::int16_t demo_selector = 0) {
+        rt.set_manager_answers(sound_flag, demo_selector);
+    }
+
     VirtualClock clock;
-    Display display;
-    Keyboard keyboard;
     HeadlessFrontEnd front_end;
-    Machine machine;
+    VirtualPlayer player;
     std::unique_ptr<Trace> trace;
-    Runtime rt;
+    Computer computer;
+    Runtime& rt = computer.runtime;
+    Display& display = computer.display;
+    Keyboard& keyboard = computer.keyboard;
+    Machine& machine = computer.machine;
 };
 
 // Runs f and returns the reason the run ended with; fails the test when it did not end.

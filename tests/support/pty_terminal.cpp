@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@ namespace {
 
 // The start of every scene: the program's start state.
 void start(Runtime& rt) {
-    rt.screen().start();
+    rt.start_program();
     rt.hide_cursor();
 }
 
@@ -74,45 +74,48 @@ void draw_colours(Runtime& rt) {
 }
 
 // Codes 0-31 and 127 straight into text memory (printing treats some of them as controls).
-void draw_low_glyphs(Runtime& rt) {
+void draw_low_glyphs(Display& display) {
     for (int code = 0; code < 32; ++code)
-        rt.display().put(15, 2 + code, static_cast<std::uint8_t>(code), 0x0F);
-    rt.display().put(15, 34, 127, 0x0F);
-    rt.display().put(15, 36, 130, 0x0F);  // é
-    rt.display().put(15, 37, 156, 0x0F);  // £
+        display.put(15, 2 + code, static_cast<std::uint8_t>(code), 0x0F);
+    display.put(15, 34, 127, 0x0F);
+    display.put(15, 36, 130, 0x0F);  // é
+    display.put(15, 37, 156, 0x0F);  // £
 }
 
 // A whole screen put into text memory at once, as a stored page is.
-void put_second_picture(Runtime& rt) {
+void put_second_picture(Display& display) {
     for (int row = 1; row <= screen_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column)
-            rt.display().put(row, column, (row + column) % 2 ? 177 : 32, static_cast<std::uint8_t>(0x10 * (row % 8) + column % 16));
+            display.put(row, column, (row + column) % 2 ? 177 : 32, static_cast<std::uint8_t>(0x10 * (row % 8) + column % 16));
     for (std::size_t i = 0; i < second_title.size(); ++i)
-        rt.display().put(1, 1 + static_cast<int>(i), static_cast<std::uint8_t>(second_title[i]), 0x70);
+        display.put(1, 1 + static_cast<int>(i), static_cast<std::uint8_t>(second_title[i]), 0x70);
 }
 
-[[noreturn]] void picture_scene(Runtime& rt) {
+[[noreturn]] void picture_scene(Computer& computer) {
+    Runtime& rt = computer.runtime;
     start(rt);
     rt.set_colour(7, 0);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(picture_title));
     draw_boxes(rt);
     draw_colours(rt);
-    draw_low_glyphs(rt);
+    draw_low_glyphs(computer.display);
     rt.wait_key();
-    put_second_picture(rt);
+    put_second_picture(computer.display);
     rt.wait_key();
     rt.common_exit();
 }
 
-[[noreturn]] void keys_scene(Runtime& rt) {
+[[noreturn]] void keys_scene(Computer& computer) {
+    Runtime& rt = computer.runtime;
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(keys_title));
-    for (;;) rt.trace().write("key", {{"value", hex(rt.wait_key())}});
+    for (;;) computer.trace.write("key", {{"value", hex(rt.wait_key())}});
 }
 
-[[noreturn]] void break_scene(Runtime& rt) {
+[[noreturn]] void break_scene(Computer& computer) {
+    Runtime& rt = computer.runtime;
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(break_title));

@@ -1,0 +1,27 @@
+#include "frame/computer.hpp"
+
+namespace kavron {
+
+namespace {
+
+// Low memory as the BIOS leaves it: the equipment word names the display adapter.
+Machine& with_equipment_word(Machine& machine, bool monochrome) {
+    machine.low.write_word(equipment_word_address, equipment_word(monochrome));
+    return machine;
+}
+
+}  // namespace
+
+Computer::Computer(ComputerParts parts, ComputerSettings settings)
+    : trace(parts.trace),
+      display(settings.monochrome),
+      runtime({display, keyboard, parts.clock, parts.front_end, with_equipment_word(machine, settings.monochrome),
+               parts.trace, parts.player, parts.recorder, parts.drive},
+              settings.runtime) {
+    if (settings.manager) {
+        manager.emplace(*settings.manager, parts.trace);
+        manager->install(machine);
+    }
+}
+
+}  // namespace kavron

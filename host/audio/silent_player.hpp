@@ -1,0 +1,40 @@
+#pragma once
+// The player when no audio device opens: the same queue and the same timing, in silence, on
+// a plain thread that sleeps until each entry's end on the running total of units.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "host/audio/shared_queue.hpp"
+#include "pc/sound_entry.hpp"
+
+namespace kavron {
+
+class SilentPlayer : public SoundPlayer {
+public:
+    // played: called on the player's thread each time an entry has played.
+    explicit SilentPlayer(std::function<void()> played = {});
+    ~SilentPlayer() override;
+    SilentPlayer(const SilentPlayer&) = delete;
+    SilentPlayer& operator=(const SilentPlayer&) = delete;
+
+    int pending() override { return queue_.count(); }
+    // Blocks until at most `count` entries are pending.
+    void wait_until_pending_at_most(int count) { queue_.wait_until_count_at_most(count); }
+    void append(const SoundEntry& entry) override;
+    void stop() override;
+
+private:
+    // The player thread: times each entry, then takes it off the queue.
+    void run(std::stop_token stop);
+
+    SharedSoundQueue queue_;
+    std::mutex wake_mutex_;  // guards nothing but the sleeps of the player thread
+    std::condition_variable_any wake_;
+    std::jthread thread_;
+};
+
+}  // namespace kavron

@@ -1,0 +1,56 @@
+#include "host/headless/headless_frontend.hpp"
+
+#include <stdexcept>
+
+#include "host/system/signals.hpp"
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& clock,
+                                   const SignalWatch* signals)
+    : keys_(std::move(keys)), clock_(clock), signals_(signals) {}
+
+void HeadlessFrontEnd::press_next(Keyboard& keyboard) {
+    const ScriptKey& key = keys_[next_++];
+    if (key.is_break)
+        keyboard.press_break();
+    else
+        keyboard.press(key.key);
+}
+
+void HeadlessFrontEnd::check_signals() const {
+    if (signals_ == nullptr) return;
+    if (int number = signals_->pending(); number != 0) throw ProgramEnd{EndReason::signal, number};
+}
+
+void HeadlessFrontEnd::collect(Keyboard& keyboard) {
+    check_signals();
+    while (next_ < keys_.size() && keys_[next_].at_ms &&
+           *keys_[next_].at_ms * 1000 <= clock_.now_us())
+        press_next(keyboard);
+}
+
+void HeadlessFrontEnd::on_empty(Keyboard& keyboard) {
+    if (next_ == keys_.size()) throw ProgramEnd{EndReason::script_end};
+    if (!keys_[next_].at_ms) press_next(keyboard);
+}
+
+void HeadlessFrontEnd::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    check_signals();
+    if (until_us) {
+        clock_.advance_to(*until_us);
+        return;
+    }
+    // A wait with nothing to read: time jumps to the next timed key.
+    if (next_ == keys_.size()) throw ProgramEnd{EndReason::script_end};
+    if (keys_[next_].at_ms) clock_.advance_to(*keys_[next_].at_ms * 1000);
+    collect(keyboard);
+}
+
+void HeadlessFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    if (!until_us) throw std::logic_error("a headless sound wait needs its end time");
+    idle(keyboard, until_us);
+}
+
+}  // namespace kavron

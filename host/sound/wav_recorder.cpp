@@ -1,0 +1,133 @@
+#include "host/sound/wav_recorder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kavron {
+
+namespace {
+
+constexpr std::int64_t header_bytes = 44;
+// The RIFF sizes are 32-bit: the data must stay below 4 GiB with the header.
+constexpr std::int64_t max_samples = (0xFFFFFFFFll - header_bytes) / 2;
+constexpr std::int64_t chunk_samples = 4096;
+
+void put_u16(std::array<std::uint8_t, header_bytes>& bytes, std::size_t at, std::uint32_t v) {
+    bytes[at] = static_cast<std::uint8_t>(v & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+void put_u32(std::array<std::uint8_t, header_bytes>& bytes, std::size_t at, std::uint32_t v) {
+    put_u16(bytes, at, v & 0xFFFF);
+    put_u16(bytes, at + 2, v >> 16);
+}
+
+void put_tag(std::array<std::uint8_t, header_bytes>& bytes, std::size_t at, const char* tag) {
+    std::memcpy(bytes.data() + at, tag, 4);
+}
+
+}  // namespace
+
+WavRecorder::WavRecorder(const std::string& path, double peak)
+    : path_(path), synth_(audio_rate_hz, peak), buffer_(chunk_samples) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr)
+        throw std::runtime_error("cannot write the WAV file " + path + ": " + std::strerror(errno));
+    write_header();
+}
+
+WavRecorder::~WavRecorder() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void WavRecorder::write_header() {
+    std::array<std::uint8_t, header_bytes> h{};
+    const auto data_bytes = static_cast<std::uint32_t>(written_ * 2);
+    put_tag(h, 0, "RIFF");
+    put_u32(h, 4, static_cast<std::uint32_t>(36 + data_bytes));
+    put_tag(h, 8, "WAVE");
+    put_tag(h, 12, "fmt ");
+    put_u32(h, 16, 16);                                   // format chunk size
+    put_u16(h, 20, 1);                                    // PCM
+    put_u16(h, 22, 1);                                    // mono
+    put_u32(h, 24, static_cast<std::uint32_t>(audio_rate_hz));
+    put_u32(h, 28, static_cast<std::uint32_t>(audio_rate_hz * 2));  // bytes a second
+    put_u16(h, 32, 2);                                    // bytes a sample
+    put_u16(h, 34, 16);                                   // bits a sample
+    put_tag(h, 36, "data");
+    put_u32(h, 40, data_bytes);
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite(h.data(), 1, h.size(), file_);
+    std::fseek(file_, 0, SEEK_END);
+}
+
+void WavRecorder::write_samples(const std::int16_t* samples, std::int64_t count) {
+    count = std::min(count, max_samples - written_);
+    if (count <= 0) {
+        full_ = true;
+        return;
+    }
+    std::array<std::uint8_t, chunk_samples * 2> bytes;
+    for (std::int64_t done = 0; done < count;) {
+        std::int64_t n = std::min(count - done, chunk_samples);
+        for (std::int64_t i = 0; i < n; ++i) {
+            auto v = static_cast<std::uint16_t>(samples[done + i]);
+            bytes[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(v & 0xFF);
+            bytes[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(v >> 8);
+        }
+        std::fwrite(bytes.data(), 1, static_cast<std::size_t>(2 * n), file_);
+        done += n;
+    }
+    written_ += count;
+}
+
+void WavRecorder::write_until(std::int64_t until) {
+    while (written_ < until && !full_) {
+        std::int64_t n = std::min(until - written_, chunk_samples);
+        int frequency_hz = 0;
+        if (!placed_.empty() && placed_.front().span.start <= written_) {
+            frequency_hz = placed_.front().entry.frequency_hz;
+            n = std::min(n, placed_.front().span.end - written_);
+        } else if (!placed_.empty()) {
+            n = std::min(n, placed_.front().span.start - written_);
+        }
+        synth_.render(frequency_hz, buffer_.data(), n);
+        write_samples(buffer_.data(), n);
+        while (!placed_.empty() && placed_.front().span.end <= written_) placed_.pop_front();
+    }
+}
+
+void WavRecorder::record(const SoundEntry& entry, std::int64_t now_us) {
+    if (stopped_) return;
+    const std::int64_t arrival = sample_at_us(now_us);
+    // Everything before the arrival is settled: write it out.
+    write_until(std::min(arrival, timeline_.end()));
+    SampleSpan span = timeline_.place(entry.duration_units, arrival);
+    if (span.end > span.start) placed_.push_back({entry, span});
+}
+
+void WavRecorder::stop(std::int64_t now_us) {
+    if (stopped_) return;
+    stopped_ = true;
+    write_until(std::min(sample_at_us(now_us), timeline_.end()));
+    placed_.clear();
+}
+
+bool WavRecorder::close(std::string& why_not) {
+    if (file_ == nullptr) return true;
+    if (!stopped_) write_until(timeline_.end());
+    write_header();
+    bool ok = std::ferror(file_) == 0;
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    if (!ok)
+        why_not = "cannot write the WAV file " + path_;
+    else if (full_)
+        why_not = "the WAV file " + path_ + " reached its 4 GiB limit; the rest of the sound is left out";
+    return ok;
+}
+
+}  // namespace kavron

@@ -1,0 +1,57 @@
+#pragma once
+// Records the run's sound as a 16-bit mono PCM WAV file at 48000 Hz: each entry at its place
+// on the program's clock, silence between, synthesised as the live output does it. The
+// file covers the run from its start to the end of the last sound heard. Script thread only.
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/sound/square_synth.hpp"
+#include "host/sound/timeline.hpp"
+#include "pc/sound_entry.hpp"
+
+namespace kavron {
+
+class WavRecorder : public SoundRecorder {
+public:
+    // Creates the file; throws std::runtime_error when it cannot.
+    WavRecorder(const std::string& path, double peak);
+    ~WavRecorder() override;
+    WavRecorder(const WavRecorder&) = delete;
+    WavRecorder& operator=(const WavRecorder&) = delete;
+
+    // An entry queued at program time now_us: it sounds then, or after the entry before it
+    // when that one is still sounding.
+    void record(const SoundEntry& entry, std::int64_t now_us) override;
+    // The sound stopped at now_us: what would have sounded later is left out.
+    void stop(std::int64_t now_us) override;
+    // Completes the file; false (with a reason) when it could not be written.
+    bool close(std::string& why_not);
+
+private:
+    struct Placed {
+        SoundEntry entry;
+        SampleSpan span;
+    };
+    // Writes the sound up to sample `until` (silence where nothing was placed).
+    void write_until(std::int64_t until);
+    // Appends samples to the file, within the format's size limit.
+    void write_samples(const std::int16_t* samples, std::int64_t count);
+    // Writes the header for the samples written so far.
+    void write_header();
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    SoundTimeline timeline_{audio_rate_hz};
+    SquareSynth synth_;
+    std::deque<Placed> placed_;   // not yet written, in order
+    std::int64_t written_ = 0;    // samples in the file
+    bool stopped_ = false;
+    bool full_ = false;           // the 4 GiB limit of the format was reached
+    std::vector<std::int16_t> buffer_;
+};
+
+}  // namespace kavron

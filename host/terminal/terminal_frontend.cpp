@@ -1,0 +1,141 @@
+#include "host/terminal/terminal_frontend.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "host/system/signals.hpp"
+#include "host/system/wake_pipe.hpp"
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+namespace {
+
+// A poll() timeout for the time from now to a deadline (none: wait without one).
+timespec timeout_until(std::int64_t deadline_us, std::int64_t now_us) {
+    std::int64_t left_us = std::max<std::int64_t>(deadline_us - now_us, 0);
+    return {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
+}
+
+// The run ends as after SIGHUP when the terminal has gone.
+[[noreturn]] void hung_up() { throw ProgramEnd{EndReason::signal, SIGHUP}; }
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& clock,
+                                   const SignalWatch& signals, const WakePipe& wake)
+    : settings_(settings),
+      clock_(clock),
+      signals_(signals),
+      wake_(wake),
+      session_(!settings.monochrome),
+      mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
+      renderer_({mode_, settings.soft_blink, session_.unicode()}),
+      decoder_(session_.key_sequences()) {}
+
+void TerminalFrontEnd::check_signals() const {
+    if (int number = signals_.pending(); number != 0) throw ProgramEnd{EndReason::signal, number};
+}
+
+void TerminalFrontEnd::check_resize() {
+    if (!session_.take_resize()) return;
+    renderer_.invalidate();
+    redraw();
+}
+
+bool TerminalFrontEnd::blink_off_at(std::int64_t now_us) const {
+    return settings_.soft_blink && (now_us / blink_half_period_us) % 2 == 1;
+}
+
+void TerminalFrontEnd::present(const Display& display) {
+    if (!session_.active()) return;  // the terminal is given back: nothing more to show
+    shown_ = &display;
+    blink_off_ = blink_off_at(clock_.now_us());
+    renderer_.draw(display, blink_off_);
+}
+
+void TerminalFrontEnd::redraw() {
+    if (shown_ != nullptr) present(*shown_);
+}
+
+void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
+    for (const KeyEvent& event : events) {
+        switch (event.kind) {
+            case KeyEvent::Kind::key: keyboard.press(event.key); break;  // dropped when full, as on the PC
+            case KeyEvent::Kind::ctrl_break: keyboard.press_break(); break;
+            case KeyEvent::Kind::quit: throw ProgramEnd{EndReason::quit};
+        }
+    }
+}
+
+bool TerminalFrontEnd::read_input(Keyboard& keyboard) {
+    char bytes[256];
+    for (;;) {
+        pollfd input{session_.input_fd(), POLLIN, 0};
+        if (poll(&input, 1, 0) <= 0) return true;
+        if ((input.revents & POLLIN) == 0) return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+        ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        if (n <= 0) return false;
+        deliver(decoder_.feed({bytes, static_cast<std::size_t>(n)}, clock_.now_us()), keyboard);
+    }
+}
+
+void TerminalFrontEnd::collect(Keyboard& keyboard) {
+    check_signals();
+    check_resize();
+    if (!read_input(keyboard)) hung_up();
+    deliver(decoder_.settle(clock_.now_us()), keyboard);
+}
+
+std::optional<std::int64_t> TerminalFrontEnd::wake_time(std::optional<std::int64_t> until_us) const {
+    std::optional<std::int64_t> wake = until_us;
+    auto earliest = [&wake](std::int64_t t) { wake = wake ? std::min(*wake, t) : t; };
+    if (auto pending = decoder_.deadline_us()) earliest(*pending);
+    if (settings_.soft_blink && shown_ != nullptr && Renderer::has_blinking(*shown_))
+        earliest((clock_.now_us() / blink_half_period_us + 1) * blink_half_period_us);
+    return wake;
+}
+
+void TerminalFrontEnd::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    wait(keyboard, until_us, WaitFor::key);
+}
+
+void TerminalFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    wait(keyboard, until_us, WaitFor::sound);
+}
+
+void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what) {
+    for (;;) {
+        check_signals();
+        check_resize();
+        std::int64_t now_us = clock_.now_us();
+        deliver(decoder_.settle(now_us), keyboard);
+        if (!until_us && what == WaitFor::key && (!keyboard.empty() || keyboard.break_pending())) return;
+        if (until_us && now_us >= *until_us) return;
+        if (settings_.soft_blink && shown_ != nullptr && blink_off_at(now_us) != blink_off_) redraw();
+
+        std::optional<std::int64_t> wake = wake_time(until_us);
+        timespec timeout{};
+        if (wake) timeout = timeout_until(*wake, now_us);
+        pollfd fds[4] = {{session_.input_fd(), POLLIN, 0},
+                         {signals_.wake_fd(), POLLIN, 0},
+                         {session_.resize_fd(), POLLIN, 0},
+                         {wake_.fd(), POLLIN, 0}};
+        if (ppoll(fds, 4, wake ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
+        if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
+        if (fds[3].revents != 0) {
+            wake_.drain();
+            if (what == WaitFor::sound && !until_us) return;  // an entry played: the caller looks again
+        }
+    }
+}
+
+}  // namespace kavron

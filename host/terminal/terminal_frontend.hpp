@@ -1,0 +1,77 @@
+#pragma once
+// The front end on a real terminal: draws the display with the renderer, turns terminal
+// input into PC keys, and waits in poll() on the terminal, the signal pipe, the resize pipe
+// and the sound player's wake pipe, so a wait costs no CPU. Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run
+// (reason quit); SIGTERM, SIGHUP and SIGINT end it (reason signal). Script thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "host/system/clock.hpp"
+#include "host/terminal/key_decoder.hpp"
+#include "host/terminal/renderer.hpp"
+#include "host/terminal/session.hpp"
+#include "pc/frontend.hpp"
+
+namespace kavron {
+
+class SignalWatch;
+class WakePipe;
+
+struct TerminalSettings {
+    bool monochrome = false;  // show the monochrome adapter even on a colour terminal
+    bool soft_blink = false;  // blink cells by redrawing them, for terminals that do not blink
+};
+
+class TerminalFrontEnd : public FrontEnd {
+public:
+    // Takes the terminal; throws TerminalUnavailable. clock gives the program time that
+    // idle() deadlines are in; signals and wake must outlive the front end. A sound wait
+    // without a deadline ends when wake is written (an entry of the sound has played).
+    TerminalFrontEnd(TerminalSettings settings, const RealClock& clock, const SignalWatch& signals,
+                     const WakePipe& wake);
+
+    // True when the terminal shows the monochrome adapter (asked for, or no colours).
+    bool monochrome() const { return mode_ == ColourMode::monochrome; }
+
+    void present(const Display& display) override;
+    void collect(Keyboard& keyboard) override;
+    void on_empty(Keyboard&) override {}
+    void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void finish() override { session_.end(); }
+
+private:
+    // Ends the run when an outside signal has arrived.
+    void check_signals() const;
+    // Redraws everything after a resize.
+    void check_resize();
+    // Reads what the terminal has sent, without waiting; false when it has hung up.
+    bool read_input(Keyboard& keyboard);
+    // Puts decoded keys into the keyboard; the quit key ends the run.
+    void deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard);
+    // Redraws the last presented display (blink phase, resize).
+    void redraw();
+    // The soft blink's off phase at a time.
+    bool blink_off_at(std::int64_t now_us) const;
+    // What ends a wait besides its deadline.
+    enum class WaitFor { key, sound };
+    // The wait of idle() and idle_for_sound().
+    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what);
+    // When a wait must wake up by itself: a deadline, a pending Esc, the next blink.
+    std::optional<std::int64_t> wake_time(std::optional<std::int64_t> until_us) const;
+
+    TerminalSettings settings_;
+    const RealClock& clock_;
+    const SignalWatch& signals_;
+    const WakePipe& wake_;
+    TerminalSession session_;
+    ColourMode mode_;
+    Renderer renderer_;
+    KeyDecoder decoder_;
+    const Display* shown_ = nullptr;  // the display last presented
+    bool blink_off_ = false;          // the blink phase it was drawn in
+};
+
+}  // namespace kavron

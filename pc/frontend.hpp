@@ -1,0 +1,34 @@
+#pragma once
+// What the runtime needs from a front end: show the screen, feed the keyboard, wait.
+// All calls come from the script thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "pc/display.hpp"
+#include "pc/keyboard.hpp"
+
+namespace kavron {
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // Shows what changed on the display since the last call.
+    virtual void present(const Display& display) = 0;
+    // Moves keys that have arrived into the keyboard, without waiting.
+    virtual void collect(Keyboard& keyboard) = 0;
+    // read_key found the buffer empty: a front end may press a key now, or end the run.
+    virtual void on_empty(Keyboard& keyboard) = 0;
+    // Waits until the program time `until_us`, or with no deadline until a key may have
+    // arrived. Keys arriving meanwhile enter the keyboard. May end the run (signal, quit).
+    virtual void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;
+    // Waits for the sound queue: until the program time `until_us` when the player knows it,
+    // otherwise until the player wakes the wait (an entry has played). Keys arriving meanwhile
+    // enter the keyboard; keys already waiting there do not end it. May end the run.
+    virtual void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;
+    // The run is over: give the screen back (terminal restored). Safe to call twice.
+    virtual void finish() {}
+};
+
+}  // namespace kavron

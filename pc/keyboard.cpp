@@ -1,0 +1,53 @@
+#include "pc/keyboard.hpp"
+
+#include <string_view>
+
+namespace kavron {
+
+bool Keyboard::press(const Key& key) {
+    if (keys_.size() >= type_ahead_capacity) return false;
+    keys_.push_back(key);
+    return true;
+}
+
+bool Keyboard::take_break() {
+    bool was = break_latch_;
+    break_latch_ = false;
+    return was;
+}
+
+Key Keyboard::take() {
+    if (keys_.empty()) return {};
+    Key key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+Key key_char(unsigned char code) { return Key(1, static_cast<char>(code)); }
+
+Key key_scan(unsigned char scan_code) {
+    Key key(2, '\0');
+    key[1] = static_cast<char>(scan_code);
+    return key;
+}
+
+unsigned char function_key_scan(int number) {
+    if (number >= 1 && number <= 10) return static_cast<unsigned char>(scan::f1 + number - 1);
+    if (number == 11) return scan::f11;
+    if (number == 12) return scan::f12;
+    return 0;
+}
+
+unsigned char alt_letter_scan(char letter) {
+    // Letters in the order of their scan codes: three keyboard rows.
+    static constexpr std::string_view top = "QWERTYUIOP";  // 16-25
+    static constexpr std::string_view middle = "ASDFGHJKL";  // 30-38
+    static constexpr std::string_view bottom = "ZXCVBNM";    // 44-50
+    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (auto i = top.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(16 + i);
+    if (auto i = middle.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(30 + i);
+    if (auto i = bottom.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(44 + i);
+    return 0;
+}
+
+}  // namespace kavron

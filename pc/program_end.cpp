@@ -1,0 +1,18 @@
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+std::string_view end_reason_name(EndReason reason) {
+    switch (reason) {
+        case EndReason::common_exit: return "common_exit";
+        case EndReason::break_key: return "break";
+        case EndReason::unhandled: return "unhandled";
+        case EndReason::script_end: return "script_end";
+        case EndReason::quit: return "quit";
+        case EndReason::signal: return "signal";
+        case EndReason::no_manager: return "no_manager";
+    }
+    return "unknown";
+}
+
+}  // namespace kavron

@@ -1,0 +1,90 @@
+// Attribute bytes as a terminal shows them: the monochrome adapter's rules, the ANSI
+// fallback colours, and the program's own blink.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "host/terminal/palette.hpp"
+
+namespace kavron {
+namespace {
+
+struct MonoCase {
+    std::uint8_t attribute;
+    CellLook expected;
+};
+
+CellLook mono(bool bold, bool underline, bool reverse, bool blink, bool blank) {
+    CellLook look;
+    look.bold = bold;
+    look.underline = underline;
+    look.reverse = reverse;
+    look.blink = blink;
+    look.blank = blank;
+    return look;
+}
+
+void PrintTo(const MonoCase& c, std::ostream* out) { *out << "attribute " << std::hex << int(c.attribute); }
+
+class Monochrome : public ::testing::TestWithParam<MonoCase> {};
+
+TEST_P(Monochrome, ShowsTheAdaptersAttributes) {
+    EXPECT_EQ(look_of(GetParam().attribute, ColourMode::monochrome, BlinkStyle::terminal), GetParam().expected)
+        << std::hex << int(GetParam().attribute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, Monochrome,
+    ::testing::Values(MonoCase{0x07, mono(false, false, false, false, false)},  // normal
+                      MonoCase{0x0F, mono(true, false, false, false, false)},   // intense
+                      MonoCase{0x01, mono(false, true, false, false, false)},   // underline
+                      MonoCase{0x09, mono(true, true, false, false, false)},    // intense underline
+                      MonoCase{0x70, mono(false, false, true, false, false)},   // reverse
+                      MonoCase{0xF0, mono(false, false, true, true, false)},    // reverse, blinking
+                      MonoCase{0x87, mono(false, false, false, true, false)},   // blinking
+                      MonoCase{0x00, mono(false, false, false, false, true)},   // invisible
+                      MonoCase{0x08, mono(false, false, false, false, true)},   // still invisible
+                      MonoCase{0x80, mono(false, false, false, false, true)},   // invisible: no blink
+                      MonoCase{0x17, mono(false, false, false, false, false)},  // colour pages: normal
+                      MonoCase{0x71, mono(false, false, false, false, false)}));
+
+TEST(ColourModes, FollowTheTerminalsColourCount) {
+    EXPECT_EQ(colour_mode_for(0), ColourMode::monochrome);
+    EXPECT_EQ(colour_mode_for(2), ColourMode::monochrome);
+    EXPECT_EQ(colour_mode_for(8), ColourMode::ansi8);
+    EXPECT_EQ(colour_mode_for(16), ColourMode::ansi16);
+    EXPECT_EQ(colour_mode_for(88), ColourMode::ansi16);
+    EXPECT_EQ(colour_mode_for(256), ColourMode::xterm256);
+    EXPECT_EQ(colour_mode_for(1 << 24), ColourMode::xterm256);
+}
+
+TEST(ColourModes, AnsiFallbackReordersAndUsesBoldForBright) {
+    // Yellow (14) on blue (1): ANSI yellow is 3, blue 4.
+    CellLook eight = look_of(0x1E, ColourMode::ansi8, BlinkStyle::terminal);
+    EXPECT_EQ(eight.foreground, 3);
+    EXPECT_EQ(eight.background, 4);
+    EXPECT_TRUE(eight.bold);
+    CellLook sixteen = look_of(0x1E, ColourMode::ansi16, BlinkStyle::terminal);
+    EXPECT_EQ(sixteen.foreground, 11);
+    EXPECT_EQ(sixteen.background, 4);
+    EXPECT_FALSE(sixteen.bold);
+    // Brown (6) is ANSI 3; red (4) is ANSI 1; cyan (3) is ANSI 6.
+    EXPECT_EQ(terminal_colour(6, ColourMode::ansi8), 3);
+    EXPECT_EQ(terminal_colour(4, ColourMode::ansi8), 1);
+    EXPECT_EQ(terminal_colour(3, ColourMode::ansi16), 6);
+}
+
+TEST(SoftBlink, HidesTheGlyphInTheOffPhaseAndNeverUsesTheTerminalsBlink) {
+    for (ColourMode mode : {ColourMode::monochrome, ColourMode::xterm256}) {
+        CellLook on = look_of(0x8F, mode, BlinkStyle::soft_on);
+        CellLook off = look_of(0x8F, mode, BlinkStyle::soft_off);
+        EXPECT_FALSE(on.blank);
+        EXPECT_TRUE(off.blank);
+        EXPECT_FALSE(on.blink || off.blink);
+        EXPECT_FALSE(look_of(0x0F, mode, BlinkStyle::soft_off).blank) << "only blinking cells hide";
+    }
+}
+
+}  // namespace
+}  // namespace kavron

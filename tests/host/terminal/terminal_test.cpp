@@ -1,0 +1,459 @@
+// The terminal front end seen through a real terminal emulator: the program runs on a
+// pseudo-terminal, libvterm plays the terminal, and the emulated screen is compared with the
+// model a headless run of the same scene produces. Keys are typed into the pty; signals
+// and crashes are sent from outside; the terminal's modes are read back afterwards.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/terminal/palette.hpp"
+#include "pc/cp437.hpp"
+#include "tests/support/harness.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/pty_terminal.hpp"
+#include "tests/support/scenes.hpp"
+
+namespace kavron {
+namespace {
+
+using testing::EmulatedCell;
+using testing::PtyTerminal;
+using testing::read_lines;
+using testing::ScratchDir;
+
+constexpr std::string_view shell_text = "user@host:~$ before the demonstration";
+
+// The scene program's command line: a scene, --demo 0, then more options.
+std::vector<std::string> scene_command(const std::string& scene, std::vector<std::string> options = {}) {
+    std::vector<std::string> command = {KAVRON_SCENES_EXE, scene, "--demo", "0"};
+    command.insert(command.end(), options.begin(), options.end());
+    return command;
+}
+
+std::vector<std::string> environment(const std::string& term) { return {"TERM=" + term, "LANG=C.UTF-8"}; }
+
+// The model: the display of a headless run of the scene when it stops at a wait.
+Display model_of(const std::string& scene, std::string_view keys) {
+    testing::Harness h(keys);
+    testing::end_reason_of([&] { testing::scene_named(scene)(h.computer); });
+    return h.display;
+}
+
+// A pty with the shell's text on it, and its modes before the program.
+struct Session {
+    Session(int rows, int columns) : terminal(rows, columns) {
+        terminal.preload(std::string(shell_text) + "\r\n");
+        before = terminal.modes();
+    }
+    PtyTerminal terminal;
+    termios before{};
+};
+
+// Everything back as it was: the shell's screen (on a terminal with an alternate screen),
+// a visible cursor, plain attributes, and the terminal's own modes.
+void expect_restored(const Session& s, bool has_alternate_screen = true) {
+    const PtyTerminal& t = s.terminal;
+    EXPECT_FALSE(t.alternate_screen());
+    if (has_alternate_screen) {
+        EXPECT_TRUE(t.shows(shell_text)) << "the previous contents did not come back";
+    }
+    EXPECT_TRUE(t.cursor_visible());
+    EXPECT_TRUE(t.pen_is_plain());
+    termios after = t.modes();
+    EXPECT_EQ(after.c_iflag, s.before.c_iflag);
+    EXPECT_EQ(after.c_oflag, s.before.c_oflag);
+    EXPECT_EQ(after.c_lflag, s.before.c_lflag);
+    EXPECT_EQ(after.c_cflag, s.before.c_cflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, s.before.c_cc, sizeof after.c_cc), 0);
+}
+
+// The end reason the trace gives.
+std::string end_reason(const std::string& trace_path) {
+    for (const auto& line : read_lines(trace_path))
+        if (auto at = line.find(R"("event":"end","reason":")"); at != std::string::npos) {
+            auto start = at + std::strlen(R"("event":"end","reason":")");
+            return line.substr(start, line.find('"', start) - start);
+        }
+    return "";
+}
+
+bool blank_glyph(char32_t glyph) { return glyph == 0 || glyph == U' ' || glyph == 0xA0; }
+
+// Compares every cell of the picture, placed at top, left, with the model, as a viewer
+// sees it: glyph, colours and attributes; where a colour cell shows no glyph, only its
+// background counts. Around the picture a colour terminal is black.
+void expect_screen(const PtyTerminal& t, const Display& model, ColourMode mode, int top, int left) {
+    int failures = 0;
+    for (int row = 1; row <= screen_rows && failures < 10; ++row) {
+        for (int column = 1; column <= screen_columns && failures < 10; ++column) {
+            std::uint8_t character = model.character(row, column);
+            std::uint8_t attribute = model.attribute(row, column);
+            CellLook look = look_of(attribute, mode, BlinkStyle::terminal);
+            char32_t glyph = cp437_glyph(character);
+            EmulatedCell got = t.cell(top + row - 1, left + column - 1);
+            bool background_only = look.blank || blank_glyph(glyph) ||
+                                   (mode != ColourMode::monochrome && (attribute & 0x0F) == ((attribute >> 4) & 7));
+            bool same = got.background == look.background;
+            if (background_only && mode != ColourMode::monochrome) {
+                same = same && (look.blank ? blank_glyph(got.glyph) : got.glyph == glyph || blank_glyph(glyph));
+            } else {
+                same = same && (background_only ? blank_glyph(got.glyph) : got.glyph == glyph) &&
+                       got.foreground == look.foreground && got.bold == look.bold && got.blink == look.blink &&
+                       got.underline == look.underline && got.reverse == look.reverse;
+            }
+            if (!same) {
+                ++failures;
+                ADD_FAILURE() << "row " << row << " column " << column << ": code " << int(character) << " attribute "
+                              << std::hex << int(attribute) << std::dec << " shows U+" << std::hex
+                              << std::uint32_t(got.glyph) << std::dec << " fg " << got.foreground << " bg "
+                              << got.background << (got.bold ? " bold" : "") << (got.blink ? " blink" : "")
+                              << (got.underline ? " underline" : "") << (got.reverse ? " reverse" : "");
+            }
+        }
+    }
+    if (mode == ColourMode::monochrome) return;
+    int black = terminal_colour(0, mode);
+    for (int row = 0; row < t.rows(); ++row)
+        for (int column = 0; column < t.columns(); ++column) {
+            bool inside = row >= top && row < top + screen_rows && column >= left && column < left + screen_columns;
+            if (!inside) {
+                ASSERT_EQ(t.cell(row, column).background, black) << "around the picture at " << row << "," << column;
+            }
+        }
+}
+
+struct RenderCase {
+    const char* name;
+    const char* term;
+    std::vector<std::string> options;
+    int rows, columns;
+    ColourMode mode;
+    bool has_alternate_screen = true;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
+
+class Rendering : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(Rendering, ScreensMatchTheModelAndTheEndRestoresTheTerminal) {
+    const RenderCase& c = GetParam();
+    Session s(c.rows, c.columns);
+    int top = (c.rows - screen_rows) / 2, left = (c.columns - screen_columns) / 2;
+    s.terminal.start(scene_command("picture", c.options), environment(c.term));
+
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title)) << s.terminal.output();
+    s.terminal.pump(100);
+    EXPECT_EQ(s.terminal.alternate_screen(), c.has_alternate_screen);
+    EXPECT_FALSE(s.terminal.cursor_visible());
+    expect_screen(s.terminal, model_of("picture", ""), c.mode, top, left);
+
+    s.terminal.send("a");
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model_of("picture", "a"), c.mode, top, left);
+
+    s.terminal.send("b");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s, c.has_alternate_screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Rendering,
+    ::testing::Values(RenderCase{"xterm256", "xterm-256color", {}, 25, 80, ColourMode::xterm256},
+                      RenderCase{"centred", "xterm-256color", {}, 30, 100, ColourMode::xterm256},
+                      RenderCase{"tmux256", "tmux-256color", {}, 25, 80, ColourMode::xterm256},
+                      RenderCase{"eight_colours", "xterm", {}, 25, 80, ColourMode::ansi8},
+                      RenderCase{"mono_option", "xterm-256color", {"--mono"}, 25, 80, ColourMode::monochrome},
+                      RenderCase{"no_colours", "vt220", {}, 25, 80, ColourMode::monochrome, false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The first picture on a terminal, for checks of single cells.
+struct FirstPicture {
+    FirstPicture(const std::string& term, std::vector<std::string> options = {}) : s(25, 80) {
+        s.terminal.start(scene_command("picture", std::move(options)), environment(term));
+        drawn = s.terminal.wait_for_text(testing::picture_title);
+        s.terminal.pump(100);
+    }
+    ~FirstPicture() {
+        s.terminal.send("\x1c");
+        s.terminal.wait_exit();
+    }
+    // Cell at a 1-based row and column of the picture.
+    EmulatedCell at(int row, int column) const { return s.terminal.cell(row - 1, column - 1); }
+    Session s;
+    bool drawn = false;
+};
+
+TEST(Colours, TwoHundredFiftySixColourTerminalGetsThePcColours) {
+    FirstPicture p("xterm-256color");
+    ASSERT_TRUE(p.drawn);
+    const int pc_colours[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(p.at(9, 2 + colour).foreground, pc_colours[colour]) << colour;
+    for (int colour = 0; colour < 8; ++colour) EXPECT_EQ(p.at(10, 2 + colour).background, pc_colours[colour]) << colour;
+    EXPECT_EQ(p.at(11, 2).glyph, U'B');
+    EXPECT_EQ(p.at(11, 2).foreground, 130) << "brown";
+    EmulatedCell blink = p.at(12, 2);
+    EXPECT_TRUE(blink.blink);
+    EXPECT_EQ(blink.foreground, 227);
+    EXPECT_EQ(blink.background, 124);
+    EXPECT_FALSE(p.at(11, 2).blink);
+    EXPECT_EQ(p.at(3, 2).glyph, U'\u2554');
+    EXPECT_EQ(p.at(3, 2).background, 19);
+    EXPECT_EQ(p.at(4, 25).glyph, U'\u253C');
+    EXPECT_EQ(p.at(7, 2).glyph, U'\u2591');
+    EXPECT_EQ(p.at(7, 6).glyph, U'\u2592');
+    EXPECT_EQ(p.at(7, 10).glyph, U'\u2593');
+    EXPECT_EQ(p.at(7, 14).glyph, U'\u2588');
+    EXPECT_EQ(p.at(15, 3).glyph, U'\u263A');
+    EXPECT_EQ(p.at(15, 2 + 24).glyph, U'\u2191');
+    EXPECT_EQ(p.at(15, 34).glyph, U'\u2302');
+    EXPECT_EQ(p.at(15, 2).glyph == 0 || p.at(15, 2).glyph == U' ', true) << "code 0 is a blank";
+}
+
+TEST(Colours, EightColourTerminalGetsAnsiColoursAndBoldForBright) {
+    FirstPicture p("xterm");
+    ASSERT_TRUE(p.drawn);
+    EXPECT_EQ(p.at(11, 2).foreground, 3) << "brown";
+    EXPECT_FALSE(p.at(11, 2).bold);
+    EXPECT_EQ(p.at(9, 2 + 1).foreground, 4) << "blue";
+    EXPECT_EQ(p.at(9, 2 + 4).foreground, 1) << "red";
+    EXPECT_EQ(p.at(9, 2 + 14).foreground, 3) << "yellow";
+    EXPECT_TRUE(p.at(9, 2 + 14).bold);
+    EXPECT_EQ(p.at(10, 2 + 1).background, 4);
+    EXPECT_TRUE(p.at(12, 2).blink);
+}
+
+TEST(Colours, MonochromeShowsTheAdaptersAttributes) {
+    FirstPicture p("xterm-256color", {"--mono"});
+    ASSERT_TRUE(p.drawn);
+    EXPECT_TRUE(p.at(13, 2).underline) << "foreground 1";
+    EXPECT_TRUE(p.at(13, 10).reverse) << "attribute 70";
+    EXPECT_TRUE(p.at(9, 2 + 15).bold) << "intense";
+    EXPECT_FALSE(p.at(9, 2 + 7).bold);
+    EXPECT_TRUE(blank_glyph(p.at(9, 2).glyph)) << "attribute 00 is invisible";
+    EXPECT_TRUE(p.at(12, 2).blink);
+    EXPECT_EQ(p.at(11, 2).foreground, -1) << "no colours at all";
+}
+
+// Waits until the trace has n key events (the trace is written as the program goes).
+std::vector<std::string> keys_traced(PtyTerminal& t, const std::string& trace, std::size_t n) {
+    std::vector<std::string> keys;
+    t.wait_for([&] {
+        keys.clear();
+        for (const auto& line : read_lines(trace))
+            if (auto at = line.find(R"("value":")"); at != std::string::npos)
+                keys.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
+        return keys.size() >= n;
+    }, 10'000);
+    return keys;
+}
+
+struct Typed {
+    std::string bytes;
+    std::string key;  // the key value the program reads, in hex
+};
+
+TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
+    ScratchDir dir;
+    Session s(25, 80);
+    s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.pump(100);
+    std::size_t drawn_bytes = s.terminal.output().size();
+    const std::vector<Typed> typed = {
+        {"\x1bOP", "003b"},    {"\x1b[11~", "003b"}, {"\x1b[A", "0048"},  {"\x1bOB", "0050"},
+        {"\x1b[H", "0047"},    {"\x1b[1~", "0047"},  {"\x1b[4~", "004f"}, {"\x1b" "d", "0020"},
+        {"\xc3\xa9", "82"},    {"\r", "0d"},         {"\x7f", "08"},      {"\x13", "13"},
+        {"\x11", "11"},        {"\x1a", "1a"},       {"\x03", "03"},      {"q", "71"},
+        {"\x16", "16"},        {"\x1b", "1b"},       {"x", "78"},
+    };
+    for (const auto& key : typed) {
+        s.terminal.send(key.bytes);
+        s.terminal.pump(key.bytes == "\x1b" ? 300 : 20);  // a lone Esc: well past the delay
+    }
+    auto keys = keys_traced(s.terminal, dir.file("t"), typed.size());
+    ASSERT_EQ(keys.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(keys[i], typed[i].key) << "key " << i;
+    EXPECT_EQ(s.terminal.output().size(), drawn_bytes) << "waits without changes wrote to the terminal";
+
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "quit");
+    expect_restored(s);
+}
+
+TEST(Keys, CtrlCDuringAPauseIsCtrlBreakAtTheNextSound) {
+    ScratchDir dir;
+    Session s(25, 80);
+    s.terminal.start(scene_command("break", {"--trace", dir.file("t"), "--pause-ms", "0.5"}), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::break_title));
+    s.terminal.send("\x03");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "break");
+    expect_restored(s);
+    // The picture went with the alternate screen; its last words stay in view.
+    EXPECT_TRUE(s.terminal.shows("*Break*"));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<int>& param_info) { return sigabbrev_np(param_info.param); }
+
+class OutsideSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(OutsideSignal, EndsTheRunCleanly) {
+    ScratchDir dir;
+    Session s(25, 80);
+    s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.signal(GetParam());
+    EXPECT_EQ(s.terminal.wait_exit(), 128 + GetParam());
+    EXPECT_EQ(end_reason(dir.file("t")), "signal");
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         signal_name);
+
+class Crash : public ::testing::TestWithParam<int> {};
+
+TEST_P(Crash, RestoresTheTerminalAndStillDies) {
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0");
+    s.terminal.start(scene_command("keys"), env);
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.signal(GetParam());
+    EXPECT_EQ(s.terminal.wait_exit(), 128 + GetParam());
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT),
+                         signal_name);
+
+TEST(WrongPlace, TerminalSmallerThan80x25IsRefusedNamingBothSizes) {
+    Session s(20, 60);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    EXPECT_EQ(s.terminal.wait_exit(), 1);
+    EXPECT_TRUE(s.terminal.shows("60x20")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("80x25")) << s.terminal.output();
+    expect_restored(s);
+}
+
+class UnusableTerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableTerminal, IsRefusedNamingItsType) {
+    Session s(25, 80);
+    s.terminal.start(scene_command("picture"), environment(GetParam()));
+    EXPECT_EQ(s.terminal.wait_exit(), 1);
+    EXPECT_TRUE(s.terminal.shows("'" + std::string(GetParam()) + "'")) << s.terminal.output();
+    EXPECT_FALSE(s.terminal.shows("LeakSanitizer")) << s.terminal.output();
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(WrongPlace, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""));
+
+TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
+    auto result = testing::run_demo({"--demo", "0"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("not a terminal"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--headless"), std::string::npos) << result.err;
+}
+
+TEST(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
+    Session s(25, 80);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.resize(20, 70);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.resize(30, 100);
+    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(2).find(testing::picture_title) == 10; }))
+        << s.terminal.row_text(2);
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 2, 10);
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
+    FirstPicture p("xterm-256color", {"--soft-blink"});
+    ASSERT_TRUE(p.drawn);
+    auto glyph = [&] { return p.at(12, 2).glyph; };
+    EXPECT_FALSE(p.at(12, 2).blink) << "the terminal's blink is not used";
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(p.s.terminal.wait_for([&] { return blank_glyph(glyph()); }, 2000));
+    ASSERT_TRUE(p.s.terminal.wait_for([&] { return glyph() == U'B'; }, 2000));
+    ASSERT_TRUE(p.s.terminal.wait_for([&] { return blank_glyph(glyph()); }, 2000));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(elapsed, std::chrono::milliseconds(300)) << "faster than the PC's blink";
+    EXPECT_EQ(p.at(11, 2).glyph, U'B') << "cells without the blink bit stay";
+}
+
+// A display holding the 4000 bytes of a screen dump.
+Display display_of_dump(const std::string& dump) {
+    Display display;
+    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
+        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
+                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
+    return display;
+}
+
+TEST(RealProgram, DocumentationPageShowsWhatTheHeadlessDumpHolds) {
+    ScratchDir dir;
+    auto headless = testing::run_demo({"--headless", "--demo", "docs", "--dump", dir.file("dump")});
+    ASSERT_EQ(headless.exit_status, 3) << headless.err;  // stopped at the ENTER wait
+    Display model = display_of_dump(testing::read_file(dir.file("dump")));
+
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model, ColourMode::xterm256, 0, 0);
+    s.terminal.send(" ");
+    s.terminal.pump(100);
+    EXPECT_TRUE(s.terminal.shows("KAVRON DOCUMENTATION")) << "only ENTER leaves the page";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "common_exit");
+    expect_restored(s);
+}
+
+// CPU time (user and system) of a process so far, in ms.
+long cpu_ms(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    auto after_name = stat.rfind(')');
+    if (after_name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(after_name + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+TEST(Waiting, CostsNoMeasurableCpu) {
+    for (const char* blink : {"", "--soft-blink"}) {
+        FirstPicture p("xterm-256color", blink[0] ? std::vector<std::string>{blink} : std::vector<std::string>{});
+        ASSERT_TRUE(p.drawn);
+        long before = cpu_ms(p.s.terminal.pid());
+        p.s.terminal.pump(2000);
+        long used = cpu_ms(p.s.terminal.pid()) - before;
+        EXPECT_LE(used, 40) << "ms of CPU in 2 s waiting for a key " << blink;  // 2% of a core
+    }
+}
+
+}  // namespace
+}  // namespace kavron
