@@ -40,13 +40,13 @@ unsigned char function_key_scan(int number) {
 
 unsigned char alt_letter_scan(char letter) {
     // Letters in the order of their scan codes: three keyboard rows.
-    static constexpr std::string_view top = "QWERTYUIOP";  // 16-25
-    static constexpr std::string_view middle = "ASDFGHJKL";  // 30-38
-    static constexpr std::string_view bottom = "ZXCVBNM";    // 44-50
+    static constexpr std::string_view top = "QWERTYUIOP";
+    static constexpr std::string_view middle = "ASDFGHJKL";
+    static constexpr std::string_view bottom = "ZXCVBNM";
     char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-    if (auto i = top.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(16 + i);
-    if (auto i = middle.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(30 + i);
-    if (auto i = bottom.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(44 + i);
+    if (auto i = top.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(scan::alt_q + i);
+    if (auto i = middle.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(scan::alt_a + i);
+    if (auto i = bottom.find(upper); i != std::string_view::npos) return static_cast<unsigned char>(scan::alt_z + i);
     return 0;
 }
 

@@ -42,7 +42,17 @@ Key key_scan(unsigned char scan_code);
 
 // Scan codes of keys without a character.
 namespace scan {
-inline constexpr unsigned char f1 = 59;  // F1-F10 are 59-68
+inline constexpr unsigned char shift_tab = 15;
+inline constexpr unsigned char f1 = 59;
+inline constexpr unsigned char f2 = 60;
+inline constexpr unsigned char f3 = 61;
+inline constexpr unsigned char f4 = 62;
+inline constexpr unsigned char f5 = 63;
+inline constexpr unsigned char f6 = 64;
+inline constexpr unsigned char f7 = 65;
+inline constexpr unsigned char f8 = 66;
+inline constexpr unsigned char f9 = 67;
+inline constexpr unsigned char f10 = 68;
 inline constexpr unsigned char f11 = 133;
 inline constexpr unsigned char f12 = 134;
 inline constexpr unsigned char home = 71;
@@ -55,6 +65,30 @@ inline constexpr unsigned char down = 80;
 inline constexpr unsigned char page_down = 81;
 inline constexpr unsigned char insert = 82;
 inline constexpr unsigned char del = 83;
+
+// With a modifier, F1-F10 move by a fixed offset and F11-F12 to codes of their own.
+inline constexpr int shift_f1_offset = 25;  // Shift-F1 is 84
+inline constexpr int ctrl_f1_offset = 35;   // Ctrl-F1 is 94
+inline constexpr int alt_f1_offset = 45;    // Alt-F1 is 104
+inline constexpr unsigned char shift_f11 = 135;
+inline constexpr unsigned char ctrl_f11 = 137;
+inline constexpr unsigned char alt_f11 = 139;
+inline constexpr unsigned char ctrl_left = 115;
+inline constexpr unsigned char ctrl_right = 116;
+inline constexpr unsigned char ctrl_end = 117;
+inline constexpr unsigned char ctrl_page_down = 118;
+inline constexpr unsigned char ctrl_home = 119;
+inline constexpr unsigned char ctrl_page_up = 132;
+
+// Alt with the top row: 1-9 are 120-128, then 0, - and =.
+inline constexpr unsigned char alt_1 = 120;
+inline constexpr unsigned char alt_0 = 129;
+inline constexpr unsigned char alt_minus = 130;
+inline constexpr unsigned char alt_equals = 131;
+// Alt with a letter: the three letter rows start here.
+inline constexpr unsigned char alt_q = 16;
+inline constexpr unsigned char alt_a = 30;
+inline constexpr unsigned char alt_z = 44;
 }  // namespace scan
 
 // Scan code of a function key F1-F12.

@@ -70,11 +70,11 @@ void move_pipe_end(Transfer& t) {
 void draw_pipe_step(Runtime& rt, Transfer& t) {
     const int p = t.pipe_end;
     rt.set_colour(12, 0);
-    print_at(rt, 11, p - 6, " " + chr(200) + chr(187) + " ");
+    print_at(rt, 11, p - 6, std::string(" ") + chr(200) + chr(187) + " ");
     rt.set_colour(11, 0);
     print_at(rt, 10, p - 11, repeat(220, 7) + " ");
     rt.set_colour(12, 0);
-    print_at(rt, 13, p - 4, " " + chr(201) + chr(188) + " ");
+    print_at(rt, 13, p - 4, std::string(" ") + chr(201) + chr(188) + " ");
     rt.set_colour(11, 0);
     print_at(rt, 14, p - 9, repeat(223, 7) + " ");
     if (p == 36) {

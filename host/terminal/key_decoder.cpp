@@ -32,18 +32,18 @@ constexpr Quirk quirks[] = {
     {"\x1b[4~", scan::end},       {"\x1b[8~", scan::end},      // tmux, screen, Linux; rxvt
     {"\x1b[2~", scan::insert},    {"\x1b[3~", scan::del},
     {"\x1b[5~", scan::page_up},   {"\x1b[6~", scan::page_down},
-    {"\x1bOP", 59},               {"\x1bOQ", 60},              // xterm, tmux F1-F4
-    {"\x1bOR", 61},               {"\x1bOS", 62},
-    {"\x1b[11~", 59},             {"\x1b[12~", 60},            // rxvt, older xterm F1-F4
-    {"\x1b[13~", 61},             {"\x1b[14~", 62},
-    {"\x1b[[A", 59},              {"\x1b[[B", 60},             // Linux console F1-F5
-    {"\x1b[[C", 61},              {"\x1b[[D", 62},
-    {"\x1b[[E", 63},
-    {"\x1b[15~", 63},             {"\x1b[17~", 64},            // F5-F12
-    {"\x1b[18~", 65},             {"\x1b[19~", 66},
-    {"\x1b[20~", 67},             {"\x1b[21~", 68},
+    {"\x1bOP", scan::f1},         {"\x1bOQ", scan::f2},        // xterm, tmux F1-F4
+    {"\x1bOR", scan::f3},         {"\x1bOS", scan::f4},
+    {"\x1b[11~", scan::f1},       {"\x1b[12~", scan::f2},      // rxvt, older xterm F1-F4
+    {"\x1b[13~", scan::f3},       {"\x1b[14~", scan::f4},
+    {"\x1b[[A", scan::f1},        {"\x1b[[B", scan::f2},       // Linux console F1-F5
+    {"\x1b[[C", scan::f3},        {"\x1b[[D", scan::f4},
+    {"\x1b[[E", scan::f5},
+    {"\x1b[15~", scan::f5},       {"\x1b[17~", scan::f6},      // F5-F12
+    {"\x1b[18~", scan::f7},       {"\x1b[19~", scan::f8},
+    {"\x1b[20~", scan::f9},       {"\x1b[21~", scan::f10},
     {"\x1b[23~", scan::f11},      {"\x1b[24~", scan::f12},
-    {"\x1b[Z", 15},                                            // Shift-Tab
+    {"\x1b[Z", scan::shift_tab},                               // Shift-Tab
     {"\x1bOM", 0},                                             // keypad Enter (a character)
     {"\x1b[E", 0},                {"\x1bOE", 0},               // keypad 5: no PC value
     {"\x1b[G", 0},                                             // keypad 5 on the Linux console
@@ -69,30 +69,30 @@ Modifiers modifiers_of(int parameter) {
 // The PC's scan code for a key with Shift, Ctrl or Alt, as its BIOS gives it (Alt before
 // Ctrl before Shift); 0 when the PC has none.
 unsigned char modified_scan(unsigned char base, Modifiers m) {
-    bool function_key = base >= 59 && base <= 68;
+    bool function_key = base >= scan::f1 && base <= scan::f10;
     bool f11_f12 = base == scan::f11 || base == scan::f12;
     int f11_offset = base - scan::f11;
     if (m.alt) {
-        if (function_key) return static_cast<unsigned char>(base + 45);
-        if (f11_f12) return static_cast<unsigned char>(139 + f11_offset);
+        if (function_key) return static_cast<unsigned char>(base + scan::alt_f1_offset);
+        if (f11_f12) return static_cast<unsigned char>(scan::alt_f11 + f11_offset);
         return 0;
     }
     if (m.ctrl) {
-        if (function_key) return static_cast<unsigned char>(base + 35);
-        if (f11_f12) return static_cast<unsigned char>(137 + f11_offset);
+        if (function_key) return static_cast<unsigned char>(base + scan::ctrl_f1_offset);
+        if (f11_f12) return static_cast<unsigned char>(scan::ctrl_f11 + f11_offset);
         switch (base) {
-            case scan::left: return 115;
-            case scan::right: return 116;
-            case scan::end: return 117;
-            case scan::page_down: return 118;
-            case scan::home: return 119;
-            case scan::page_up: return 132;
+            case scan::left: return scan::ctrl_left;
+            case scan::right: return scan::ctrl_right;
+            case scan::end: return scan::ctrl_end;
+            case scan::page_down: return scan::ctrl_page_down;
+            case scan::home: return scan::ctrl_home;
+            case scan::page_up: return scan::ctrl_page_up;
             default: return 0;
         }
     }
     if (m.shift) {
-        if (function_key) return static_cast<unsigned char>(base + 25);
-        if (f11_f12) return static_cast<unsigned char>(135 + f11_offset);
+        if (function_key) return static_cast<unsigned char>(base + scan::shift_f1_offset);
+        if (f11_f12) return static_cast<unsigned char>(scan::shift_f11 + f11_offset);
     }
     return base;
 }
@@ -100,10 +100,10 @@ unsigned char modified_scan(unsigned char base, Modifiers m) {
 // Alt with a printable character: letters, digits, - and = have PC scan codes.
 std::optional<Key> alt_key(unsigned char c) {
     if (unsigned char letter = alt_letter_scan(static_cast<char>(c)); letter != 0) return key_scan(letter);
-    if (c >= '1' && c <= '9') return key_scan(static_cast<unsigned char>(120 + c - '1'));
-    if (c == '0') return key_scan(129);
-    if (c == '-') return key_scan(130);
-    if (c == '=') return key_scan(131);
+    if (c >= '1' && c <= '9') return key_scan(static_cast<unsigned char>(scan::alt_1 + c - '1'));
+    if (c == '0') return key_scan(scan::alt_0);
+    if (c == '-') return key_scan(scan::alt_minus);
+    if (c == '=') return key_scan(scan::alt_equals);
     return std::nullopt;
 }
 

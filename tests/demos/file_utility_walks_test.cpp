@@ -66,6 +66,9 @@ struct PauseCase {
     std::optional<std::pair<int, int>> cursor;  // where the last print of the step left it
 };
 
+// GCC 12 at -O3 takes the strings of this long list for uninitialised (a false warning).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 std::vector<PauseCase> pause_cases() {
     const int bar = 0x70;
     return {
@@ -119,6 +122,7 @@ std::vector<PauseCase> pause_cases() {
          {{7, 1, "CONFIG  EDX", 0x0F}, {8, 12, " "}, {15, 25, "And MEMO1 too . . .", 0x0B}}, {{15, 44}}},
     };
 }
+#pragma GCC diagnostic pop
 
 TEST(Walks, EachPauseShowsOneBarWithTheOldEntryRestored) {
     const auto shots = record_pauses();
