@@ -5,13 +5,14 @@
 # Run as: cmake -DSOURCE_DIR=<top> -P check_layers.cmake
 
 # What each folder may include, besides itself (first match wins, most specific first).
-set(layers frame/native frame host/terminal host/audio host/headless host/drive host/sound host/system
+set(layers frame/native frame host/terminal host/audio host/font host/headless host/drive host/sound host/system
     demos console pc)
-set(allowed_frame/native  frame demos console pc host/system host/sound host/headless host/drive host/audio
-                          host/terminal)
-set(allowed_frame         demos console pc host/system host/sound host/headless host/drive)
+set(allowed_frame/native  frame demos console pc host/system host/sound host/headless host/drive host/font
+                          host/audio host/terminal)
+set(allowed_frame         demos console pc host/system host/sound host/headless host/drive host/font)
 set(allowed_host/terminal pc host/system)
 set(allowed_host/audio    pc host/sound)
+set(allowed_host/font     pc)
 set(allowed_host/headless pc host/sound host/system)
 set(allowed_host/drive    pc)
 set(allowed_host/sound    pc)
