@@ -10,6 +10,11 @@ namespace kavron {
 
 namespace {
 
+// Units in a whole note at tempo 1: four quarter notes at one a minute last 240 s, at 18.2
+// clock ticks a second and 32 units a tick (240 x 18.2 x 32). A note of length L at tempo T
+// lasts this / (T x L) units, the division truncated.
+constexpr std::int64_t whole_note_units_at_tempo_1 = 139776;
+
 // Octave 6, from C: C, D, E, F, G, A, B.
 constexpr std::array<int, 7> octave6_hz = {4186, 4699, 5274, 5588, 6272, 7040, 7902};
 
@@ -65,7 +70,7 @@ int note_frequency_hz(char note, int octave) {
     return (hz + (1 << (shift - 1))) >> shift;
 }
 
-std::int64_t note_units(int tempo, int length) { return 139776 / (tempo * length); }
+std::int64_t note_units(int tempo, int length) { return whole_note_units_at_tempo_1 / (tempo * length); }
 
 void play_music_string(std::string_view music, MusicState& state,
                        const std::function<void(const SoundEntry&)>& queue) {

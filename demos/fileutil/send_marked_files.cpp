@@ -24,21 +24,21 @@ std::string_view disk_message(int code) {
 }  // namespace
 
 void disk_error_handler(Runtime& rt) {
-    rt.set_colour(14, 0);
-    if (rt.sound_on()) rt.sound_tone(450, 2);
+    rt.set_colour(colour::yellow, colour::black);
+    wrong_key_tone(rt);
     const std::string message(disk_message(rt.error_code()));
     const int column = round_half_away(40.0f - static_cast<float>(message.size()) / 2.0f);
     rt.move_cursor(2, column);
     rt.print_text(message);
-    rt.set_colour(0, 7);
+    rt.set_colour(colour::black, colour::light_grey);
     rt.move_cursor(3, 28);
     rt.print_line("Press <ENTER> to continue");
     wait_for_first_character(rt, 13);
     rt.move_cursor(2, column);
-    rt.set_colour(7, 0);
+    rt.set_colour(colour::light_grey, colour::black);
     rt.print_line(blanks(static_cast<int>(message.size())));
     rt.move_cursor(3, 28);
-    rt.set_colour(7, 0);
+    rt.set_colour(colour::light_grey, colour::black);
     rt.print_line(blanks(26));
     rt.retry_failed_step();
 }
@@ -51,17 +51,17 @@ void send_marked_files(Runtime& rt) {
         rt.open_for_output("A:JUNK", 1);
         rt.write_line(1, text);
         rt.move_cursor(mark_rows[p - 1], 12);
-        rt.set_colour(14, 0);
+        rt.set_colour(colour::yellow, colour::black);
         rt.print_text(" ");
         rt.close_file(1);
         rt.pause(50);
     }
     rt.set_error_trap([](Runtime& trapped) { trapped.common_exit(); });
     rt.move_cursor(3, 30);
-    rt.set_colour(31, 0);
+    rt.set_colour(colour::blinking(colour::white), colour::black);
     rt.print_text("Finished!");
     rt.move_cursor(20, 25);
-    rt.set_colour(11, 0);
+    rt.set_colour(colour::light_cyan, colour::black);
     rt.print_text("Press <ENTER> to return to KAVRON menu. . .");
     wait_for_exact_enter(rt, false);
     rt.common_exit();

@@ -2,6 +2,7 @@
 
 #include "console/runtime.hpp"
 #include "demos/install/install.hpp"
+#include "demos/scene_steps.hpp"
 
 namespace kavron {
 
@@ -18,72 +19,72 @@ void print_downwards(Runtime& rt, int top, int column, std::string_view name) {
 }  // namespace
 
 void draw_application_boxes(Runtime& rt) {
-    rt.set_colour(10, 0);
+    rt.set_colour(colour::light_green, colour::black);
     rt.move_cursor(15, 3);
-    rt.print_text(chr(218) + chr(196) + chr(191));
+    rt.print_text(chr(glyph::single_top_left) + chr(glyph::single_horizontal) + chr(glyph::single_top_right));
     for (int row = 16; row <= 23; ++row) {
         rt.move_cursor(row, 3);
-        rt.print_text(chr(179));
+        rt.print_text(chr(glyph::single_vertical));
         rt.move_cursor(row, 5);
-        rt.print_text(chr(179));
+        rt.print_text(chr(glyph::single_vertical));
     }
     rt.move_cursor(24, 3);
-    rt.print_text(chr(192) + chr(196) + chr(217));
-    rt.set_colour(14, 0);
+    rt.print_text(chr(glyph::single_bottom_left) + chr(glyph::single_horizontal) + chr(glyph::single_bottom_right));
+    rt.set_colour(colour::yellow, colour::black);
     print_downwards(rt, 16, 4, "VELARITE");
-    rt.set_colour(10, 0);
+    rt.set_colour(colour::light_green, colour::black);
     rt.move_cursor(2, 4);
-    rt.print_text(chr(218) + chr(196) + chr(191));
+    rt.print_text(chr(glyph::single_top_left) + chr(glyph::single_horizontal) + chr(glyph::single_top_right));
     for (int row = 3; row <= 10; ++row) {
         rt.move_cursor(row, 4);
-        rt.print_text(chr(179));
+        rt.print_text(chr(glyph::single_vertical));
         rt.move_cursor(row, 6);
-        rt.print_text(chr(179));
+        rt.print_text(chr(glyph::single_vertical));
     }
     rt.move_cursor(11, 4);
-    rt.print_text(chr(192) + chr(196) + chr(217));
-    rt.set_colour(14, 0);
+    rt.print_text(chr(glyph::single_bottom_left) + chr(glyph::single_horizontal) + chr(glyph::single_bottom_right));
+    rt.set_colour(colour::yellow, colour::black);
     print_downwards(rt, 3, 5, "VELACALC");
-    rt.set_colour(10, 0);
+    rt.set_colour(colour::light_green, colour::black);
 }
 
 void draw_product_box(Runtime& rt) {
-    rt.set_colour(15, 0);
+    rt.set_colour(colour::white, colour::black);
     rt.move_cursor(8, 22);
-    rt.print_text(chr(200));
+    rt.print_text(chr(glyph::double_bottom_left));
     rt.move_cursor(7, 22);
-    rt.print_text(chr(187));
+    rt.print_text(chr(glyph::double_top_right));
     rt.move_cursor(7, 17);
-    rt.print_text(repeat(205, 5));
+    rt.print_text(repeat(glyph::double_horizontal, 5));
     rt.move_cursor(7, 16);
-    rt.print_text(chr(201));
+    rt.print_text(chr(glyph::double_top_left));
     rt.move_cursor(8, 16);
-    rt.print_text(chr(188));
+    rt.print_text(chr(glyph::double_bottom_right));
     rt.move_cursor(10, 16);
-    rt.print_text(chr(187));
+    rt.print_text(chr(glyph::double_top_right));
     for (int row = 11; row <= 14; ++row) {
         rt.move_cursor(row, 16);
-        rt.print_text(chr(186));
+        rt.print_text(chr(glyph::double_vertical));
         rt.move_cursor(row, 22);
-        rt.print_text(chr(186));
+        rt.print_text(chr(glyph::double_vertical));
     }
     rt.move_cursor(10, 22);
-    rt.print_text(chr(201));
+    rt.print_text(chr(glyph::double_top_left));
     rt.move_cursor(15, 22);
-    rt.print_text(chr(200));
+    rt.print_text(chr(glyph::double_bottom_left));
     rt.move_cursor(15, 16);
-    rt.print_text(chr(188));
+    rt.print_text(chr(glyph::double_bottom_right));
     rt.move_cursor(17, 16);
-    rt.print_text(chr(187));
+    rt.print_text(chr(glyph::double_top_right));
     rt.move_cursor(18, 16);
-    rt.print_text(chr(200));
+    rt.print_text(chr(glyph::double_bottom_left));
     rt.move_cursor(18, 17);
-    rt.print_text(repeat(205, 5));
+    rt.print_text(repeat(glyph::double_horizontal, 5));
     rt.move_cursor(18, 22);
-    rt.print_text(chr(188));
+    rt.print_text(chr(glyph::double_bottom_right));
     rt.move_cursor(17, 22);
-    rt.print_text(chr(201));
-    rt.set_colour(12, 0);
+    rt.print_text(chr(glyph::double_top_left));
+    rt.set_colour(colour::light_red, colour::black);
     print_downwards(rt, 10, 19, "KAVRON");
 }
 

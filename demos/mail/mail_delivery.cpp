@@ -16,15 +16,15 @@ constexpr int frame_pause_counts = 80;                // after each frame, so th
 // The nine lines of the letter, each 32 characters.
 const std::array<std::string, 9>& letter() {
     static const std::array<std::string, 9> lines = {
-        chr(218) + repeat(196, 30) + chr(191),
-        chr(179) + "  Dear Team members:          " + chr(179),
-        chr(179) + "  I transferred the figures   " + chr(179),
-        chr(179) + "  you wanted to your Lotus123 " + chr(179),
-        chr(179) + "  file directory. Let me know " + chr(179),
-        chr(179) + "  if I can help you with with " + chr(179),
-        chr(179) + "  the job bid.                " + chr(179),
-        chr(179) + "                  Ray         " + chr(179),
-        chr(192) + repeat(196, 30) + chr(217),
+        chr(glyph::single_top_left) + repeat(glyph::single_horizontal, 30) + chr(glyph::single_top_right),
+        chr(glyph::single_vertical) + "  Dear Team members:          " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "  I transferred the figures   " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "  you wanted to your Lotus123 " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "  file directory. Let me know " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "  if I can help you with with " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "  the job bid.                " + chr(glyph::single_vertical),
+        chr(glyph::single_vertical) + "                  Ray         " + chr(glyph::single_vertical),
+        chr(glyph::single_bottom_left) + repeat(glyph::single_horizontal, 30) + chr(glyph::single_bottom_right),
     };
     return lines;
 }
@@ -40,7 +40,7 @@ void end_frame(Runtime& rt) {
 
 // Draws letter line i (1-9) on the cursor's row, in green.
 void draw_letter_line(Runtime& rt, int i) {
-    rt.set_colour(2, 0);
+    rt.set_colour(colour::green, colour::black);
     rt.move_cursor(rt.cursor_row(), letter_column);
     rt.print_text(letter()[static_cast<std::size_t>(i - 1)]);
 }
@@ -69,20 +69,20 @@ void mail_delivery(Runtime& rt) {
         end_frame(rt);
     }
     rt.move_cursor(6, 24);
-    rt.set_colour(7, 0);
-    rt.print_line(repeat(196, 32));
+    rt.set_colour(colour::light_grey, colour::black);
+    rt.print_line(repeat(glyph::single_horizontal, 32));
     rt.move_cursor(11, 10);
-    rt.set_colour(31, 0);
+    rt.set_colour(colour::blinking(colour::white), colour::black);
     rt.print_text("Fred");
     rt.move_cursor(11, 66);
     rt.print_text("Oscar");
     rt.move_cursor(15, 13);
-    rt.set_colour(0, 11);
+    rt.set_colour(colour::black, colour::light_cyan);
     rt.print_line("Now Fred and Oscar have your message waiting for them!");
     rt.move_cursor(20, 20);
-    rt.set_colour(0, 7);
+    rt.set_colour(colour::black, colour::light_grey);
     rt.print_line("PRESS <ENTER> TO RETURN TO THE KAVRON MENU");
-    rt.set_colour(7, 0);
+    rt.set_colour(colour::light_grey, colour::black);
     wait_for_exact_enter(rt, true);
     rt.common_exit();
 }
