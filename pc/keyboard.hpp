@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 
 namespace kavron {
@@ -95,5 +96,18 @@ inline constexpr unsigned char alt_z = 44;
 unsigned char function_key_scan(int number);
 // Scan code the PC gives Alt with a letter (either case); 0 for anything else.
 unsigned char alt_letter_scan(char letter);
+
+// The modifier keys held with a key.
+struct KeyModifiers {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+};
+
+// The PC's scan code for a key without a character held with Shift, Ctrl or Alt, as its BIOS
+// gives it (Alt before Ctrl before Shift); 0 when the PC has none.
+unsigned char modified_scan(unsigned char base, KeyModifiers modifiers);
+// Alt with a printable character: letters, digits, - and = have PC scan codes; others none.
+std::optional<Key> alt_key(unsigned char character);
 
 }  // namespace kavron

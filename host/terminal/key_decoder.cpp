@@ -57,54 +57,9 @@ std::optional<Key> quirk_key(std::string_view sequence, unsigned char scan_code)
 }
 
 // xterm's modifier parameter: 1 plus 1 for Shift, 2 for Alt, 4 for Ctrl (8 for Meta).
-struct Modifiers {
-    bool shift, alt, ctrl;
-};
-
-Modifiers modifiers_of(int parameter) {
+KeyModifiers modifiers_of(int parameter) {
     int bits = parameter - 1;
     return {(bits & 1) != 0, (bits & (2 | 8)) != 0, (bits & 4) != 0};
-}
-
-// The PC's scan code for a key with Shift, Ctrl or Alt, as its BIOS gives it (Alt before
-// Ctrl before Shift); 0 when the PC has none.
-unsigned char modified_scan(unsigned char base, Modifiers m) {
-    bool function_key = base >= scan::f1 && base <= scan::f10;
-    bool f11_f12 = base == scan::f11 || base == scan::f12;
-    int f11_offset = base - scan::f11;
-    if (m.alt) {
-        if (function_key) return static_cast<unsigned char>(base + scan::alt_f1_offset);
-        if (f11_f12) return static_cast<unsigned char>(scan::alt_f11 + f11_offset);
-        return 0;
-    }
-    if (m.ctrl) {
-        if (function_key) return static_cast<unsigned char>(base + scan::ctrl_f1_offset);
-        if (f11_f12) return static_cast<unsigned char>(scan::ctrl_f11 + f11_offset);
-        switch (base) {
-            case scan::left: return scan::ctrl_left;
-            case scan::right: return scan::ctrl_right;
-            case scan::end: return scan::ctrl_end;
-            case scan::page_down: return scan::ctrl_page_down;
-            case scan::home: return scan::ctrl_home;
-            case scan::page_up: return scan::ctrl_page_up;
-            default: return 0;
-        }
-    }
-    if (m.shift) {
-        if (function_key) return static_cast<unsigned char>(base + scan::shift_f1_offset);
-        if (f11_f12) return static_cast<unsigned char>(scan::shift_f11 + f11_offset);
-    }
-    return base;
-}
-
-// Alt with a printable character: letters, digits, - and = have PC scan codes.
-std::optional<Key> alt_key(unsigned char c) {
-    if (unsigned char letter = alt_letter_scan(static_cast<char>(c)); letter != 0) return key_scan(letter);
-    if (c >= '1' && c <= '9') return key_scan(static_cast<unsigned char>(scan::alt_1 + c - '1'));
-    if (c == '0') return key_scan(scan::alt_0);
-    if (c == '-') return key_scan(scan::alt_minus);
-    if (c == '=') return key_scan(scan::alt_equals);
-    return std::nullopt;
 }
 
 // A whole number from text, or -1.
