@@ -25,6 +25,8 @@ std::optional<std::int16_t> integer16(const std::string& text) {
     return static_cast<std::int16_t>(value);
 }
 
+}  // namespace
+
 std::optional<std::int16_t> demo_value(const std::string& text) {
     if (text == "install") return 3;
     if (text == "fileutil") return 5;
@@ -38,6 +40,8 @@ std::optional<std::int16_t> sound_value(const std::string& text) {
     if (text == "off") return 0;
     return integer16(text);
 }
+
+namespace {
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

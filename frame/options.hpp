@@ -35,6 +35,11 @@ struct ParsedOptions {
     int exit_status = 0;             // otherwise: 0 after --help or --version, 2 for bad usage
 };
 
+// The selector a --demo value names (install, fileutil, mail, docs or a whole number), or none.
+std::optional<std::int16_t> demo_value(const std::string& text);
+// The sound flag a --sound value names (on, off or a whole number), or none.
+std::optional<std::int16_t> sound_value(const std::string& text);
+
 // Parses the arguments; help and version go to out, usage errors (one line) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);

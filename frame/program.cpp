@@ -104,8 +104,10 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
     ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_status;
-    const Options& options = *parsed.options;
+    return run_with_options(*parsed.options, host, run);
+}
 
+int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
     std::unique_ptr<TraceFile> trace_file;
     try {
         if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);

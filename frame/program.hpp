@@ -5,8 +5,13 @@
 
 namespace kavron {
 
+struct Options;
+
 // The whole program: options, the run, the end steps; returns the exit status. run is the
 // program's start-up and dispatch unless a test gives a scene of its own.
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run = nullptr);
+
+// The same with the options already read (the web page reads them from its address).
+int run_with_options(const Options& options, const LiveHost& host, ProgramRun run = nullptr);
 
 }  // namespace kavron

@@ -1,0 +1,40 @@
+// The program in the web page: the page's script passes its address's parameters as the
+// arguments, each as name=value; the browser is the screen, the keyboard and the speaker.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "frame/page_options.hpp"
+#include "frame/program.hpp"
+#include "web/browser.hpp"
+
+namespace {
+
+constexpr const char* drive_a = "/drive-a";  // a directory in the page's memory
+constexpr int status_usage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<kavron::PageParameter> parameters;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const auto equals = argument.find('=');
+        if (equals == std::string_view::npos) continue;
+        parameters.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+    }
+    const kavron::PageOptions page = kavron::page_options(parameters, drive_a);
+    if (!page.options) {
+        std::fprintf(stderr, "kavron-demo: %s\n", page.error.c_str());
+        std::exit(status_usage);
+    }
+    std::error_code ignored;
+    std::filesystem::create_directory(drive_a, ignored);
+    kavron::Browser browser;
+    const int status = kavron::run_with_options(*page.options, kavron::browser_host(browser));
+    // After an asynchronous wait main's own return value is lost: exit says it.
+    std::exit(status);
+}
