@@ -18,6 +18,9 @@ public:
     explicit DeferredPlayer(Opener open) : open_(std::move(open)) {}
 
     int pending() override { return inner_ ? inner_->pending() : 0; }
+    std::optional<std::int64_t> pending_at_most_by_us(int count) override {
+        return inner_ ? inner_->pending_at_most_by_us(count) : std::nullopt;
+    }
     void append(const SoundEntry& entry) override;
     void stop() override;
 

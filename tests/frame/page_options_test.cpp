@@ -1,0 +1,58 @@
+// The options of a run in a web page, from its address: the same values as the command
+// line's --demo, --sound and --disk-faults, one line for a bad one.
+
+#include <gtest/gtest.h>
+
+#include "frame/page_options.hpp"
+
+namespace kavron {
+namespace {
+
+TEST(PageOptions, TakeTheCommandLinesValues) {
+    struct Case {
+        std::vector<PageParameter> parameters;
+        std::int16_t selector, sound_flag;
+        DiskFaults faults;
+    };
+    const Case cases[] = {
+        {{{"demo", "install"}}, 3, 1, {}},
+        {{{"demo", "fileutil"}, {"faults", "1:71,4:61"}}, 5, 1, {{1, 71}, {4, 61}}},
+        {{{"demo", "mail"}, {"sound", "off"}}, 7, 0, {}},
+        {{{"sound", "2"}, {"demo", "docs"}}, 9, 2, {}},
+        {{{"demo", "-4"}, {"utm_source", "mail"}}, -4, 1, {}},
+    };
+    for (const auto& c : cases) {
+        const PageOptions page = page_options(c.parameters, "/drive-a");
+        ASSERT_TRUE(page.options.has_value()) << page.error;
+        EXPECT_EQ(page.options->demo_selector, c.selector);
+        EXPECT_EQ(page.options->sound_flag, c.sound_flag);
+        EXPECT_EQ(page.options->disk_faults, c.faults);
+        EXPECT_EQ(page.options->drive_a, "/drive-a");
+        EXPECT_FALSE(page.options->headless);
+        EXPECT_TRUE(page.options->trace_file.empty() && page.options->dump_file.empty() &&
+                    page.options->wav_file.empty())
+            << "the page writes no files";
+    }
+}
+
+TEST(PageOptions, ABadValueIsOneLineNamingIt) {
+    struct Case {
+        std::vector<PageParameter> parameters;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"demo", "games"}}, "demo: 'games' is not install, fileutil, mail, docs or a whole number from -32768 to 32767"},
+        {{{"demo", "docs"}, {"sound", "loud"}}, "sound: 'loud' is not on, off or a whole number from -32768 to 32767"},
+        {{{"demo", "docs"}, {"faults", "1:99"}}, "faults: code 99"},
+        {{}, "no show chosen: pick one below"},
+    };
+    for (const auto& c : cases) {
+        const PageOptions page = page_options(c.parameters, "/drive-a");
+        EXPECT_FALSE(page.options.has_value());
+        EXPECT_EQ(page.error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(page.error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace kavron
