@@ -1,0 +1,143 @@
+// What the page's tests share: a static server for the built site, the browser, the native
+// program's runs, the canvas read back as cells, and the tones of a sound.
+
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
+
+export const native = process.env.KAVRON_NATIVE;
+export const site = join(process.env.KAVRON_WEB_BUILD || '', 'site');
+export const fontPath = process.env.KAVRON_FONT || '/usr/share/consolefonts/default8x16.psf.gz';
+
+// The site over HTTP on a free port of 127.0.0.1 (pages cannot come from file://).
+export async function serveSite() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    try {
+      const body = readFileSync(join(site, path === '' ? 'index.html' : path));
+      response.writeHead(200, { 'Content-Type': types[extname(path || 'index.html')] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// Debian's Chromium driven by playwright-core (which downloads no browser of its own).
+export async function launchBrowser() {
+  const require = createRequire(join(resolve(process.env.KAVRON_NODE_MODULES || '.'), 'x.js'));
+  const { chromium } = require('playwright-core');
+  return chromium.launch({ executablePath: process.env.KAVRON_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
+}
+
+// A headless run of the native program: its files and exit status.
+export function nativeRun(args) {
+  const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
+  try {
+    const drive = join(dir, 'a');
+    mkdirSync(drive);
+    const result = spawnSync(native, ['--headless', ...args, '--dump', join(dir, 's.bin'), '--wav', join(dir, 'w.wav'),
+      '--drive-a', drive], { encoding: 'latin1', timeout: 120000 });
+    const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };
+    return { status: result.status, stderr: result.stderr, dump: read('s.bin'), wav: read('w.wav'), junk: read('a/JUNK') };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The state of the canvas: data-state, data-waits and, at the end, data-exit.
+export async function canvasState(page) {
+  return page.evaluate(() => ({ ...document.getElementById('screen').dataset }));
+}
+
+// Waits until the program waits for a key the n-th time (or has ended, when n is 'ended').
+export async function reachWait(page, n, timeout = 120000) {
+  await page.waitForFunction((want) => {
+    const d = document.getElementById('screen').dataset;
+    return want === 'ended' ? d.state === 'ended' : d.state === 'key' && Number(d.waits) === want;
+  }, n, { timeout, polling: 50 });
+}
+
+// The canvas's 720x400 RGBA pixels.
+export async function canvasPixels(page) {
+  const text = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 720, 400).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(binary);
+  });
+  return Buffer.from(text, 'base64');
+}
+
+const vga = [[0, 0, 0], [0, 0, 0xaa], [0, 0xaa, 0], [0, 0xaa, 0xaa], [0xaa, 0, 0], [0xaa, 0, 0xaa], [0xaa, 0x55, 0],
+  [0xaa, 0xaa, 0xaa], [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff]];
+let glyphs = null;
+
+// The cells of the canvas that differ from a 4000-byte screen dump, read with the 8x16 font
+// straight from its package: each cell's 9x16 pixels in its foreground where the glyph is
+// set (the ninth column repeating the eighth for C0h-DFh) and its background elsewhere; a
+// blinking cell may also be all background. Returns "row,column" of each wrong cell.
+export function cellsDiffering(pixels, dump) {
+  if (!glyphs) glyphs = gunzipSync(readFileSync(fontPath)).subarray(4, 4 + 4096);
+  const wrong = [];
+  for (let cell = 0; cell < 2000; cell++) {
+    const code = dump[2 * cell], attribute = dump[2 * cell + 1];
+    const row = Math.floor(cell / 80), column = cell % 80;
+    let shown = true, hidden = (attribute & 0x80) !== 0;  // the two phases still possible
+    for (let y = 0; y < 16 && (shown || hidden); y++) {
+      for (let x = 0; x < 9; x++) {
+        const bit = x < 8 ? x : (code >= 0xc0 && code <= 0xdf ? 7 : -1);
+        const lit = bit >= 0 && (glyphs[code * 16 + y] & (0x80 >> bit)) !== 0;
+        const at = ((row * 16 + y) * 720 + column * 9 + x) * 4;
+        const same = (colour) => pixels[at] === colour[0] && pixels[at + 1] === colour[1] && pixels[at + 2] === colour[2];
+        const background = vga[(attribute >> 4) & 7];
+        shown = shown && same(lit ? vga[attribute & 15] : background);
+        hidden = hidden && same(background);
+      }
+    }
+    if (!shown && !hidden) wrong.push(`${row + 1},${column + 1}`);
+  }
+  return wrong;
+}
+
+// The samples of a 16-bit mono WAV file.
+export function wavSamples(bytes) {
+  let at = 12;
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('latin1', at, at + 4), size = bytes.readUInt32LE(at + 4);
+    if (id === 'data') return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8, bytes.byteOffset + at + 8 + size));
+    at += 8 + size + (size & 1);
+  }
+  throw new Error('no data in the WAV file');
+}
+
+// The tones of a sound: stretches with no more than two zero samples in a row, each with its
+// start, length and frequency (from its rising zero crossings).
+export function tones(samples, rate = 48000) {
+  const out = [];
+  let i = 0;
+  while (i < samples.length) {
+    while (i < samples.length && samples[i] === 0) i++;
+    if (i >= samples.length) break;
+    const start = i;
+    let zeros = 0;
+    while (i < samples.length && zeros <= 2) { zeros = samples[i] === 0 ? zeros + 1 : 0; i++; }
+    const end = i - zeros;
+    const crossings = [];
+    for (let j = start + 1; j < end; j++)
+      if (samples[j - 1] < 0 && samples[j] >= 0) crossings.push(j - 1 + -samples[j - 1] / (samples[j] - samples[j - 1]));
+    const hz = crossings.length > 1 ? (crossings.length - 1) * rate / (crossings[crossings.length - 1] - crossings[0]) : 0;
+    out.push({ start, length: end - start, hz });
+  }
+  return out;
+}
