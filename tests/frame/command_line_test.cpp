@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/support/process.hpp"
+#include "tests/support/trace_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -26,8 +27,7 @@ TEST(Executable, HeadlessRunWithoutDemoWritesTraceAndBlankScreen) {
     EXPECT_NE(lines[0].find(R"({"event":"query","code":3,"result":1)"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(R"({"event":"query","code":4,"result":0)"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(R"({"event":"startup")"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find(R"({"event":"hand_back","code":0,"name":"PICKR.EXE")"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[4].find(R"({"event":"end","reason":"common_exit")"), std::string::npos) << lines[4];
+    testing::expect_common_exit_at_end(lines);
 
     std::string dump = read_file(dir.file("s.bin"));
     ASSERT_EQ(dump.size(), 4000u);
