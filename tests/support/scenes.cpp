@@ -124,12 +124,24 @@ void put_second_picture(Display& display) {
     rt.common_exit();
 }
 
+[[noreturn]] void tone_scene(Computer& computer) {
+    Runtime& rt = computer.runtime;
+    start(rt);
+    rt.move_cursor(1, 1);
+    rt.print_text(std::string(tone_title));
+    rt.pause(1);  // shows the title
+    rt.sound_tone(800, 546);
+    rt.sound_tone(800, 1);
+    rt.common_exit();
+}
+
 }  // namespace
 
 ProgramRun scene_named(std::string_view name) {
     if (name == "picture") return picture_scene;
     if (name == "keys") return keys_scene;
     if (name == "break") return break_scene;
+    if (name == "tone") return tone_scene;
     return nullptr;
 }
 
