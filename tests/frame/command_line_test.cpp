@@ -93,6 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"}));
 
+// The edges of each range are accepted, beside the rejected values above.
+class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AcceptedOptions, RunTheShow) {
+    ScratchDir dir;
+    std::vector<std::string> arguments = {"--headless", "--keys", "ENTER", "--dump", dir.file("s.bin")};
+    for (const auto& a : GetParam()) arguments.push_back(a);
+    auto result = run_demo(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file(dir.file("s.bin")).size(), 4000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, AcceptedOptions,
+    ::testing::Values(std::vector<std::string>{"--demo", "docs", "--pause-ms", "0"},
+                      std::vector<std::string>{"--demo", "docs", "--pause-ms", "10000"},
+                      std::vector<std::string>{"--demo", "docs", "--volume", "0"},
+                      std::vector<std::string>{"--demo", "docs", "--volume", "100"},
+                      std::vector<std::string>{"--demo", "docs", "--sound", "-32768"},
+                      std::vector<std::string>{"--demo", "docs", "--sound", "32767"},
+                      std::vector<std::string>{"--demo", "-32768"},
+                      std::vector<std::string>{"--demo", "32767"},
+                      std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}));
+
 TEST(Executable, KeysFileHoldsTheSameTokens) {
     ScratchDir dir;
     {

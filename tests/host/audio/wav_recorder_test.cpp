@@ -107,6 +107,16 @@ TEST_F(WavOfARun, TheRunsEndCutsTheSoundThatWasStillToCome) {
     EXPECT_NE(file.samples.back(), 0) << "the C was still sounding at the end";
 }
 
+TEST_F(WavOfARun, TheHeaderSays48000HzMono16BitWithItsByteRateAndBlockAlign) {
+    h.rt.sound_tone(450, 2);
+    auto file = finish();
+    EXPECT_EQ(file.rate_hz, 48000);
+    EXPECT_EQ(file.channels, 1);
+    EXPECT_EQ(file.bits, 16);
+    EXPECT_EQ(file.byte_rate, 96000);
+    EXPECT_EQ(file.block_align, 2);
+}
+
 TEST_F(WavOfARun, NoSoundGivesAnEmptyFile) {
     h.rt.pause(100);
     EXPECT_TRUE(finish().samples.empty());
