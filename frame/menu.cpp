@@ -86,7 +86,8 @@ void draw_box(Runtime& rt) {
 }
 
 void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) {
-    const int back = highlighted ? colour::cyan : background;
+    // Black on grey: a bar on a colour screen, reverse on a monochrome one.
+    const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
     print_at(rt, row, highlight_left, blanks(highlight_width));
     print_at(rt, row + 1, highlight_left, blanks(highlight_width));

@@ -198,10 +198,10 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
 TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
     MenuRun m("DOWN S");
     m.run();
-    // Black on cyan across the highlighted entry's two lines, blue elsewhere.
+    // Black on grey across the highlighted entry's two lines, blue elsewhere.
     for (int column = 4; column <= 77; ++column) {
-        ASSERT_EQ(m.h.display.attribute(9, column) >> 4, 3) << column;
-        ASSERT_EQ(m.h.display.attribute(10, column) >> 4, 3) << column;
+        ASSERT_EQ(m.h.display.attribute(9, column) >> 4, 7) << column;
+        ASSERT_EQ(m.h.display.attribute(10, column) >> 4, 7) << column;
         ASSERT_EQ(m.h.display.attribute(6, column) >> 4, 1) << column;
     }
     EXPECT_NE(m.lines()[18].find("Sound off"), std::string::npos) << m.lines()[18];
