@@ -60,8 +60,9 @@ TEST(MenuOnATerminal, FileUtilityToFinishedAndBackThenEscRestoresTheTerminal) {
     EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), testing::junk_record());
 
     t.send("\r");
-    ASSERT_TRUE(t.wait_for_text(menu_title));
-    EXPECT_FALSE(t.shows("Finished!"));
+    // The whole menu in place of the show's last screen (the drawing may arrive in parts).
+    EXPECT_TRUE(t.wait_for([&] { return t.shows(menu_title) && t.shows("Ctrl-C is Ctrl-Break") && !t.shows("Finished!"); }))
+        << t.row_text(2);
 
     t.send("\x1b");
     EXPECT_EQ(t.wait_exit(), 0);
