@@ -33,7 +33,7 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             }
         }
     }
-    if (!demo_given) return {std::nullopt, "no show chosen: pick one below"};
+    options.menu = !demo_given;
     return {options, {}};
 }
 

@@ -24,15 +24,15 @@ TextMemory* Display::memory_at(std::uint16_t segment) {
 }
 
 std::uint8_t Display::character(int row, int column) const {
-    return visible()[static_cast<std::size_t>(offset(row, column))];
+    return visible()[cell_offset(row, column)];
 }
 
 std::uint8_t Display::attribute(int row, int column) const {
-    return visible()[static_cast<std::size_t>(offset(row, column) + 1)];
+    return visible()[cell_offset(row, column) + 1];
 }
 
 void Display::put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
-    auto at = static_cast<std::size_t>(offset(row, column));
+    const std::size_t at = cell_offset(row, column);
     visible()[at] = character;
     visible()[at + 1] = attribute;
 }

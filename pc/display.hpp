@@ -3,6 +3,7 @@
 // The console's print path and the page copy write here; front ends render from here.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kavron {
@@ -17,6 +18,12 @@ inline constexpr std::uint16_t colour_segment = 0xB800;
 inline constexpr std::uint16_t mono_segment = 0xB000;
 
 using TextMemory = std::array<std::uint8_t, text_memory_bytes>;
+
+// Offset in text memory (and in a page or a dump) of the cell at row, column (1-based): its
+// character; the attribute follows.
+constexpr std::size_t cell_offset(int row, int column) {
+    return static_cast<std::size_t>(2 * screen_columns * (row - 1) + 2 * (column - 1));
+}
 
 class Display {
 public:
@@ -46,8 +53,6 @@ public:
     bool cursor_visible = false;
 
 private:
-    static int offset(int row, int column) { return 160 * (row - 1) + 2 * (column - 1); }
-
     bool monochrome_;
     TextMemory colour_{};
     TextMemory mono_{};

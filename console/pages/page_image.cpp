@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/cp437.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 
@@ -97,7 +98,7 @@ void put_row(PageImage& image, std::string_view cells, Place at) {
         std::optional<char32_t> glyph = next_code_point(cells, i);
         if (!glyph) fail(at, "malformed UTF-8");
         if (column == screen_columns) fail({at.page, at.row, 0}, "more than 80 cells");
-        image[static_cast<std::size_t>(160 * (at.row - 1) + 2 * column)] = cell_code(*glyph, at);
+        image[cell_offset(at.row, column + 1)] = cell_code(*glyph, at);
         ++column;
     }
     if (column != screen_columns)
@@ -125,7 +126,7 @@ void colour_cells(PageImage& image, const PageSource& source) {
     for (const ColourRule& rule : source.colours)
         for (int row = rule.first_row; row <= rule.last_row; ++row)
             for (int column = rule.first_column; column <= rule.last_column; ++column) {
-                auto at = static_cast<std::size_t>(160 * (row - 1) + 2 * (column - 1));
+                const std::size_t at = cell_offset(row, column);
                 if (!blank(image[at])) image[at + 1] = rule.attribute;
             }
 }

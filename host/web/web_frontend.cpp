@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/program_end.hpp"
+
 namespace kavron {
 
 WebFrontEnd::WebFrontEnd(const Clock& clock, Page& page) : clock_(clock), page_(page) {
@@ -22,6 +24,7 @@ void WebFrontEnd::blink() {
 
 void WebFrontEnd::collect(Keyboard& keyboard) {
     for (const WebKey& key : page_.take_keys()) {
+        if (key.is_quit) throw ProgramEnd{EndReason::quit};
         if (key.is_break)
             keyboard.press_break();
         else

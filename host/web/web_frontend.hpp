@@ -1,7 +1,8 @@
 #pragma once
-// The front end in a web page: the screen on a canvas, keys from the page's keydown events,
-// and waits that hand control back to the browser (asynchronous in the page, so a key wait
-// costs nothing: no polling, no timer but the blink's). Script thread only.
+// The front end in a web page: the screen on a canvas, keys from the page's keydown events
+// (the quit key ends the run), and waits that hand control back to the browser
+// (asynchronous in the page, so a key wait costs nothing: no polling, no timer but the
+// blink's). Script thread only.
 
 #include <cstdint>
 #include <optional>

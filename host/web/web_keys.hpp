@@ -15,6 +15,7 @@ namespace kavron {
 struct WebKey {
     bool is_break = false;  // Ctrl-Break: sets the latch
     Key key;                // the key value otherwise
+    bool is_quit = false;   // the quit key: ends the run at once
     bool operator==(const WebKey&) const = default;
 };
 
@@ -28,7 +29,7 @@ struct WebModifiers {
 
 // The PC's key for a keydown with KeyboardEvent.key `key` (UTF-8) and KeyboardEvent.code
 // `code`, or none: the browser keeps keys the PC does not have. Ctrl-C and Ctrl-Break give
-// Ctrl-Break; Ctrl with Alt is AltGr, which types the character it gives.
+// Ctrl-Break, Ctrl-\ quits; Ctrl with Alt is AltGr, which types the character it gives.
 std::optional<WebKey> web_key(std::string_view key, std::string_view code, WebModifiers modifiers);
 
 }  // namespace kavron

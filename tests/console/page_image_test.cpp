@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/pages/page_image.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 namespace {
@@ -24,8 +25,6 @@ struct Grid {
         return out;
     }
 };
-
-std::size_t at(int row, int column) { return static_cast<std::size_t>(160 * (row - 1) + 2 * (column - 1)); }
 
 TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
     Grid grid;
@@ -54,8 +53,8 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
     };
     for (const Cell& cell : expected) {
         SCOPED_TRACE(testing::Message() << "row " << cell.row << " column " << cell.column);
-        EXPECT_EQ(image[at(cell.row, cell.column)], cell.character);
-        EXPECT_EQ(image[at(cell.row, cell.column) + 1], cell.attribute);
+        EXPECT_EQ(image[cell_offset(cell.row, cell.column)], cell.character);
+        EXPECT_EQ(image[cell_offset(cell.row, cell.column) + 1], cell.attribute);
     }
     for (std::size_t i = 4000; i < 4096; i += 2) {
         ASSERT_EQ(image[i], 0x20) << i;

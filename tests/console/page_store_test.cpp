@@ -7,14 +7,13 @@
 
 #include "console/pages/page_store.hpp"
 #include "pc/cp437.hpp"
+#include "pc/display.hpp"
 
 namespace kavron {
 namespace {
 
-std::size_t offset(int row, int column) { return static_cast<std::size_t>(160 * (row - 1) + 2 * (column - 1)); }
-
-std::uint8_t character(int page, int row, int column) { return stored_page(page)[offset(row, column)]; }
-std::uint8_t attribute(int page, int row, int column) { return stored_page(page)[offset(row, column) + 1]; }
+std::uint8_t character(int page, int row, int column) { return stored_page(page)[cell_offset(row, column)]; }
+std::uint8_t attribute(int page, int row, int column) { return stored_page(page)[cell_offset(row, column) + 1]; }
 
 bool blank(std::uint8_t c) { return c == 0 || c == 0x20; }
 

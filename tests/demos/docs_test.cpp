@@ -8,6 +8,7 @@
 #include "demos/docs/docs.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/trace_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -98,12 +99,7 @@ TEST(DocumentationPageProgram, EnterAfterOtherKeysHandsBackToTheMenu) {
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(read_file(dir.file("s.bin")), documentation_screen());
     EXPECT_EQ(read_file(dir.file("h")), "PICKR.EXE\n");
-    auto lines = read_lines(dir.file("t"));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(R"({"event":"hand_back","code":0,"name":"PICKR.EXE")"),
-              std::string::npos)
-        << lines[lines.size() - 2];
-    EXPECT_NE(lines.back().find(R"({"event":"end","reason":"common_exit")"), std::string::npos) << lines.back();
+    testing::expect_common_exit_at_end(read_lines(dir.file("t")));
 }
 
 }  // namespace

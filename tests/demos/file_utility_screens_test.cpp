@@ -11,6 +11,7 @@
 #include "console/pages/page_store.hpp"
 #include "tests/demos/file_utility_support.hpp"
 #include "tests/support/records.hpp"
+#include "tests/support/trace_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -25,7 +26,7 @@ using testing::ScratchDir;
 // A cell of a stored page, as a one-cell span in the page's own colours.
 Span page_cell(int page, int row, int column) {
     auto bytes = stored_page(page);
-    std::size_t at = static_cast<std::size_t>(160 * (row - 1) + 2 * (column - 1));
+    const std::size_t at = cell_offset(row, column);
     return {row, column, std::string(1, static_cast<char>(bytes[at])), bytes[at + 1]};
 }
 
@@ -218,7 +219,7 @@ TEST(FileCabinet, TextsLeaveTheDrawingAndRow25AsThePageHasThem) {
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) {
             if (c > 27 && r < 25) continue;
-            std::size_t at = static_cast<std::size_t>(160 * (r - 1) + 2 * (c - 1));
+            const std::size_t at = cell_offset(r, c);
             ASSERT_EQ(h.display.character(r, c), page[at]) << r << "," << c;
             ASSERT_EQ(h.display.attribute(r, c), page[at + 1]) << r << "," << c;
         }
@@ -235,7 +236,7 @@ TEST(FileUtilityProgram, DoneWhenCommandStopsAtTheEnterWaitOfTheFileMarking) {
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
     const std::string dump = read_file(dir.file("s.bin"));
     EXPECT_EQ(dump, visible_screen(h.display));
-    for (int row : {3, 4, 8}) EXPECT_EQ(static_cast<unsigned char>(dump[160 * (row - 1) + 22]), 17) << row;
+    for (int row : {3, 4, 8}) EXPECT_EQ(static_cast<unsigned char>(dump[cell_offset(row, 12)]), 17) << row;
 
     auto lines = read_lines(dir.file("t"));
     ASSERT_FALSE(lines.empty());
@@ -257,16 +258,11 @@ TEST(FileUtilityProgram, RunsThroughTheSendingToTheMenu) {
     const std::string dump = read_file(dir.file("s.bin"));
     ASSERT_EQ(dump.size(), static_cast<std::size_t>(screen_bytes));
     std::string finished;
-    for (int c = 30; c < 39; ++c) finished += dump[2 * (c - 1) + 160 * 2];
+    for (int c = 30; c < 39; ++c) finished += dump[cell_offset(3, c)];
     EXPECT_EQ(finished, "Finished!");
-    for (int row : {3, 4, 8}) EXPECT_EQ(dump[160 * (row - 1) + 22], ' ') << row;
+    for (int row : {3, 4, 8}) EXPECT_EQ(dump[cell_offset(row, 12)], ' ') << row;
 
-    auto lines = read_lines(dir.file("t"));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(R"({"event":"hand_back","code":0,"name":"PICKR.EXE")"),
-              std::string::npos)
-        << lines[lines.size() - 2];
-    EXPECT_NE(lines.back().find(R"("event":"end","reason":"common_exit")"), std::string::npos) << lines.back();
+    testing::expect_common_exit_at_end(read_lines(dir.file("t")));
     EXPECT_TRUE(tones(dir.file("t")).empty());
 }
 

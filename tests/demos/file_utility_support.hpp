@@ -14,6 +14,7 @@
 #include "pc/program_end.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/screen_checks.hpp"
 
 namespace kavron::fileutil_testing {
 
@@ -37,40 +38,10 @@ inline std::string then(const std::string& keys, const std::string& more) {
     return keys.empty() ? more : keys + " " + more;
 }
 
-// A text expected at row, column; every cell of it in `attribute` unless that is -1.
-struct Span {
-    int row;
-    int column;
-    std::string text;
-    int attribute = -1;
-};
-
-// Checks each span's characters and colours on the display.
-inline void expect_spans(const Display& display, const std::vector<Span>& spans) {
-    for (const Span& s : spans) {
-        std::string shown;
-        for (int i = 0; i < static_cast<int>(s.text.size()); ++i) {
-            shown += static_cast<char>(display.character(s.row, s.column + i));
-            if (s.attribute >= 0) {
-                EXPECT_EQ(display.attribute(s.row, s.column + i), s.attribute)
-                    << "attribute at " << s.row << "," << s.column + i << " in \"" << s.text << "\"";
-            }
-        }
-        EXPECT_EQ(shown, s.text) << "at " << s.row << "," << s.column;
-    }
-}
-
-// True when the display shows the span's characters.
-inline bool shows(const Display& display, const Span& s) {
-    for (int i = 0; i < static_cast<int>(s.text.size()); ++i)
-        if (display.character(s.row, s.column + i) != static_cast<unsigned char>(s.text[i])) return false;
-    return true;
-}
-
-// The 4000 visible bytes.
-inline std::string visible_screen(const Display& display) {
-    return std::string(display.visible().begin(), display.visible().begin() + screen_bytes);
-}
+using testing::expect_spans;
+using testing::shows;
+using testing::Span;
+using testing::visible_screen;
 
 // Runs the File Utility demonstration from its first scene until it ends.
 inline EndReason run_file_utility(testing::Harness& h) {

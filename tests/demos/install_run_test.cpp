@@ -9,6 +9,7 @@
 
 #include "host/sound/square_synth.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/screen_checks.hpp"
 #include "tests/support/wav.hpp"
 
 namespace kavron {
@@ -60,7 +61,7 @@ TEST_F(InstallRun, EndsThroughTheCommonExitAfterThePassInWhichTheKeyFalls) {
 
     std::string dump = read_file(dir.file("s.bin"));
     ASSERT_EQ(dump.size(), 4000u);
-    auto cell = [&](int row, int column) { return dump.substr(((row - 1) * 80 + column - 1) * 2, 2); };
+    auto cell = [&](int row, int column) { return testing::dump_cell(dump, row, column); };
     EXPECT_EQ(cell(25, 16), "P\x70");
     EXPECT_EQ(cell(11, 45), "\xC8\x0C") << "the pipe end at 50 after 17 passes";
     EXPECT_EQ(cell(13, 50), "\xBA\x0E");

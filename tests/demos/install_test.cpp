@@ -9,33 +9,19 @@
 #include "console/runtime.hpp"
 #include "demos/install/install.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/screen_checks.hpp"
 #include "tests/support/process.hpp"
 
 namespace kavron {
 namespace {
 
 using testing::end_reason_of;
+using testing::expect_spans;
 using testing::Harness;
+using testing::Span;
 
 // Virtual time of one pass: 41 sweep steps of 12 pause counts of 1 ms.
 constexpr int pass_ms = 492;
-
-// A text that should stand at row, column in one attribute.
-struct Placed {
-    int row, column;
-    std::string text;
-    std::uint8_t attribute;
-};
-
-void expect_placed(const Harness& h, const std::vector<Placed>& cells) {
-    for (const Placed& p : cells) {
-        EXPECT_EQ(h.text_at(p.row, p.column, static_cast<int>(p.text.size())), p.text)
-            << "at " << p.row << "," << p.column;
-        for (int i = 0; i < static_cast<int>(p.text.size()); ++i)
-            EXPECT_EQ(h.display.attribute(p.row, p.column + i), p.attribute)
-                << "attribute at " << p.row << "," << p.column + i;
-    }
-}
 
 // A harness whose key script takes both introduction waits and then ends the animation
 // after `passes` passes (a key due during the last pass).
@@ -53,7 +39,7 @@ void run_passes(Harness& h, int passes) {
     ASSERT_EQ(h.clock.now_us(), std::int64_t{passes} * pass_ms * 1000) << "ended after the wrong pass";
 }
 
-const std::vector<Placed> benefit_box = {
+const std::vector<Span> benefit_box = {
     {1, 48, chr(201) + repeat(205, 30) + chr(187), 0x70},
     {2, 48, chr(186) + "  The KAVRON Install Program  " + chr(186), 0x70},
     {3, 48, chr(186) + blanks(30) + chr(186), 0x70},
@@ -64,7 +50,7 @@ const std::vector<Placed> benefit_box = {
     {8, 48, chr(200) + repeat(205, 30) + chr(188), 0x70},
 };
 
-const std::vector<Placed> explanation = {
+const std::vector<Span> explanation = {
     {19, 15, "The KAVRON Install program will help you load all", 0x0A},
     {20, 15, "your necessary programs onto the hard disk. It will make ", 0x0A},
     {21, 15, "it easier because you do not need to be a DOS Whiz to", 0x0A},
@@ -77,9 +63,9 @@ TEST(InstallIntroduction, FirstScreenWaitsForAKey) {
     Harness h("");
     h.rt.clear_screen();
     EXPECT_EQ(end_reason_of([&] { show_install_introduction(h.rt); }), EndReason::script_end);
-    expect_placed(h, benefit_box);
-    expect_placed(h, explanation);
-    expect_placed(h, {{24, 65, " Press any key ", 0x70}});
+    expect_spans(h.display, benefit_box);
+    expect_spans(h.display, explanation);
+    expect_spans(h.display, {{24, 65, " Press any key ", 0x70}});
     EXPECT_EQ(h.text_at(1, 1, 47), blanks(47)) << "the applications come after the wait";
 }
 
@@ -87,7 +73,7 @@ TEST(InstallIntroduction, SecondScreenWaitsWithItsOwnPrompt) {
     Harness h("F1");  // an extended key is one key
     h.rt.clear_screen();
     EXPECT_EQ(end_reason_of([&] { show_install_introduction(h.rt); }), EndReason::script_end);
-    expect_placed(h, {{6, 9, " Press any key to load the programs...", 0x70},
+    expect_spans(h.display, {{6, 9, " Press any key to load the programs...", 0x70},
                       {24, 65, blanks(15), 0x0A}});
     EXPECT_EQ(h.display.character(7, 16), ' ') << "the product box comes after the wait";
 }
@@ -96,9 +82,9 @@ TEST(InstallIntroduction, LeavesTheWholeIntroductionPicture) {
     Harness h("a a");
     h.rt.clear_screen();
     show_install_introduction(h.rt);
-    expect_placed(h, benefit_box);
-    expect_placed(h, explanation);
-    expect_placed(h, {
+    expect_spans(h.display, benefit_box);
+    expect_spans(h.display, explanation);
+    expect_spans(h.display, {
         // Prompts erased to black.
         {24, 65, blanks(15), 0x0A},
         {6, 9, blanks(38), 0x0A},
@@ -161,7 +147,7 @@ TEST(InstallBoxes, DrawnTwiceTheScreenIsUnchanged) {
 TEST(InstallAnimation, FirstPassDrawsThePipeEndAt36AndTheFirstArrows) {
     Harness h(keys_for_passes(1));
     run_passes(h, 1);
-    expect_placed(h, {
+    expect_spans(h.display, {
         // Inlets and hard disk.
         {9, 23, chr(219) + chr(219), 0x0A},
         {10, 24, chr(219), 0x0A},
@@ -205,7 +191,7 @@ TEST(InstallAnimation, Row12AfterASweep) {
 TEST(InstallAnimation, After16PassesThePipeEndIsAt51) {
     Harness h(keys_for_passes(16));
     run_passes(h, 16);
-    expect_placed(h, {
+    expect_spans(h.display, {
         {10, 25, repeat(220, 22) + " ", 0x0B},  // columns 25-46
         {11, 45, " " + chr(200) + chr(187) + " ", 0x0C},
         {13, 47, " " + chr(201) + chr(188) + " ", 0x0C},  // the space falls on the disk edge
@@ -218,7 +204,7 @@ TEST(InstallAnimation, After16PassesThePipeEndIsAt51) {
 TEST(InstallAnimation, OnlyThePipeEndAt51ReachesTheLastArrowCell) {
     Harness h(keys_for_passes(15));
     run_passes(h, 15);
-    expect_placed(h, {{16, 6, repeat(16, 15), 0x0B}, {9, 7, repeat(16, 15), 0x0B}});
+    expect_spans(h.display, {{16, 6, repeat(16, 15), 0x0B}, {9, 7, repeat(16, 15), 0x0B}});
     EXPECT_EQ(h.display.character(16, 21), ' ');
     EXPECT_EQ(h.display.character(16, 22), ' ');
     EXPECT_EQ(h.display.character(9, 22), ' ');
@@ -227,7 +213,7 @@ TEST(InstallAnimation, OnlyThePipeEndAt51ReachesTheLastArrowCell) {
 TEST(InstallAnimation, TheNextPassRedrawsTheDiskEdgeAndTurnsBack) {
     Harness h(keys_for_passes(17));
     run_passes(h, 17);
-    expect_placed(h, {
+    expect_spans(h.display, {
         {13, 50, chr(186), 0x0E},
         {11, 44, " " + chr(200) + chr(187) + " ", 0x0C},  // P = 50
         {10, 25, repeat(220, 21) + "  ", 0x0B},
@@ -238,7 +224,7 @@ TEST(InstallAnimation, TheNextPassRedrawsTheDiskEdgeAndTurnsBack) {
 TEST(InstallAnimation, After31PassesThePipeEndIsBackAt36) {
     Harness h(keys_for_passes(31));
     run_passes(h, 31);
-    expect_placed(h, {
+    expect_spans(h.display, {
         {10, 25, repeat(220, 7) + blanks(16), 0x0B},  // the walls shrank back to 31 and 33
         {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
         {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},

@@ -6,6 +6,7 @@
 #include "demos/mail/mail.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/trace_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -112,7 +113,7 @@ TEST(MailDeliveryFrames, TheLetterRisesFiveFramesThenSlidesInNine) {
     VirtualPlayer player(clock);
     Trace trace;
     Computer computer({clock, recorder, trace, player}, {});
-    end_reason_of([&] { mail_introduction(computer.runtime); });
+    end_reason_of([&] { mail_introduction(computer.runtime()); });
     std::vector<std::pair<int, int>> expected = {{10, 18}, {9, 17}, {8, 16}, {7, 15}, {6, 14},
                                                  {6, 14},  {6, 13}, {6, 12}, {6, 11}, {6, 10},
                                                  {6, 9},   {6, 8},  {6, 7},  {6, 6}};
@@ -128,9 +129,7 @@ TEST(MailExecutable, WrongKeyThenEnterEndsThroughTheCommonExitWithOneTone) {
     int sounds = 0;
     for (const auto& line : lines) sounds += line.find(R"("event":"sound")") != std::string::npos;
     EXPECT_EQ(sounds, 1);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(R"("event":"hand_back")"), std::string::npos);
-    EXPECT_NE(lines.back().find(R"("reason":"common_exit")"), std::string::npos);
+    testing::expect_common_exit_at_end(lines);
 }
 
 }  // namespace

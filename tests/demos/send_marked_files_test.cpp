@@ -10,6 +10,7 @@
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
+#include "tests/support/trace_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -197,7 +198,7 @@ TEST(SendExecutable, InjectedFaultsThroughTheWholeDemonstration) {
                         R"({"event":"disk","op":"close","attempt":6,"code":0)",
                         R"({"event":"disk","op":"open","attempt":7,"code":0)",
                         R"({"event":"disk","op":"close","attempt":8,"code":0)"}));
-    EXPECT_NE(lines.back().find(R"("reason":"common_exit")"), std::string::npos);
+    testing::expect_common_exit_at_end(lines);
     auto screen = read_lines(dir.file("s.txt"));
     ASSERT_EQ(screen.size(), 25u);
     EXPECT_NE(screen[2].find("Finished!"), std::string::npos);

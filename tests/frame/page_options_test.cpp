@@ -13,6 +13,7 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         std::vector<PageParameter> parameters;
         std::int16_t selector, sound_flag;
         DiskFaults faults;
+        bool menu = false;
     };
     const Case cases[] = {
         {{{"demo", "install"}}, 3, 1, {}},
@@ -20,6 +21,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"demo", "mail"}, {"sound", "off"}}, 7, 0, {}},
         {{{"sound", "2"}, {"demo", "docs"}}, 9, 2, {}},
         {{{"demo", "-4"}, {"utm_source", "mail"}}, -4, 1, {}},
+        {{}, 0, 1, {}, true},
+        {{{"sound", "off"}, {"faults", "2:70"}}, 0, 0, {{2, 70}}, true},
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");
@@ -27,6 +30,7 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         EXPECT_EQ(page.options->demo_selector, c.selector);
         EXPECT_EQ(page.options->sound_flag, c.sound_flag);
         EXPECT_EQ(page.options->disk_faults, c.faults);
+        EXPECT_EQ(page.options->menu, c.menu);
         EXPECT_EQ(page.options->drive_a, "/drive-a");
         EXPECT_FALSE(page.options->headless);
         EXPECT_TRUE(page.options->trace_file.empty() && page.options->dump_file.empty() &&
@@ -44,7 +48,6 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{"demo", "games"}}, "demo: 'games' is not install, fileutil, mail, docs or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"sound", "loud"}}, "sound: 'loud' is not on, off or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"faults", "1:99"}}, "faults: code 99"},
-        {{}, "no show chosen: pick one below"},
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");

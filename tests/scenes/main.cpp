@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     kavron::ProgramRun scene = argc >= 2 ? kavron::testing::scene_named(argv[1]) : nullptr;
     if (scene == nullptr) {
-        std::cerr << "usage: kavron-test-scenes picture|keys|break [options]\n";
+        std::cerr << "usage: kavron-test-scenes picture|keys|break|tone [options]\n";
         return 2;
     }
     std::vector<const char*> arguments = {argv[0]};

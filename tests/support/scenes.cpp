@@ -92,7 +92,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void picture_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.set_colour(7, 0);
     rt.move_cursor(1, 1);
@@ -107,7 +107,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void keys_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(keys_title));
@@ -115,12 +115,23 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void break_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(break_title));
     rt.pause(3000);
     rt.beep();
+    rt.common_exit();
+}
+
+[[noreturn]] void tone_scene(Computer& computer) {
+    Runtime& rt = computer.runtime();
+    start(rt);
+    rt.move_cursor(1, 1);
+    rt.print_text(std::string(tone_title));
+    rt.pause(1);  // shows the title
+    rt.sound_tone(800, 546);
+    rt.sound_tone(800, 1);
     rt.common_exit();
 }
 
@@ -130,6 +141,7 @@ ProgramRun scene_named(std::string_view name) {
     if (name == "picture") return picture_scene;
     if (name == "keys") return keys_scene;
     if (name == "break") return break_scene;
+    if (name == "tone") return tone_scene;
     return nullptr;
 }
 

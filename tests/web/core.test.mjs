@@ -35,6 +35,10 @@ const runs = [
   { name: 'a selector of no show', args: ['--demo', '4', '--keys', ''] },
   { name: 'a bad key script', args: ['--demo', 'docs', '--keys', 'ENTER F13'] },
   { name: 'a bad demo name', args: ['--demo', 'games'] },
+  // The menu names drive A:, so both programs are given the same (missing) directory.
+  { name: 'the menu, docs from it, back, the end', args: ['--keys', '9 ENTER Q'], drive: '/drive-a' },
+  { name: 'the menu with sound switched off, then mail', args: ['--keys', 'S 7 a a F1 ENTER'], drive: '/drive-a' },
+  { name: 'the menu at its first wait', args: ['--keys', ''], drive: '/drive-a' },
 ];
 
 // Runs one program with the run's arguments, its files in dir; what it left.
@@ -45,7 +49,8 @@ function outcome(command, run, dir) {
     '--trace', join(dir, files.trace), '--wav', join(dir, files.wav), '--hand-back-file', join(dir, files.handBack)];
   const driveA = join(dir, 'a');
   if (run.drive === true) mkdirSync(driveA);
-  if (run.drive) args.push('--drive-a', driveA);
+  if (typeof run.drive === 'string' && run.drive !== 'missing') args.push('--drive-a', run.drive);
+  else if (run.drive) args.push('--drive-a', driveA);
   const result = spawnSync(command[0], [...command.slice(1), ...args], { encoding: 'latin1', timeout: 120000 });
   assert.equal(result.error, undefined, String(result.error));
   const read = (name) => (existsSync(join(dir, name)) ? readFileSync(join(dir, name)) : null);

@@ -85,11 +85,11 @@ async function openPage(query, { capture = false, viewport = { width: 1280, heig
 
 // Presses the steps' keys one at a time, each at the next key wait; at every wait the canvas
 // is the native program's screen after the keys before it.
-async function walk(page, args, steps) {
+async function walk(page, args, steps, driveA = null) {
   for (let k = 0; k < steps.length; k++) {
     await reachWait(page, k + 1);
     const keys = steps.slice(0, k).map((s) => s.token).join(' ');
-    const expected = nativeRun([...args, '--keys', keys]);
+    const expected = nativeRun([...args, '--keys', keys], driveA);
     assert.equal(expected.status, 3, `the native run stops at wait ${k + 1}`);
     assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `cells at wait ${k + 1} (keys "${keys}")`);
     if (steps[k].click) await page.click(steps[k].click);
@@ -98,12 +98,12 @@ async function walk(page, args, steps) {
 }
 
 // The end: the page says so, with status 0, and shows what the native run shows at its end.
-async function assertEnded(page, args, steps, compareScreen = true) {
+async function assertEnded(page, args, steps, driveA = null) {
   await reachWait(page, 'ended');
   assert.equal((await canvasState(page)).exit, '0');
-  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')]);
+  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')], driveA);
   assert.equal(expected.status, 0);
-  if (compareScreen) assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'cells at the end');
+  assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'cells at the end');
   return expected;
 }
 
@@ -112,6 +112,15 @@ const space = key('Space', 'SPACE'), enter = key('Enter', 'ENTER'), a = key('a',
 
 test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }, async (t) => {
   await Promise.all([
+    t.test('no parameters: the menu, a show from it, back at the menu, the sound switched, the end', async () => {
+      const { context, page, errors } = await openPage('');
+      const steps = [key('9', '9'), enter, key('s', 'S'), key('q', 'Q')];
+      await walk(page, [], steps, '/drive-a');
+      await assertEnded(page, [], steps, '/drive-a');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('docs: the page at its wait, a wrong key, ENTER', async () => {
       const { context, page, errors } = await openPage('?demo=docs');
       const steps = [f1, enter];

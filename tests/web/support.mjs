@@ -38,12 +38,13 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: process.env.KAVRON_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
 }
 
-// A headless run of the native program: its files and exit status.
-export function nativeRun(args) {
+// A headless run of the native program: its files and exit status. Drive A: is a new
+// directory unless one is named (the page's, which the menu shows, is /drive-a).
+export function nativeRun(args, driveA = null) {
   const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
   try {
-    const drive = join(dir, 'a');
-    mkdirSync(drive);
+    const drive = driveA || join(dir, 'a');
+    if (!driveA) mkdirSync(drive);
     const result = spawnSync(native, ['--headless', ...args, '--dump', join(dir, 's.bin'), '--wav', join(dir, 'w.wav'),
       '--drive-a', drive], { encoding: 'latin1', timeout: 120000 });
     const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };

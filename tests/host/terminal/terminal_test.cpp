@@ -322,6 +322,40 @@ TEST_P(OutsideSignal, EndsTheRunCleanly) {
 INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          signal_name);
 
+// A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
+struct DuringSound {
+    const char* name;
+    int signal;         // 0: Ctrl-\ typed
+    int exit_status;
+    const char* reason;
+};
+
+class DuringAForegroundSound : public ::testing::TestWithParam<DuringSound> {};
+
+TEST_P(DuringAForegroundSound, EndsTheRunAtOnce) {
+    const DuringSound& c = GetParam();
+    ScratchDir dir;
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start(scene_command("tone", {"--trace", dir.file("t")}), env);
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::tone_title));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait for the 30 s tone
+    if (c.signal != 0)
+        s.terminal.signal(c.signal);
+    else
+        s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(5'000), c.exit_status) << "the run did not end during the sound";
+    EXPECT_EQ(end_reason(dir.file("t")), c.reason);
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DuringAForegroundSound,
+                         ::testing::Values(DuringSound{"TERM", SIGTERM, 128 + SIGTERM, "signal"},
+                                           DuringSound{"HUP", SIGHUP, 128 + SIGHUP, "signal"},
+                                           DuringSound{"quit_key", 0, 0, "quit"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 class Crash : public ::testing::TestWithParam<int> {};
 
 TEST_P(Crash, RestoresTheTerminalAndStillDies) {
@@ -382,6 +416,42 @@ TEST(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
     s.terminal.send("\x1c");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
+
+// One short side is enough for a terminal to be too small.
+struct TerminalSize {
+    int rows, columns;
+};
+
+class ShortOnOneSide : public ::testing::TestWithParam<TerminalSize> {};
+
+TEST_P(ShortOnOneSide, IsRefusedAtTheStart) {
+    const TerminalSize size = GetParam();
+    Session s(size.rows, size.columns);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    EXPECT_EQ(s.terminal.wait_exit(), 1);
+    EXPECT_TRUE(s.terminal.shows(std::to_string(size.columns) + "x" + std::to_string(size.rows)))
+        << s.terminal.output();
+}
+
+TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {
+    const TerminalSize size = GetParam();
+    Session s(25, 80);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.resize(size.rows, size.columns);
+    EXPECT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    s.terminal.resize(25, 80);
+    EXPECT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::picture_title) == 0; }));
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resize, ShortOnOneSide,
+                         ::testing::Values(TerminalSize{24, 100}, TerminalSize{30, 79}, TerminalSize{24, 79}),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.columns) + "x" +
+                                    std::to_string(param_info.param.rows);
+                         });
 
 TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
     FirstPicture p("xterm-256color", {"--soft-blink"});

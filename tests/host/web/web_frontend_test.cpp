@@ -8,6 +8,7 @@
 
 #include "host/system/clock.hpp"
 #include "host/web/web_frontend.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 namespace {
@@ -78,6 +79,16 @@ TEST_F(WebFrontEndTest, CtrlBreakEndsAKeyWaitThroughTheLatch) {
     front_end.idle(keyboard, std::nullopt);
     EXPECT_TRUE(keyboard.break_pending());
     EXPECT_TRUE(keyboard.empty());
+}
+
+TEST_F(WebFrontEndTest, TheQuitKeyEndsTheRun) {
+    page.arriving.push_back({500'000, {false, {}, true}});
+    try {
+        front_end.idle(keyboard, std::nullopt);
+        ADD_FAILURE() << "the wait returned";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::quit);
+    }
 }
 
 TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {

@@ -65,16 +65,16 @@ TEST(WebKeys, GiveTheValuesTheTerminalGivesForTheSameKeys) {
         {"7", "Digit7", alt, "\x1b" "7"},
         {"=", "Equal", alt, "\x1b="},
         {"c", "KeyC", ctrl, "\x03"},
+        {"\\", "Backslash", ctrl, "\x1c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " / " + std::string(c.code));
         const std::optional<WebKey> web = web_key(c.key, c.code, c.held);
         ASSERT_TRUE(web.has_value());
         const KeyEvent terminal = from_terminal(c.terminal_bytes);
-        if (terminal.kind == KeyEvent::Kind::ctrl_break) {
-            EXPECT_TRUE(web->is_break);
-        } else {
-            EXPECT_FALSE(web->is_break);
+        EXPECT_EQ(web->is_break, terminal.kind == KeyEvent::Kind::ctrl_break);
+        EXPECT_EQ(web->is_quit, terminal.kind == KeyEvent::Kind::quit);
+        if (terminal.kind == KeyEvent::Kind::key) {
             EXPECT_EQ(web->key, terminal.key);
         }
     }

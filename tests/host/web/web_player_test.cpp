@@ -52,7 +52,7 @@ struct PageSound {
     // Ends the run when the sound has played, and reads the WAV file back.
     testing::Wav finish(const std::string& wav_path) {
         clock.advance_to(clock.now_us() + 5'000'000);
-        computer.runtime.end_program();
+        computer.runtime().end_program();
         std::string why_not;
         EXPECT_TRUE(wav.close(why_not)) << why_not;
         return testing::read_wav(wav_path);
@@ -70,7 +70,7 @@ struct PageSound {
 TEST(WebPlayer, HandsWebAudioTheWavFilesSamplesAtTheirPlaces) {
     testing::ScratchDir dir;
     PageSound page(dir.file("run.wav"));
-    Runtime& rt = page.computer.runtime;
+    Runtime& rt = page.computer.runtime();
     rt.sound_tone(450, 2);   // foreground: the second waits for the first, then follows at once
     rt.sound_tone(450, 2);
     rt.pause(300);           // a gap: the wave starts afresh
