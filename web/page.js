@@ -178,5 +178,6 @@
     page.silence();
     canvas.dataset.state = 'ended';
     canvas.dataset.exit = status;
+    if (!message.textContent) message.textContent = 'The demonstration has ended: reload the page to start again.';
   };
 })();
