@@ -47,7 +47,7 @@ void answer(const char* bytes, size_t length, void* user) {
 }
 
 bool inherited(const char* entry) {
-    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX"};
+    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX", "NO_COLOR="};
     for (const char* prefix : dropped)
         if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) return false;
     return true;

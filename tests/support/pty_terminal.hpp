@@ -44,7 +44,7 @@ public:
     void preload(std::string_view text);
     // Starts a program with the pty as its controlling terminal and standard streams.
     // environment entries NAME=VALUE replace the inherited ones; TERM, LANG and the locale
-    // variables, LINES and COLUMNS are not inherited.
+    // variables, LINES, COLUMNS and NO_COLOR are not inherited.
     void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
     // Reads output until the condition holds or timeout_ms passes; returns the condition.
