@@ -64,7 +64,12 @@ public:
 
     // Nothing on the terminal can be trusted (taken over, resized, handed back and taken
     // again): the next frame clears it first.
-    void forget() { valid_ = false; }
+    void forget() {
+        valid_ = false;
+        pen_known_ = false;
+        set_ = Set::unknown;
+        cursor_ = Cursor::unknown;
+    }
     // Appends the bytes that make the terminal show frame (0-based rows and columns). With
     // rows given, the other rows are known to be as the last frame had them.
     void write(const TermFrame& frame, std::string& out, const std::vector<bool>* rows = nullptr);
