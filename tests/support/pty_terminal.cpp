@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -149,6 +150,18 @@ void PtyTerminal::pump(int ms) {
     while (Clock::now() < deadline) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         read_some(static_cast<int>(std::max<long long>(left, 1)));
+    }
+}
+
+bool PtyTerminal::read_until_readable(int fd, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left < 0) return false;
+        pollfd fds[2] = {{master_, POLLIN, 0}, {fd, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left, 50))) < 0) continue;
+        if ((fds[0].revents & POLLIN) != 0) read_some(0);
+        if (fds[1].revents != 0) return true;
     }
 }
 

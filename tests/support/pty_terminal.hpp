@@ -53,6 +53,8 @@ public:
     bool wait_for_text(std::string_view text, int timeout_ms = 10'000);
     // Reads output for a while.
     void pump(int ms);
+    // Reads output until another descriptor is readable (true) or timeout_ms passes.
+    bool read_until_readable(int fd, int timeout_ms);
     // Types bytes.
     void send(std::string_view bytes);
     // Changes the terminal's size (the program gets SIGWINCH).
