@@ -34,9 +34,13 @@ struct SavedTerminal {
     std::size_t reset_length = 0;
     struct sigaction old_crash[crash_count] = {};
     struct sigaction old_winch = {};
+    struct sigaction old_stop = {};      // SIGTSTP
+    struct sigaction old_continue = {};  // SIGCONT
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t resized = 0;
-    int winch_pipe[2] = {-1, -1};
+    volatile sig_atomic_t stop_asked = 0;
+    volatile sig_atomic_t continued = 0;
+    int winch_pipe[2] = {-1, -1};  // also wakes for job control
 };
 SavedTerminal g_saved;
 
@@ -70,9 +74,12 @@ extern "C" void on_crash(int number) {
     raise(number);  // delivered to the old handler once this one returns
 }
 
-extern "C" void on_resize(int) {
+// Notes a terminal event and wakes the script thread's poll().
+extern "C" void on_terminal_event(int number) {
     int saved_errno = errno;
-    g_saved.resized = 1;
+    if (number == SIGWINCH) g_saved.resized = 1;
+    if (number == SIGTSTP) g_saved.stop_asked = 1;
+    if (number == SIGCONT) g_saved.continued = 1;
     if (g_saved.winch_pipe[1] >= 0) {
         char byte = 1;
         [[maybe_unused]] auto n = write(g_saved.winch_pipe[1], &byte, 1);
@@ -103,9 +110,11 @@ void remove_crash_handlers() {
     for (std::size_t i = 0; i < crash_count; ++i) sigaction(crash_signals[i], &g_saved.old_crash[i], nullptr);
 }
 
-// SIGWINCH through a pipe, so a blocked poll() wakes up.
+// SIGWINCH, SIGTSTP and SIGCONT through a pipe, so a blocked poll() wakes up.
 void install_resize_watch() {
     g_saved.resized = 0;
+    g_saved.stop_asked = 0;
+    g_saved.continued = 0;
     if (pipe(g_saved.winch_pipe) == 0) {
         for (int fd : g_saved.winch_pipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -113,14 +122,18 @@ void install_resize_watch() {
         }
     }
     struct sigaction action {};
-    action.sa_handler = on_resize;
+    action.sa_handler = on_terminal_event;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGWINCH, &action, &g_saved.old_winch);
+    sigaction(SIGTSTP, &action, &g_saved.old_stop);
+    sigaction(SIGCONT, &action, &g_saved.old_continue);
 }
 
 void remove_resize_watch() {
     sigaction(SIGWINCH, &g_saved.old_winch, nullptr);
+    sigaction(SIGTSTP, &g_saved.old_stop, nullptr);
+    sigaction(SIGCONT, &g_saved.old_continue, nullptr);
     for (int& fd : g_saved.winch_pipe) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -177,9 +190,7 @@ TerminalSession::TerminalSession(bool want_colour) {
             colours_ = colours;
         if (!unicode_) line_drawing_ = terminfo_->string("acsc");
         read_size();
-        std::string start = terminfo_->string("smcup") + terminfo_->string("civis");
-        if (!line_drawing_.empty()) start += terminfo_->string("enacs");
-        write(start);
+        write(start_strings());
     } catch (...) {
         end();
         throw;
@@ -190,11 +201,8 @@ TerminalSession::~TerminalSession() { end(); }
 
 void TerminalSession::end() {
     if (!active_) return;
-    g_saved.armed = 0;
     active_ = false;
-    // Without an alternate screen the picture stays: the shell goes on below it.
-    if (terminfo_->string("rmcup").empty() && rows_ > 0) write(expand(capabilities_.cup, rows_ - 1, 0));
-    restore_saved_terminal();
+    hand_back();
     remove_crash_handlers();
     remove_resize_watch();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
@@ -239,6 +247,53 @@ void TerminalSession::read_size() {
 void TerminalSession::write(std::string_view bytes) const { write_all(1, bytes.data(), bytes.size()); }
 
 int TerminalSession::resize_fd() const { return g_saved.winch_pipe[0]; }
+
+std::string TerminalSession::start_strings() const {
+    std::string start = terminfo_->string("smcup") + terminfo_->string("civis");
+    if (!line_drawing_.empty()) start += terminfo_->string("enacs");
+    return start;
+}
+
+bool TerminalSession::take_stop() {
+    if (!g_saved.stop_asked || !active_) return false;
+    g_saved.stop_asked = 0;
+    return true;
+}
+
+bool TerminalSession::take_continued() {
+    if (!g_saved.continued || !active_) return false;
+    g_saved.continued = 0;
+    return true;
+}
+
+void TerminalSession::hand_back() {
+    g_saved.armed = 0;
+    // Without an alternate screen the picture stays: the shell goes on below it.
+    if (terminfo_->string("rmcup").empty() && rows_ > 0) write(expand(capabilities_.cup, rows_ - 1, 0));
+    restore_saved_terminal();
+}
+
+void TerminalSession::stop() {
+    hand_back();
+    struct sigaction stop_now {}, ours {};
+    stop_now.sa_handler = SIG_DFL;
+    sigemptyset(&stop_now.sa_mask);
+    sigaction(SIGTSTP, &stop_now, &ours);
+    raise(SIGTSTP);  // the program stops here until continued (at once in an orphaned process group)
+    sigaction(SIGTSTP, &ours, nullptr);
+    g_saved.continued = 0;
+    take_again();
+}
+
+void TerminalSession::take_again() {
+    set_raw_modes();
+    // The terminal may still be as the program left it (stopped by SIGSTOP): back to plain
+    // first, so that entering the alternate screen saves the user's cursor and attributes.
+    write(std::string_view(g_saved.reset, g_saved.reset_length));
+    write(start_strings());
+    g_saved.resized = 1;  // the size may have changed meanwhile
+    g_saved.armed = 1;
+}
 
 bool TerminalSession::take_resize() {
     char drain[64];

@@ -3,7 +3,8 @@
 // standard input and output are a terminal of at least 80x25 with a usable terminfo entry,
 // saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
 // and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
-// modes and the screen the user had, cursor and attributes reset. A crash signal (SIGSEGV,
+// modes and the screen the user had, cursor and attributes reset; so does a stop asked for
+// from outside (SIGTSTP), until the program is continued. A crash signal (SIGSEGV,
 // SIGABRT, SIGBUS, SIGFPE, SIGILL) restores the saved modes and writes reset strings
 // computed at opening, then goes on to the old handler. One session at a time; script
 // thread only.
@@ -51,8 +52,18 @@ public:
     int input_fd() const { return 0; }
     // Readable after the terminal was resized.
     int resize_fd() const;
-    // True once after a resize; size() then tells the new size.
+    // True once after a resize; rows() and columns() then tell the new size.
     bool take_resize();
+    // True once after a stop was asked for from outside (SIGTSTP; Ctrl-Z is a key).
+    bool take_stop();
+    // Gives the terminal back, stops as SIGTSTP would and takes the terminal again once
+    // continued; what the terminal showed is then unknown.
+    void stop();
+    // True once after the program was continued (SIGCONT), also after a stop it did not ask
+    // for (SIGSTOP): the terminal's modes and contents are then unknown.
+    bool take_continued();
+    // Takes the terminal again: raw modes, the alternate screen, the hidden cursor.
+    void take_again();
     // Rows and columns of the terminal.
     int rows() const { return rows_; }
     int columns() const { return columns_; }
@@ -68,6 +79,11 @@ private:
     void set_raw_modes();
     // Asks the terminal for its size.
     void read_size();
+    // The terminal's modes as they were, attributes off, cursor shown, main screen.
+    void hand_back();
+    // What takes the terminal over: the alternate screen, the hidden cursor, the
+    // line-drawing set enabled.
+    std::string start_strings() const;
 
     std::unique_ptr<Terminfo> terminfo_;
     TerminalCapabilities capabilities_;

@@ -44,7 +44,17 @@ void TerminalFrontEnd::check_signals() const {
 }
 
 void TerminalFrontEnd::check_resize() {
-    if (!session_.take_resize()) return;
+    bool repaint = false;
+    if (session_.take_stop()) {
+        session_.stop();
+        repaint = true;
+    }
+    if (session_.take_continued()) {  // stopped without asking (SIGSTOP): the shell had the terminal
+        session_.take_again();
+        repaint = true;
+    }
+    if (session_.take_resize()) repaint = true;
+    if (!repaint) return;
     renderer_.invalidate();
     redraw();
 }

@@ -50,7 +50,7 @@ public:
 private:
     // Ends the run when an outside signal has arrived.
     void check_signals() const;
-    // Redraws everything after a resize.
+    // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
     // True while the terminal cannot hold the picture.
     bool too_small() const { return !Renderer::fits(session_.rows(), session_.columns()); }

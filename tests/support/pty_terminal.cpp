@@ -244,6 +244,8 @@ termios PtyTerminal::modes() const {
     return modes;
 }
 
+void PtyTerminal::set_modes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
 bool PtyTerminal::pen_is_plain() const {
     VTermState* state = vterm_obtain_state(vterm_);
     VTermValue value{};

@@ -71,8 +71,10 @@ public:
     std::string row_text(int row) const;
     // True when some row contains text.
     bool shows(std::string_view text) const;
-    // The terminal's current modes (the pty's line discipline).
+    // The terminal's current modes (the pty's line discipline), and setting them as a
+    // shell would.
     termios modes() const;
+    void set_modes(const termios& modes);
     bool cursor_visible() const { return props_.cursor_visible; }
     bool alternate_screen() const { return props_.alternate_screen; }
     // The emulator's current pen: attributes that text printed now would get.

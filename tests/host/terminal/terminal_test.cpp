@@ -485,6 +485,42 @@ TEST(TooSmall, TheMailAnimationHoldsWhileTheNoticeIsUp) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
 
+// A stop asked for from outside hands the terminal back; going on takes it again. Here the
+// program has no job control (its process group is orphaned), so it goes on at once.
+TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
+    Session s(25, 80);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.pump(100);
+    std::size_t mark = s.terminal.output().size();
+    s.terminal.signal(SIGTSTP);
+    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.output().find("\x1b[?1049h", mark) != std::string::npos; }));
+    std::size_t handed_back = s.terminal.output().find("\x1b[?1049l", mark);
+    EXPECT_NE(handed_back, std::string::npos) << "the main screen came back first";
+    EXPECT_NE(s.terminal.output().find("\x1b[?25h", mark), std::string::npos) << "with the cursor";
+    s.terminal.pump(100);
+    EXPECT_TRUE(s.terminal.alternate_screen());
+    EXPECT_FALSE(s.terminal.cursor_visible());
+    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
+
+    // Stopped and continued from outside while a shell had the terminal.
+    s.terminal.signal(SIGSTOP);
+    s.terminal.pump(100);
+    s.terminal.set_modes(s.before);
+    s.terminal.preload("\x1b[H\x1b[2Jshell output");
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.signal(SIGCONT);
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
+    EXPECT_EQ(s.terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+    s.terminal.send("a");
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
+    s.terminal.send("b");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
+}
+
 TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
     FirstPicture p("xterm-256color", {"--soft-blink"});
     ASSERT_TRUE(p.drawn);
