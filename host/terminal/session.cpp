@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -244,7 +245,21 @@ void TerminalSession::read_size() {
     columns_ = columns > 0 ? columns : screen_columns;
 }
 
-void TerminalSession::write(std::string_view bytes) const { write_all(1, bytes.data(), bytes.size()); }
+void TerminalSession::write(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(1, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd output{1, POLLOUT, 0};  // output left non-blocking by someone else: wait for room
+            poll(&output, 1, -1);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal has gone: the next read says so
+        }
+    }
+}
 
 int TerminalSession::resize_fd() const { return g_saved.winch_pipe[0]; }
 
