@@ -45,6 +45,4 @@ std::optional<std::int16_t> sound_value(const std::string& text);
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
 
-inline constexpr const char* program_version = "0.1.0";
-
 }  // namespace kavron
