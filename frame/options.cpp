@@ -1,12 +1,17 @@
 #include "frame/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
 #include <ostream>
-#include <sstream>
 
 namespace kavron {
 
@@ -16,8 +21,26 @@ constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs, on an\n"
     "80x25 text screen. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
 
+// True when text is decimal digits, with a leading minus if allowed and one inner or outer
+// point if allowed: no blanks, no plus, no hexadecimal, no exponent.
+bool decimal_digits(std::string_view text, bool minus, bool point) {
+    if (minus && text.starts_with('-')) text.remove_prefix(1);
+    bool digit = false, seen_point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && point && !seen_point) {
+            seen_point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // A 16-bit signed whole number, or nothing.
 std::optional<std::int16_t> integer16(const std::string& text) {
+    if (!decimal_digits(text, true, false)) return {};
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
@@ -39,24 +62,93 @@ std::optional<std::int16_t> sound_value(const std::string& text) {
     return integer16(text);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CLI::ValidationError("--keys-file", "cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// The loudness, 0-100, or nothing.
+std::optional<int> volume_value(const std::string& text) {
+    int value = -1;
+    if (!decimal_digits(text, false, false) || text.size() > 3) return {};
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (value < 0 || value > 100) return {};
+    return value;
 }
 
+// The length of a pause count in ms, 0-10000, or nothing.
+std::optional<double> pause_value(const std::string& text) {
+    double value = -1;
+    if (!decimal_digits(text, false, true)) return {};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc{} || end != text.data() + text.size()) return {};
+    if (!std::isfinite(value) || value < 0 || value > 10000) return {};
+    return value;
+}
+
+// A key script is a few lines of text; anything bigger is the wrong file.
+constexpr std::size_t longest_key_file = 1 << 20;
+
+// A key script file: a regular file of at most longest_key_file bytes. Opened without
+// blocking (a FIFO) and checked on the open descriptor.
+std::string read_key_file(const std::string& path) {
+    auto refuse = [&](const std::string& why) { throw CLI::ValidationError("--keys-file", "cannot read " + path + ": " + why); };
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) refuse("not a regular file");
+    auto too_big = [&] { refuse("larger than " + std::to_string(longest_key_file >> 20) + " MiB"); };
+    if (static_cast<std::uintmax_t>(info.st_size) > longest_key_file) too_big();
+    // Files such as those in /proc say 0 bytes and hold more: read to one byte past the limit.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(std::strerror(errno));
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > longest_key_file) too_big();
+    }
+    return text;
+}
+
+// A value that names a file or directory: empty is not a name.
+std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
+
 }  // namespace
+
+std::string one_line(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
 
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err) {
     CLI::App app(description, "kavron-demo");
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("kavron-demo: ") + e.what() + " (see --help)\n";
+        return "kavron-demo: " + one_line(e.what()) + " (see --help)\n";
     });
     app.set_version_flag("--version", std::string("kavron-demo ") + program_version);
 
     Options options;
-    std::string demo, sound, keys, keys_file;
+    std::string demo, sound, keys, keys_file, pause_ms, volume;
     auto* demo_option =
         app.add_option("--demo", demo, "Demonstration: install, fileutil, mail, docs, or a selector number")
             ->type_name("NAME|N")
@@ -70,23 +162,20 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
             return sound_value(v) ? std::string{}
                                   : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
         });
-    app.add_option("--pause-ms", options.pause_ms, "Real duration of one pause count in ms (default 1)")
+    app.add_option("--pause-ms", pause_ms, "Real duration of one pause count in ms (default 1)")
         ->type_name("MS")
         ->check([](const std::string& v) {
-            double x = -1;
-            std::istringstream in(v);
-            in >> x;
-            return (in && in.eof() && std::isfinite(x) && x >= 0 && x <= 10000)
-                       ? std::string{}
-                       : "'" + v + "' is not a number of ms from 0 to 10000";
+            return pause_value(v) ? std::string{} : "'" + v + "' is not a number of ms from 0 to 10000";
         });
-    app.add_option("--volume", options.volume, "Loudness of the sound, 0-100 (default 40)")
+    app.add_option("--volume", volume, "Loudness of the sound, 0-100 (default 40)")
         ->type_name("0-100")
-        ->check(CLI::Range(0, 100));
+        ->check([](const std::string& v) {
+            return volume_value(v) ? std::string{} : "'" + v + "' is not a whole number from 0 to 100";
+        });
     app.add_option("--wav", options.wav_file,
-                   "Record the run's sound to FILE (16-bit mono WAV, 48000 Hz)")->type_name("FILE");
+                   "Record the run's sound to FILE (16-bit mono WAV, 48000 Hz)")->type_name("FILE")->check(non_empty);
     app.add_option("--hand-back-file", options.hand_back_file,
-                   "Write the name handed back to the menu, and a newline, to FILE")->type_name("FILE");
+                   "Write the name handed back to the menu, and a newline, to FILE")->type_name("FILE")->check(non_empty);
     auto* headless = app.add_flag("--headless", options.headless,
                                   "No terminal: keys from --keys, virtual time");
     auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
@@ -94,19 +183,21 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                             ->needs(headless);
     app.add_option("--keys-file", keys_file, "Headless key script read from FILE")
         ->type_name("FILE")
+        ->check(non_empty)
         ->needs(headless)
         ->excludes(keys_option);
     app.add_flag("--mono", options.mono,
                  "Monochrome display, as on a terminal without colours");
     app.add_flag("--soft-blink", options.soft_blink,
                  "Blink blinking text by redrawing it, for terminals that do not blink");
-    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE");
-    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE");
-    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE");
+    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE")->check(non_empty);
+    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE")->check(non_empty);
+    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE")->check(non_empty);
 
     app.add_option("--drive-a", options.drive_a,
                    "Directory that is drive A: (never created; default: the state directory)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(non_empty);
     std::string faults;
     app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,4:61")
         ->type_name("N:CODE,...")
@@ -127,8 +218,10 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         }
         options.demo_selector = *demo_value(demo);
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
+        if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
+        if (!volume.empty()) options.volume = *volume_value(volume);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
-        std::string script = keys_file.empty() ? keys : read_file(keys_file);
+        std::string script = keys_file.empty() ? keys : read_key_file(keys_file);
         try {
             options.keys = parse_key_script(script);
         } catch (const KeyScriptError& e) {

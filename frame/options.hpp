@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/files.hpp"
@@ -38,6 +39,11 @@ struct ParsedOptions {
 // Parses the arguments; help and version go to out, usage errors (one line) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
+
+// Text for a one-line message: backslash and control characters written as escapes
+// (\\, \n, \t, \r, \x1b), so a value from outside can neither break the line nor reach the
+// terminal as a command.
+std::string one_line(std::string_view text);
 
 inline constexpr const char* program_version = "0.1.0";
 
