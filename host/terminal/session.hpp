@@ -3,8 +3,10 @@
 // standard input and output are a terminal of at least 80x25, saves its modes, switches to
 // raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes), the alternate screen and a
 // hidden cursor. Ending restores the modes and the screen the user had, cursor and
-// attributes reset. A crash signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) restores the
-// saved modes and writes reset strings computed at opening, then goes on to the old handler.
+// attributes reset. A signal whose default action dumps core (SIGQUIT, SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ) restores the saved modes and
+// writes reset strings computed at opening, then goes on to the old handler: the process
+// dies by the same signal. The other ending signals are the SignalWatch's.
 // Construct the SignalWatch first: ncurses then leaves SIGINT and SIGTERM alone.
 // One session at a time; script thread only.
 
