@@ -329,9 +329,7 @@ std::vector<FatalSignal> fatal_signals() {
         {SIGQUIT, true},  {SIGABRT, true},  {SIGBUS, true},     {SIGFPE, true},     {SIGILL, true},
         {SIGSYS, true},   {SIGTRAP, true},  {SIGXCPU, true},    {SIGXFSZ, true},
     };
-#ifndef __SANITIZE_THREAD__
-    all.push_back({SIGSEGV, true});  // ThreadSanitizer takes SIGSEGV for itself
-#endif
+    all.push_back({SIGSEGV, true});
     return all;
 }
 
@@ -339,6 +337,7 @@ std::vector<FatalSignal> fatal_signals() {
 std::vector<std::string> environment_for_signals() {
     auto env = environment("xterm-256color");
     env.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
+    env.push_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
     env.push_back("SDL_AUDIODRIVER=dummy");
     return env;
 }
