@@ -181,7 +181,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
                             ->type_name("SCRIPT")
                             ->needs(headless);
-    app.add_option("--keys-file", keys_file, "Headless key script read from FILE")
+    app.add_option("--keys-file", keys_file, "Headless key script read from FILE (a regular file, 1 MiB at most)")
         ->type_name("FILE")
         ->check(non_empty)
         ->needs(headless)

@@ -53,7 +53,9 @@ void TraceFile::write(std::string_view event, std::initializer_list<Field> field
     if (file_ == nullptr) return;
     std::string line = "{\"event\":" + json_string(event);
     for (const auto& field : fields) {
-        line += "," + json_string(field.name) + ":";
+        line += ',';
+        line += json_string(field.name);
+        line += ':';
         if (const auto* number = std::get_if<std::int64_t>(&field.value))
             line += std::to_string(*number);
         else
