@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,8 +20,8 @@ constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs, on an\n"
     "80x25 text screen. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
 
-// True when text is decimal digits, with a leading minus if allowed and one inner or outer
-// point if allowed: no blanks, no plus, no hexadecimal, no exponent.
+// True when text is decimal digits, with a leading minus and one decimal point where they
+// are allowed: no blanks, no plus, no hexadecimal, no exponent.
 bool decimal_digits(std::string_view text, bool minus, bool point) {
     if (minus && text.starts_with('-')) text.remove_prefix(1);
     bool digit = false, seen_point = false;
@@ -65,9 +64,9 @@ std::optional<std::int16_t> sound_value(const std::string& text) {
 // The loudness, 0-100, or nothing.
 std::optional<int> volume_value(const std::string& text) {
     int value = -1;
-    if (!decimal_digits(text, false, false) || text.size() > 3) return {};
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    if (value < 0 || value > 100) return {};
+    if (!decimal_digits(text, false, false)) return {};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 100) return {};
     return value;
 }
 
