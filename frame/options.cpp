@@ -1,14 +1,18 @@
 #include "frame/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "build_version.hpp"
 
@@ -52,8 +56,26 @@ bool no_colour_asked() {
     return value != nullptr && value[0] != '\0';
 }
 
+// True when text is decimal digits, with a leading minus and one decimal point where they
+// are allowed: no blanks, no plus, no hexadecimal, no exponent.
+bool decimal_digits(std::string_view text, bool minus, bool point) {
+    if (minus && text.starts_with('-')) text.remove_prefix(1);
+    bool digit = false, seen_point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && point && !seen_point) {
+            seen_point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // A 16-bit signed whole number, or nothing.
 std::optional<std::int16_t> integer16(const std::string& text) {
+    if (!decimal_digits(text, true, false)) return {};
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
@@ -79,13 +101,82 @@ std::optional<std::int16_t> sound_value(const std::string& text) {
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CLI::ValidationError("--keys-file", "cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// The loudness, 0-100, or nothing.
+std::optional<int> volume_value(const std::string& text) {
+    int value = -1;
+    if (!decimal_digits(text, false, false)) return {};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 100) return {};
+    return value;
 }
 
+// The length of a pause count in ms, 0-10000, or nothing.
+std::optional<double> pause_value(const std::string& text) {
+    double value = -1;
+    if (!decimal_digits(text, false, true)) return {};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc{} || end != text.data() + text.size()) return {};
+    if (!std::isfinite(value) || value < 0 || value > 10000) return {};
+    return value;
+}
+
+// A key script is a few lines of text; anything bigger is the wrong file.
+constexpr std::size_t longest_key_file = 1 << 20;
+
+// A key script file: a regular file of at most longest_key_file bytes. Opened without
+// blocking (a FIFO) and checked on the open descriptor.
+std::string read_key_file(const std::string& path) {
+    auto refuse = [&](const std::string& why) { throw CLI::ValidationError("--keys-file", "cannot read " + path + ": " + why); };
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) refuse("not a regular file");
+    auto too_big = [&] { refuse("larger than " + std::to_string(longest_key_file >> 20) + " MiB"); };
+    if (static_cast<std::uintmax_t>(info.st_size) > longest_key_file) too_big();
+    // Files such as those in /proc say 0 bytes and hold more: read to one byte past the limit.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(std::strerror(errno));
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > longest_key_file) too_big();
+    }
+    return text;
+}
+
+// A value that names a file or directory: empty is not a name.
+std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
+
 }  // namespace
+
+std::string one_line(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
 
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err) {
@@ -93,7 +184,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(footer);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("kavron-demo: ") + e.what() + " (see --help)\n";
+        return "kavron-demo: " + one_line(e.what()) + " (see --help)\n";
     });
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.set_version_flag("--version", version_text(), "Show the version and exit");
@@ -101,7 +192,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     // One entry per option; descriptions fit 52 columns. The manual page
     // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
     Options options;
-    std::string demo, sound, keys, keys_file;
+    std::string demo, sound, keys, keys_file, pause_ms, volume;
     auto* demo_option =
         app.add_option("--demo", demo, "One show, no menu: install, fileutil, mail, docs, N")
             ->type_name("NAME|N")
@@ -115,33 +206,29 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
             return sound_value(v) ? std::string{}
                                   : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
         });
-    app.add_option("--pause-ms", options.pause_ms, "Real length of one pause count in ms (default 1)")
+    app.add_option("--pause-ms", pause_ms, "Real length of one pause count in ms (default 1)")
         ->type_name("MS")
         ->check([](const std::string& v) {
-            double x = -1;
-            std::istringstream in(v);
-            in >> x;
-            return (in && in.eof() && std::isfinite(x) && x >= 0 && x <= 10000)
-                       ? std::string{}
-                       : "'" + v + "' is not a number of ms from 0 to 10000";
+            return pause_value(v) ? std::string{} : "'" + v + "' is not a number of ms from 0 to 10000";
         });
-    app.add_option("--volume", options.volume, "Loudness of the sound (default 40)")
+    app.add_option("--volume", volume, "Loudness of the sound (default 40)")
         ->type_name("0-100")
         ->check([](const std::string& v) {
-            auto value = integer16(v);
-            return (value && *value >= 0 && *value <= 100) ? std::string{}
-                                                            : "'" + v + "' is not a whole number from 0 to 100";
+            return volume_value(v) ? std::string{} : "'" + v + "' is not a whole number from 0 to 100";
         });
     app.add_option("--wav", options.wav_file, "Record the sound to FILE (WAV, 16-bit mono, 48 kHz)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(non_empty);
     app.add_option("--hand-back-file", options.hand_back_file, "Write the name handed back to the menu to FILE")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(non_empty);
     auto* headless = app.add_flag("--headless", options.headless, "No terminal: keys from a script, virtual time");
     auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
                             ->type_name("SCRIPT")
                             ->needs(headless);
-    app.add_option("--keys-file", keys_file, "Headless key script read from FILE")
+    app.add_option("--keys-file", keys_file, "Headless key script read from FILE (1 MiB at most)")
         ->type_name("FILE")
+        ->check(non_empty)
         ->needs(headless)
         ->excludes(keys_option);
     auto* mono = app.add_flag("--mono", options.mono, "Monochrome display (also chosen by NO_COLOR)");
@@ -149,13 +236,17 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
     app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(non_empty);
     app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(non_empty);
     app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(non_empty);
     app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(non_empty);
     std::string faults;
     app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,5:61")
         ->type_name("N:CODE,...")
@@ -175,8 +266,10 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         // The terminal's colours only: headless runs have none to leave out.
         if (!options.headless && !colour && no_colour_asked()) options.mono = true;
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
+        if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
+        if (!volume.empty()) options.volume = *volume_value(volume);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
-        std::string script = keys_file.empty() ? keys : read_file(keys_file);
+        std::string script = keys_file.empty() ? keys : read_key_file(keys_file);
         try {
             options.keys = parse_key_script(script);
         } catch (const KeyScriptError& e) {

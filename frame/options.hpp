@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/files.hpp"
@@ -44,5 +45,10 @@ std::optional<std::int16_t> sound_value(const std::string& text);
 // Parses the arguments; help and version go to out, usage errors (one line) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
+
+// Text for a one-line message: backslash and control characters written as escapes
+// (\\, \n, \t, \r, \x1b), so a value from outside can neither break the line nor reach the
+// terminal as a command.
+std::string one_line(std::string_view text);
 
 }  // namespace kavron

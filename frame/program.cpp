@@ -45,7 +45,7 @@ bool write_file(const std::string& path, const std::string& bytes) {
     out << bytes;
     out.close();
     if (!out) {
-        std::cerr << "kavron-demo: cannot write " << path << "\n";
+        std::cerr << "kavron-demo: cannot write " << one_line(path) << "\n";
         return false;
     }
     return true;
@@ -140,6 +140,15 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     return (status == 0 && !written) ? status_environment : status;
 }
 
+// Closes the trace file after the end steps: a trace that could not be written is reported
+// like the other files.
+int close_trace(TraceFile* trace_file, int status) {
+    std::string why_not;
+    if (trace_file == nullptr || trace_file->close(why_not)) return status;
+    std::cerr << "kavron-demo: " << one_line(why_not) << "\n";
+    return status == 0 ? status_environment : status;
+}
+
 }  // namespace
 
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
@@ -153,7 +162,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
     } catch (const std::exception& e) {
-        std::cerr << "kavron-demo: " << e.what() << "\n";
+        std::cerr << "kavron-demo: " << one_line(e.what()) << "\n";
         return status_environment;
     }
     Trace no_trace;
@@ -164,7 +173,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         sound = open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
     } catch (const std::exception& e) {
-        std::cerr << "kavron-demo: " << e.what() << "\n";
+        std::cerr << "kavron-demo: " << one_line(e.what()) << "\n";
         return status_environment;
     }
 
@@ -173,7 +182,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         stage = make_stage(options, host, signals, wake);
     } catch (const std::runtime_error& e) {
-        std::cerr << "kavron-demo: " << e.what() << "\n";
+        std::cerr << "kavron-demo: " << one_line(e.what()) << "\n";
         return status_environment;
     }
     if (trace_file) trace_file->set_clock(stage.clock.get());
@@ -200,11 +209,11 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
             run_program(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return end_run(computer, *stage.front_end, options, sound, drive, noted, end);
+        return close_trace(trace_file.get(), end_run(computer, *stage.front_end, options, sound, drive, noted, end));
     } catch (const std::exception& e) {
         computer.runtime().end_program();
         stage.front_end->finish();
-        std::cerr << "kavron-demo: internal error: " << e.what() << "\n";
+        std::cerr << "kavron-demo: internal error: " << one_line(e.what()) << "\n";
         return status_environment;
     }
 }

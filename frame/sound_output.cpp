@@ -37,7 +37,7 @@ bool close_sound_output(SoundOutput& output, std::ostream& err) {
     if (output.wav) {
         std::string why_not;
         written = output.wav->close(why_not);
-        if (!why_not.empty()) err << "kavron-demo: " << why_not << "\n";
+        if (!why_not.empty()) err << "kavron-demo: " << one_line(why_not) << "\n";
     }
     if (output.deferred != nullptr && !output.deferred->notice().empty())
         err << no_sound_notice(output.deferred->notice()) << "\n";

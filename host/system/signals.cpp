@@ -15,8 +15,19 @@ namespace {
 volatile sig_atomic_t g_pending = 0;
 int g_pipe[2] = {-1, -1};
 
-constexpr int watched[] = {SIGTERM, SIGHUP, SIGINT};
-struct sigaction g_saved[3];
+// The signals ending the process by default without a core dump, besides the real-time ones.
+constexpr int ending_signals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGIO, SIGPROF, SIGVTALRM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+struct sigaction g_saved[NSIG];
+bool g_taken[NSIG];
 
 extern "C" void on_signal(int number) {
     if (g_pending == 0) g_pending = number;
@@ -26,6 +37,15 @@ extern "C" void on_signal(int number) {
         [[maybe_unused]] auto n = write(g_pipe[1], &byte, 1);
     }
     errno = saved_errno;
+}
+
+// Takes the signal over when its action is still the default.
+void take(int number, const struct sigaction& action) {
+    if (number <= 0 || number >= NSIG) return;
+    struct sigaction old {};
+    if (sigaction(number, nullptr, &old) != 0) return;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
+    g_taken[number] = sigaction(number, &action, &g_saved[number]) == 0;
 }
 
 }  // namespace
@@ -42,11 +62,15 @@ SignalWatch::SignalWatch() {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocked poll() returns
-    for (int i = 0; i < 3; ++i) sigaction(watched[i], &action, &g_saved[i]);
+    for (int number : ending_signals) take(number, action);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) take(number, action);
 }
 
 SignalWatch::~SignalWatch() {
-    for (int i = 0; i < 3; ++i) sigaction(watched[i], &g_saved[i], nullptr);
+    for (int number = 1; number < NSIG; ++number) {
+        if (g_taken[number]) sigaction(number, &g_saved[number], nullptr);
+        g_taken[number] = false;
+    }
     for (int& fd : g_pipe) {
         if (fd >= 0) close(fd);
         fd = -1;

@@ -1,14 +1,30 @@
 #include "host/system/trace_file.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "pc/clock.hpp"
 
 namespace kavron {
 
-TraceFile::TraceFile(const std::string& path) : out_(path, std::ios::out | std::ios::trunc) {
-    if (!out_) throw std::runtime_error("cannot write the trace file " + path);
+TraceFile::TraceFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {
+    if (file_ == nullptr) throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(errno));
+}
+
+TraceFile::~TraceFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TraceFile::close(std::string& why_not) {
+    if (file_ == nullptr) return error_.empty();
+    errno = 0;
+    if (std::fclose(file_) != 0 && error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write failed";
+    file_ = nullptr;
+    if (error_.empty()) return true;
+    why_not = "cannot write the trace file " + path_ + ": " + error_;
+    return false;
 }
 
 std::string json_string(std::string_view text) {
@@ -34,10 +50,12 @@ std::string json_string(std::string_view text) {
 }
 
 void TraceFile::write(std::string_view event, std::initializer_list<Field> fields) {
-    if (!out_.is_open()) return;
+    if (file_ == nullptr) return;
     std::string line = "{\"event\":" + json_string(event);
     for (const auto& field : fields) {
-        line += "," + json_string(field.name) + ":";
+        line += ',';
+        line += json_string(field.name);
+        line += ':';
         if (const auto* number = std::get_if<std::int64_t>(&field.value))
             line += std::to_string(*number);
         else
@@ -52,8 +70,9 @@ void TraceFile::write(std::string_view event, std::initializer_list<Field> field
         line += buffer;
     }
     line += "}\n";
-    out_ << line;
-    out_.flush();
+    errno = 0;
+    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
+    if (!written && error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 }  // namespace kavron

@@ -24,7 +24,8 @@ namespace kavron {
 namespace {
 
 // State the signal handlers reach; written while opening, before the handlers are armed.
-constexpr int crash_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default action dumps core: sent from outside (SIGQUIT) or a crash.
+constexpr int crash_signals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 constexpr std::size_t crash_count = sizeof crash_signals / sizeof crash_signals[0];
 
 struct SavedTerminal {
@@ -98,13 +99,18 @@ void prepare_reset_strings(const Terminfo& terminfo) {
     g_saved.reset_length = length;
 }
 
-// Installs the crash handlers; they act once armed.
+// Installs the crash handlers; they act once armed. A signal ignored from the start (SIGQUIT
+// for a background job) stays ignored.
 void install_crash_handlers() {
     struct sigaction action {};
     action.sa_handler = on_crash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    for (std::size_t i = 0; i < crash_count; ++i) sigaction(crash_signals[i], &action, &g_saved.old_crash[i]);
+    for (std::size_t i = 0; i < crash_count; ++i) {
+        sigaction(crash_signals[i], &action, &g_saved.old_crash[i]);
+        const struct sigaction& old = g_saved.old_crash[i];
+        if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) sigaction(crash_signals[i], &old, nullptr);
+    }
 }
 
 void remove_crash_handlers() {

@@ -4,10 +4,11 @@
 // saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
 // and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
 // modes and the screen the user had, cursor and attributes reset; so does a stop asked for
-// from outside (SIGTSTP), until the program is continued. A crash signal (SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE, SIGILL) restores the saved modes and writes reset strings
-// computed at opening, then goes on to the old handler. One session at a time; script
-// thread only.
+// from outside (SIGTSTP), until the program is continued. A signal whose default action
+// dumps core (SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU,
+// SIGXFSZ) restores the saved modes and writes reset strings computed at opening, then goes
+// on to the old handler: the process dies by the same signal. The other ending signals are
+// the SignalWatch's. One session at a time; script thread only.
 
 #include <memory>
 #include <stdexcept>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "demos/fileutil/send_marked_files.hpp"
 #include "host/drive/host_drive.hpp"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/process.hpp"
@@ -88,14 +91,21 @@ class BadOptions : public ::testing::TestWithParam<BadUsage> {};
 TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     ScratchDir dir;
     auto arguments = GetParam().arguments;
-    arguments.push_back("--dump");
-    arguments.push_back(dir.file("s.bin"));
+    bool dumps = std::find(arguments.begin(), arguments.end(), "--dump") == arguments.end();
+    if (dumps) {
+        arguments.push_back("--dump");
+        arguments.push_back(dir.file("s.bin"));
+    }
     auto result = run_demo(arguments);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << "a control character reached the terminal";
     EXPECT_TRUE(result.out.empty());
-    EXPECT_TRUE(read_file(dir.file("s.bin")).empty()) << "drew something";
+    if (dumps) {
+        EXPECT_TRUE(read_file(dir.file("s.bin")).empty()) << "drew something";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "created something";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +122,103 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
                       BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
-                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"}));
+                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"},
+                      // Key files: only a small regular file, and no read error let through.
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/"}, "not a regular file"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/proc/self/mem"}, "/proc/self/mem"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/dev/zero"}, "/dev/zero"},
+                      // A value with a newline or an escape is shown escaped, on one line.
+                      BadUsage{{"--headless", "--demo", "a\nb"}, "'a\\nb'"},
+                      BadUsage{{"--headless", "--demo", "\x1b[2J"}, "'\\x1b[2J'"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/no\nsuch"}, "/no\\nsuch"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys", "ENTER \x1b[2J"}, "\\x1b[2J"},
+                      // An empty name is no name.
+                      BadUsage{{"--headless", "--demo", "0", "--drive-a", ""}, "--drive-a"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", ""}, "--keys-file"},
+                      BadUsage{{"--headless", "--demo", "0", "--trace", ""}, "--trace"},
+                      BadUsage{{"--headless", "--demo", "0", "--dump", ""}, "--dump"},
+                      BadUsage{{"--headless", "--demo", "0", "--dump-text", ""}, "--dump-text"},
+                      BadUsage{{"--headless", "--demo", "0", "--wav", ""}, "--wav"},
+                      BadUsage{{"--headless", "--demo", "0", "--hand-back-file", ""}, "--hand-back-file"},
+                      // Numbers are decimal digits, a minus only where negatives are allowed.
+                      BadUsage{{"--headless", "--demo", "0", "--volume", "0x10"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--volume", " 1"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--volume", "+1"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--volume", "1e1"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--volume", "50.0"}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--volume", ""}, "--volume"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "1e-320"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "0x10"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", " 1"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "+1"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "inf"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "1.2.3"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0", "--pause-ms", "10000.5"}, "--pause-ms"},
+                      BadUsage{{"--headless", "--demo", "0x10"}, "--demo"},
+                      BadUsage{{"--headless", "--demo", " 1"}, "--demo"},
+                      BadUsage{{"--headless", "--demo", "+1"}, "--demo"},
+                      BadUsage{{"--headless", "--demo", "0", "--sound", "+1"}, "--sound"},
+                      BadUsage{{"--headless", "--demo", "0", "--sound", "1 "}, "--sound"},
+                      BadUsage{{"--headless", "--demo", "0", "--sound", "0x1"}, "--sound"}));
+
+TEST(Executable, DecimalNumbersAreAccepted) {
+    auto result = run_demo({"--headless", "--demo", "-0", "--sound", "-3", "--volume", "007", "--pause-ms", "2.5"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    for (const char* pause : {"0", ".5", "5.", "10000"}) {
+        result = run_demo({"--headless", "--demo", "0", "--pause-ms", pause});
+        EXPECT_EQ(result.exit_status, 0) << pause << ": " << result.err;
+    }
+}
+
+// A key script is read whole only from a regular file of at most 1 MiB; a FIFO is refused
+// without waiting for a writer.
+TEST(Executable, KeysFileMustBeASmallRegularFile) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::ofstream(dir.file("big")) << std::string((1 << 20) + 1, ' ');
+    std::ofstream(dir.file("limit")) << std::string(1 << 20, ' ');
+    auto fifo = run_demo({"--headless", "--demo", "0", "--keys-file", dir.file("fifo")});
+    EXPECT_EQ(fifo.exit_status, 2);
+    EXPECT_NE(fifo.err.find("not a regular file"), std::string::npos) << fifo.err;
+    auto big = run_demo({"--headless", "--demo", "0", "--keys-file", dir.file("big")});
+    EXPECT_EQ(big.exit_status, 2);
+    EXPECT_NE(big.err.find("1 MiB"), std::string::npos) << big.err;
+    EXPECT_EQ(std::count(big.err.begin(), big.err.end(), '\n'), 1) << big.err;
+    auto limit = run_demo({"--headless", "--demo", "0", "--keys-file", dir.file("limit")});
+    EXPECT_EQ(limit.exit_status, 0) << limit.err;
+}
+
+struct Unwritable {
+    std::string option;
+    std::string named;  // what the message must name
+};
+
+class UnwritableFile : public ::testing::TestWithParam<Unwritable> {};
+
+// A file the run writes that cannot be written (a full disk) is reported on one line and
+// gives status 1; the other files are still written.
+TEST_P(UnwritableFile, SaysCannotWriteAndExits1) {
+    ScratchDir dir;
+    std::vector<std::string> arguments = {"--headless", "--demo", "0", GetParam().option, "/dev/full"};
+    if (GetParam().option != "--dump-text") {
+        arguments.push_back("--dump-text");
+        arguments.push_back(dir.file("s.txt"));
+    }
+    auto result = run_demo(arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("cannot write " + GetParam().named), std::string::npos) << result.err;
+    if (GetParam().option != "--dump-text") {
+        EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "lost the others";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FullDisk, UnwritableFile,
+                         ::testing::Values(Unwritable{"--trace", "the trace file /dev/full"},
+                                           Unwritable{"--dump", "/dev/full"},
+                                           Unwritable{"--dump-text", "/dev/full"},
+                                           Unwritable{"--hand-back-file", "/dev/full"},
+                                           Unwritable{"--wav", "the WAV file /dev/full"}));
 
 // The edges of each range are accepted, beside the rejected values above.
 class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};

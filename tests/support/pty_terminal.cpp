@@ -115,6 +115,9 @@ void PtyTerminal::start(const std::vector<std::string>& arguments, const std::ve
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The program starts with every signal at its default, whatever ran the tests
+        // (a background job has SIGINT and SIGQUIT ignored).
+        for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -265,23 +265,65 @@ TEST(Keys, CtrlCDuringAPauseIsCtrlBreakAtTheNextSound) {
     EXPECT_TRUE(s.terminal.shows("*Break*"));
 }
 
-std::string signal_name(const ::testing::TestParamInfo<int>& param_info) { return sigabbrev_np(param_info.param); }
+// A signal whose default action ends the process; core: it also dumps core.
+struct FatalSignal {
+    int number;
+    bool core;
+};
 
-class OutsideSignal : public ::testing::TestWithParam<int> {};
+void PrintTo(const FatalSignal& f, std::ostream* out) { *out << f.number; }
 
-TEST_P(OutsideSignal, EndsTheRunCleanly) {
-    ScratchDir dir;
-    Session s(25, 80);
-    s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment("xterm-256color"));
-    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
-    s.terminal.signal(GetParam());
-    EXPECT_EQ(s.terminal.wait_exit(), 128 + GetParam());
-    EXPECT_EQ(end_reason(dir.file("t")), "signal");
+std::string signal_name(const ::testing::TestParamInfo<FatalSignal>& param_info) {
+    int number = param_info.param.number;
+    if (number == SIGRTMIN) return "RTMIN";
+    if (number == SIGRTMAX) return "RTMAX";
+    if (number > SIGRTMIN && number < SIGRTMAX) return "RTMIN_" + std::to_string(number - SIGRTMIN);
+    return sigabbrev_np(number);
+}
+
+// Every signal whose default action ends the process (signal(7)), but SIGKILL and SIGSTOP.
+std::vector<FatalSignal> fatal_signals() {
+    std::vector<FatalSignal> all = {
+        {SIGTERM, false}, {SIGHUP, false},  {SIGINT, false},    {SIGPIPE, false},   {SIGALRM, false},
+        {SIGUSR1, false}, {SIGUSR2, false}, {SIGIO, false},     {SIGPROF, false},   {SIGVTALRM, false},
+        {SIGSTKFLT, false}, {SIGPWR, false}, {SIGRTMIN, false}, {SIGRTMIN + 1, false}, {SIGRTMAX, false},
+        {SIGQUIT, true},  {SIGABRT, true},  {SIGBUS, true},     {SIGFPE, true},     {SIGILL, true},
+        {SIGSYS, true},   {SIGTRAP, true},  {SIGXCPU, true},    {SIGXFSZ, true},
+    };
+    all.push_back({SIGSEGV, true});
+    return all;
+}
+
+// The sanitizers' own handlers would turn a crash signal into their report and status 1.
+std::vector<std::string> environment_for_signals() {
+    auto env = environment("xterm-256color");
+    env.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
+    env.push_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    return env;
+}
+
+// The signal ended the program as it should: the terminal given back first, then an end
+// like SIGTERM's through the end steps (the trace's end, status 128 + n), or, for the
+// signals that dump core, death by the same signal.
+void expect_fatal_end(Session& s, const FatalSignal& f, const std::string& trace) {
+    s.terminal.signal(f.number);
+    EXPECT_EQ(s.terminal.wait_exit(), 128 + f.number);
+    if (!f.core) {
+        EXPECT_EQ(end_reason(trace), "signal");
+    }
     expect_restored(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         signal_name);
+class FatalSignals : public ::testing::TestWithParam<FatalSignal> {};
+
+TEST_P(FatalSignals, AtAKeyWaitRestoreTheTerminalAndEnd) {
+    ScratchDir dir;
+    Session s(25, 80);
+    s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment_for_signals());
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    expect_fatal_end(s, GetParam(), dir.file("t"));
+}
 
 // A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
 struct DuringSound {
@@ -317,21 +359,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, DuringAForegroundSound,
                                            DuringSound{"quit_key", 0, 0, "quit"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-class Crash : public ::testing::TestWithParam<int> {};
-
-TEST_P(Crash, RestoresTheTerminalAndStillDies) {
+TEST_P(FatalSignals, DuringTheInstallAnimationRestoreTheTerminalAndEnd) {
+    ScratchDir dir;
     Session s(25, 80);
-    auto env = environment("xterm-256color");
-    env.push_back("ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0");
-    s.terminal.start(scene_command("keys"), env);
-    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
-    s.terminal.signal(GetParam());
-    EXPECT_EQ(s.terminal.wait_exit(), 128 + GetParam());
-    expect_restored(s);
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "install", "--trace", dir.file("t")}, environment_for_signals());
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key")) << s.terminal.output();
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to load the programs"));
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to return to KAVRON Menu"));
+    s.terminal.pump(200);  // well into the passes
+    expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT),
-                         signal_name);
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignals, ::testing::ValuesIn(fatal_signals()), signal_name);
+
+// A signal ignored when the program starts (as a background job has SIGQUIT and SIGINT) stays
+// ignored: neither the clean end nor the crash path takes it over.
+TEST(Signals, IgnoredAtTheStartStayIgnored) {
+    Session s(25, 80);
+    auto command = scene_command("keys");
+    std::string line = "trap '' QUIT USR1; exec";
+    for (const auto& word : command) line += " '" + word + "'";
+    s.terminal.start({"/bin/sh", "-c", line}, environment_for_signals());
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.signal(SIGQUIT);
+    s.terminal.signal(SIGUSR1);
+    s.terminal.pump(300);
+    EXPECT_TRUE(s.terminal.alternate_screen()) << "the program ended";
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
+}
 
 TEST(WrongPlace, TerminalSmallerThan80x25IsRefusedNamingBothSizes) {
     Session s(20, 60);
