@@ -103,6 +103,13 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE");
     app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE");
     app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE");
+    app.add_option("--record", options.record_file,
+                   "Record the run as an 80x25 terminal cast (asciicast v2) to FILE")->type_name("FILE");
+    app.add_option("--screenshot", options.screenshot_file,
+                   "At the end, write the screen as a 720x400 PNG picture to FILE")->type_name("FILE");
+    app.add_option("--screenshots", options.screenshots_dir,
+                   "Write a picture at every key wait: DIR/wait-001.png, ... (made if missing)")
+        ->type_name("DIR");
 
     app.add_option("--drive-a", options.drive_a,
                    "Directory that is drive A: (never created; default: the state directory)")

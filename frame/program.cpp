@@ -81,7 +81,7 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
 
 // The end steps, once per run: cursor back, screen given back, the trace's end, the files.
 int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
-            const ProgramEnd& end) {
+            Recorder* recorder, const ProgramEnd& end) {
     computer.runtime.end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words.
@@ -95,6 +95,7 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     if (!options.hand_back_file.empty() && handed_back)
         written &= write_file(options.hand_back_file, *handed_back + "\n");
     written &= close_sound_output(sound, std::cerr);
+    if (recorder != nullptr) written &= recorder->close(computer.display, std::cerr);
     int status = exit_status(end);
     return (status == 0 && !written) ? status_environment : status;
 }
@@ -125,6 +126,20 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
         return status_environment;
     }
 
+    std::unique_ptr<Recorder> recorder;
+    if (options.records()) {
+        if (!host.open_recorder) {
+            std::cerr << "kavron-demo: this build cannot record pictures or casts\n";
+            return status_environment;
+        }
+        try {
+            recorder = host.open_recorder(options);
+        } catch (const std::exception& e) {
+            std::cerr << "kavron-demo: " << e.what() << "\n";
+            return status_environment;
+        }
+    }
+
     SignalWatch signals;
     Stage stage;
     try {
@@ -135,13 +150,14 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
     }
     if (trace_file) trace_file->set_clock(stage.clock.get());
     SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
+    FrontEnd& front_end = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
 
     bool default_drive = options.drive_a.empty();
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
                     default_drive);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Computer computer({*stage.clock, *stage.front_end, trace, player, sound.wav.get(), &drive},
+    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &drive},
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
@@ -149,10 +165,10 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
         (run != nullptr ? run : run_program)(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return end_run(computer, *stage.front_end, options, sound, end);
+        return end_run(computer, front_end, options, sound, recorder.get(), end);
     } catch (const std::exception& e) {
         computer.runtime.end_program();
-        stage.front_end->finish();
+        front_end.finish();
         std::cerr << "kavron-demo: internal error: " << e.what() << "\n";
         return status_environment;
     }
