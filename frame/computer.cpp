@@ -15,13 +15,19 @@ Machine& with_equipment_word(Machine& machine, bool monochrome) {
 Computer::Computer(ComputerParts parts, ComputerSettings settings)
     : trace(parts.trace),
       display(settings.monochrome),
-      runtime({display, keyboard, parts.clock, parts.front_end, with_equipment_word(machine, settings.monochrome),
-               parts.trace, parts.player, parts.recorder, parts.drive},
-              settings.runtime) {
+      platform_{display, keyboard, parts.clock, parts.front_end, with_equipment_word(machine, settings.monochrome),
+                parts.trace, parts.player, parts.recorder, parts.drive},
+      runtime_settings_(std::move(settings.runtime)) {
+    runtime_.emplace(platform_, runtime_settings_);
     if (settings.manager) {
         manager.emplace(*settings.manager, parts.trace);
         manager->install(machine);
     }
+}
+
+Runtime& Computer::fresh_runtime() {
+    runtime_.reset();
+    return runtime_.emplace(platform_, runtime_settings_);
 }
 
 }  // namespace kavron

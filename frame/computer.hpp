@@ -1,8 +1,11 @@
 #pragma once
-// The PC of one run, wired together: the display adapter, the keyboard, low memory with the
-// resident manager installed, and the runtime the scripts use over them. The program and
-// the tests build it the same way; the host gives the clock, the front end, the trace, the
-// sound player and the drive.
+// The PC wired together: the display adapter, the keyboard, low memory with the resident
+// manager installed, and the runtime the scripts use over them. The PC lasts for the whole
+// process; each program run (a show, the built-in manager's menu) gets a fresh runtime, so
+// it starts with its own console, sound queue, files and error trap, while the display, the
+// keyboard's type-ahead buffer and low memory carry over. The program and the tests build
+// it the same way; the host gives the clock, the front end, the trace, the sound player and
+// the drive.
 
 #include <optional>
 
@@ -41,7 +44,17 @@ public:
     Keyboard keyboard;
     Machine machine;
     std::optional<BuiltinManager> manager;  // installed in machine when present
-    Runtime runtime;
+
+    // The runtime of the program run now (the first one is made with the computer).
+    Runtime& runtime() { return *runtime_; }
+    // Ends the life of the current runtime and makes a fresh one for the next program run;
+    // the screen still shows what the last run left until the new run draws.
+    Runtime& fresh_runtime();
+
+private:
+    Platform platform_;
+    RuntimeSettings runtime_settings_;
+    std::optional<Runtime> runtime_;
 };
 
 // What runs between start and end: the program's start-up and dispatch, or a test's scene.

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs, on an\n"
-    "80x25 text screen. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "80x25 text screen. Without --demo a menu of the four shows is shown (3 5 7 9 or the\n"
+    "cursor keys and ENTER pick, S switches the sound, Esc or Q ends); each show comes back\n"
+    "to it. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
 
 // A 16-bit signed whole number, or nothing.
 std::optional<std::int16_t> integer16(const std::string& text) {
@@ -58,13 +60,15 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     Options options;
     std::string demo, sound, keys, keys_file;
     auto* demo_option =
-        app.add_option("--demo", demo, "Demonstration: install, fileutil, mail, docs, or a selector number")
+        app.add_option("--demo", demo,
+                       "Run one demonstration, then end: install, fileutil, mail, docs, or a selector "
+                       "number (default: the menu)")
             ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
-    app.add_option("--sound", sound, "Sound flag: on, off, or a number (default on)")
+    app.add_option("--sound", sound, "Sound flag: on, off, or a number (default on; the menu's S switches it)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
             return sound_value(v) ? std::string{}
@@ -128,11 +132,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
 
     try {
         app.parse(argc, argv);
-        if (demo_option->count() == 0) {
-            err << app.help();
-            return {std::nullopt, 2};
-        }
-        options.demo_selector = *demo_value(demo);
+        options.menu = demo_option->count() == 0;
+        if (!options.menu) options.demo_selector = *demo_value(demo);
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_file(keys_file);

@@ -13,6 +13,7 @@
 namespace kavron {
 
 struct Options {
+    bool menu = false;  // no --demo: the built-in manager's menu picks the shows
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;

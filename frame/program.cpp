@@ -1,12 +1,14 @@
 #include "frame/program.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "console/dump.hpp"
+#include "frame/menu.hpp"
 #include "frame/options.hpp"
 #include "frame/sound_output.hpp"
 #include "frame/startup.hpp"
@@ -79,10 +81,11 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
     return stage;
 }
 
-// The end steps, once per run: cursor back, screen given back, the trace's end, the files.
+// The end steps, once per process: cursor back, screen given back, the trace's end, the
+// files. With the menu, the screen and the hand-back are those of the last program run.
 int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
             Recorder* recorder, const ProgramEnd& end) {
-    computer.runtime.end_program();
+    computer.runtime().end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words.
     if (!options.headless && !end.message.empty()) std::cerr << end.message << "\n";
@@ -161,13 +164,20 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
+    const char* home = std::getenv("HOME");
+    const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : ""};
     try {
-        (run != nullptr ? run : run_program)(computer);
+        if (run != nullptr)
+            run(computer);
+        else if (options.menu)
+            run_menu(computer, menu);
+        else
+            run_program(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
         return end_run(computer, front_end, options, sound, recorder.get(), end);
     } catch (const std::exception& e) {
-        computer.runtime.end_program();
+        computer.runtime().end_program();
         front_end.finish();
         std::cerr << "kavron-demo: internal error: " << e.what() << "\n";
         return status_environment;

@@ -83,7 +83,7 @@ ManagerLink read_link_words(const LowMemory& low) {
 }
 
 void run_program(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     Machine& machine = computer.machine;
     rt.start_program();
     const ManagerLink link = read_link_words(machine.low);

@@ -11,6 +11,7 @@ std::string_view end_reason_name(EndReason reason) {
         case EndReason::quit: return "quit";
         case EndReason::signal: return "signal";
         case EndReason::no_manager: return "no_manager";
+        case EndReason::menu_exit: return "menu_exit";
     }
     return "unknown";
 }

@@ -15,6 +15,7 @@ enum class EndReason {
     quit,         // the viewer's quit key
     signal,       // SIGTERM, SIGHUP or an outside SIGINT
     no_manager,   // no resident manager to talk to
+    menu_exit,    // the viewer left the built-in manager's menu
 };
 
 // The reason as the trace spells it.

@@ -36,7 +36,8 @@ public:
     virtual std::optional<std::int64_t> pending_at_most_by_us(int /*count*/) { return std::nullopt; }
     // Appends an entry; the caller has made room (fewer than sound_queue_capacity pending).
     virtual void append(const SoundEntry& entry) = 0;
-    // Silences the sound at once and discards the queue; later calls do nothing.
+    // Silences the sound at once and discards the queue. Entries appended later play as
+    // usual: each program run stops the sound at its end, and the menu's next show plays again.
     virtual void stop() = 0;
 };
 
@@ -46,7 +47,8 @@ public:
     virtual ~SoundRecorder() = default;
     // An entry queued at program time now_us.
     virtual void record(const SoundEntry& entry, std::int64_t now_us) = 0;
-    // The sound stopped at now_us: what would have sounded later is left out.
+    // The sound stopped at now_us: what would have sounded later is left out. Entries
+    // recorded later sound at their own times.
     virtual void stop(std::int64_t now_us) = 0;
 };
 

@@ -89,15 +89,22 @@ void SdlPlayer::fill(void* self, std::uint8_t* stream, int length_bytes) {
 
 void SdlPlayer::stop() {
     if (device_ == 0) return;
-    // Closing waits for a callback in progress, so the renderer is ours afterwards.
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    // With the device locked no callback runs, so the renderer and the queue are ours; the
+    // device stays open for what is queued later.
+    SDL_LockAudioDevice(device_);
     renderer_.reset();
     queue_.discard();
+    SDL_UnlockAudioDevice(device_);
 }
 
 SdlPlayer::~SdlPlayer() {
-    stop();
+    if (device_ != 0) {
+        // Closing waits for a callback in progress.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        renderer_.reset();
+        queue_.discard();
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_Quit();
 }

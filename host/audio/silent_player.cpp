@@ -9,7 +9,10 @@ namespace kavron {
 SilentPlayer::SilentPlayer(std::function<void()> played)
     : queue_(std::move(played)), thread_([this](std::stop_token stop) { run(stop); }) {}
 
-SilentPlayer::~SilentPlayer() { stop(); }
+SilentPlayer::~SilentPlayer() {
+    thread_.request_stop();
+    thread_.join();
+}
 
 void SilentPlayer::append(const SoundEntry& entry) {
     queue_.push(entry);
@@ -32,7 +35,12 @@ void SilentPlayer::run(std::stop_token stop) {
                                     .count());
         std::int64_t end_us = timeline.append(queue_.front().duration_units).end;
         clock::time_point end = origin + std::chrono::microseconds(end_us);
-        wake_.wait_until(lock, stop, end, [] { return false; });
+        const std::uint64_t discards = discards_;
+        if (wake_.wait_until(lock, stop, end, [&] { return discards_ != discards; })) {
+            // The queue was discarded while this entry played: it is gone with the rest.
+            follows_on = false;
+            continue;
+        }
         if (stop.stop_requested()) return;
         queue_.pop();
         follows_on = queue_.count() > 0;
@@ -40,10 +48,13 @@ void SilentPlayer::run(std::stop_token stop) {
 }
 
 void SilentPlayer::stop() {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    thread_.join();
-    queue_.discard();
+    {
+        // The player thread holds the mutex except while it waits: the queue is ours.
+        std::lock_guard lock(wake_mutex_);
+        queue_.discard();
+        ++discards_;
+    }
+    wake_.notify_one();
 }
 
 }  // namespace kavron

@@ -32,8 +32,9 @@ private:
     void run(std::stop_token stop);
 
     SharedSoundQueue queue_;
-    std::mutex wake_mutex_;  // guards nothing but the sleeps of the player thread
+    std::mutex wake_mutex_;  // held by the player thread except while it sleeps
     std::condition_variable_any wake_;
+    std::uint64_t discards_ = 0;  // under wake_mutex_: times the queue was discarded
     std::jthread thread_;
 };
 

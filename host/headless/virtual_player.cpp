@@ -23,4 +23,10 @@ void VirtualPlayer::append(const SoundEntry& entry) {
     ends_.push_back(timeline_.place(entry.duration_units, sample_at_us(clock_.now_us())).end);
 }
 
+void VirtualPlayer::stop() {
+    ends_.clear();
+    // What was queued is gone: the next entry starts when it comes, not after it.
+    timeline_.restart_at(sample_at_us(clock_.now_us()));
+}
+
 }  // namespace kavron

@@ -20,7 +20,7 @@ public:
     int pending() override;
     std::optional<std::int64_t> pending_at_most_by_us(int count) override;
     void append(const SoundEntry& entry) override;
-    void stop() override { ends_.clear(); }
+    void stop() override;
 
 private:
     // Forgets the entries that have ended by now.

@@ -3,13 +3,11 @@
 namespace kavron {
 
 void DeferredPlayer::append(const SoundEntry& entry) {
-    if (stopped_) return;
     if (!inner_) inner_ = open_(notice_);
     inner_->append(entry);
 }
 
 void DeferredPlayer::stop() {
-    stopped_ = true;
     if (inner_) inner_->stop();
 }
 

@@ -28,7 +28,6 @@ private:
     Opener open_;
     std::unique_ptr<SoundPlayer> inner_;
     std::string notice_;
-    bool stopped_ = false;
 };
 
 }  // namespace kavron

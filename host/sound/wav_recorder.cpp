@@ -101,7 +101,6 @@ void WavRecorder::write_until(std::int64_t until) {
 }
 
 void WavRecorder::record(const SoundEntry& entry, std::int64_t now_us) {
-    if (stopped_) return;
     const std::int64_t arrival = sample_at_us(now_us);
     // Everything before the arrival is settled: write it out.
     write_until(std::min(arrival, timeline_.end()));
@@ -110,15 +109,16 @@ void WavRecorder::record(const SoundEntry& entry, std::int64_t now_us) {
 }
 
 void WavRecorder::stop(std::int64_t now_us) {
-    if (stopped_) return;
-    stopped_ = true;
-    write_until(std::min(sample_at_us(now_us), timeline_.end()));
+    const std::int64_t cut = std::min(sample_at_us(now_us), timeline_.end());
+    write_until(cut);
     placed_.clear();
+    // The file ends where the sound was cut, unless later entries come.
+    timeline_.restart_at(cut);
 }
 
 bool WavRecorder::close(std::string& why_not) {
     if (file_ == nullptr) return true;
-    if (!stopped_) write_until(timeline_.end());
+    write_until(timeline_.end());
     write_header();
     bool ok = std::ferror(file_) == 0;
     if (std::fclose(file_) != 0) ok = false;

@@ -26,7 +26,8 @@ public:
     // An entry queued at program time now_us: it sounds then, or after the entry before it
     // when that one is still sounding.
     void record(const SoundEntry& entry, std::int64_t now_us) override;
-    // The sound stopped at now_us: what would have sounded later is left out.
+    // The sound stopped at now_us: what would have sounded later is left out; entries
+    // recorded later are placed from their own arrival.
     void stop(std::int64_t now_us) override;
     // Completes the file; false (with a reason) when it could not be written.
     bool close(std::string& why_not);
@@ -49,7 +50,6 @@ private:
     SquareSynth synth_;
     std::deque<Placed> placed_;   // not yet written, in order
     std::int64_t written_ = 0;    // samples in the file
-    bool stopped_ = false;
     bool full_ = false;           // the 4 GiB limit of the format was reached
     std::vector<std::int16_t> buffer_;
 };

@@ -45,6 +45,7 @@ void BuiltinManager::hand_back(Machine& machine, std::span<const std::uint16_t> 
     for (std::uint16_t i = 0; i < length; ++i)
         name += static_cast<char>(machine.data.read_byte(static_cast<std::uint16_t>(characters + i)));
     handed_back_ = name;
+    starts_menu_ = name == menu_program;
     trace_.write("hand_back", {{"code", code}, {"name", name}, {"length", length}});
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A stand-in for the product's resident manager: it installs its link words in the
 // interrupt-vector slots 65h-67h and answers the program's calls from its own settings
-// (the command line).
+// (the command line, or its menu's choice). The one program it knows to start is its
+// menu: a hand-back naming the menu program brings the menu back.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/manager/machine.hpp"
 
@@ -42,13 +44,25 @@ public:
     static constexpr std::uint16_t query_entry = 0x0240;
     static constexpr std::uint16_t startup_entry = 0x0360;
 
+    // The name of the menu program, the one the manager starts when it is handed back.
+    static constexpr std::string_view menu_program = "PICKR.EXE";
+
     BuiltinManager(ManagerAnswers answers, Trace& trace) : answers_(answers), trace_(trace) {}
 
     // Writes the link words and installs the three entries.
     void install(Machine& machine);
 
-    // The name the program handed back, once it has.
+    // The answers for the next program run (the menu's choice); until its hand-back, the
+    // menu is not to be started.
+    void set_answers(ManagerAnswers answers) {
+        answers_ = answers;
+        starts_menu_ = false;
+    }
+
+    // The last name a program handed back, once one has.
     const std::optional<std::string>& handed_back() const { return handed_back_; }
+    // True when the program since set_answers handed back the menu program's name.
+    bool starts_menu() const { return starts_menu_; }
     int startup_calls() const { return startup_calls_; }
 
 private:
@@ -59,6 +73,7 @@ private:
     ManagerAnswers answers_;
     Trace& trace_;
     std::optional<std::string> handed_back_;
+    bool starts_menu_ = false;
     int startup_calls_ = 0;
 };
 

@@ -33,6 +33,19 @@ TEST(ErrorTrap, HandlerSeesTheCodeAndTheRetryRunsTheSameStepAgain) {
     EXPECT_EQ(testing::read_file((dir.path() / "JUNK").string()).size(), 128u);
 }
 
+TEST(ErrorTrap, ARetriedStepCountsOnceInTheLineCount) {
+    ScratchDir dir;
+    HostDrive drive(dir.path(), false);
+    Harness h("", false, {}, &drive, {{1, 71}, {2, 70}});
+    h.rt.set_error_trap([](Runtime& rt) {
+        rt.error_code();
+        rt.retry_failed_step();
+    });
+    const long before = h.rt.step();
+    h.rt.open_for_output("A:JUNK", 1);  // fails twice, then opens
+    EXPECT_EQ(h.rt.step(), before + 1 + 2 * 2) << "the open once, and error_code and the retry per handler run";
+}
+
 TEST(ErrorTrap, FailureWhileTheHandlerRunsIsUnhandled) {
     Harness h;
     h.rt.set_error_trap([](Runtime& rt) {

@@ -85,6 +85,16 @@ TEST_F(FilesTest, LongLineFillsARecordWhichIsOneWriteAttempt) {
     EXPECT_NE(events[2].find(R"("op":"close","attempt":3,"code":0)"), std::string::npos);
 }
 
+TEST_F(FilesTest, EveryRecordIsPaddedWithZerosAfterTheEndOfText) {
+    Files files(&drive, trace);
+    files.open_for_output("A:JUNK", 1);
+    files.write_line(1, std::string(300, 'z'));  // two full records, then 46 bytes and the end
+    files.close_file(1);
+    std::string expected = std::string(300, 'z') + "\r\n\x1a";
+    expected.resize(3 * record_bytes, '\0');
+    EXPECT_EQ(junk(), expected) << "the last record holds only its own bytes, then zeros";
+}
+
 TEST_F(FilesTest, CloseOfANumberNotOpenDoesNothing) {
     Files files(&drive, trace);
     files.close_file(1);

@@ -92,6 +92,32 @@ TEST(MusicString, RestTakesItsOwnLength) {
     EXPECT_EQ(state.length, 1);
 }
 
+// The lowest and highest value of each setting is accepted, beside the rejected ones below.
+struct EdgeString {
+    const char* music;
+    int octave, tempo, length;
+    std::vector<SoundEntry> entries;
+};
+
+class MusicEdges : public ::testing::TestWithParam<EdgeString> {};
+
+TEST_P(MusicEdges, AreAccepted) {
+    const EdgeString& c = GetParam();
+    MusicState state;
+    EXPECT_EQ(entries_of(c.music, state), c.entries);
+    EXPECT_EQ(state.octave, c.octave);
+    EXPECT_EQ(state.tempo, c.tempo);
+    EXPECT_EQ(state.length, c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MusicEdges,
+    ::testing::Values(EdgeString{"O0", 0, 120, 4, {}}, EdgeString{"O6", 6, 120, 4, {}},
+                      EdgeString{"T32", 4, 32, 4, {}}, EdgeString{"T255", 4, 255, 4, {}},
+                      EdgeString{"L1", 4, 120, 1, {}}, EdgeString{"L64", 4, 120, 64, {}},
+                      EdgeString{"P1", 4, 120, 4, {{0, 1164}}}, EdgeString{"P64", 4, 120, 4, {{0, 18}}},
+                      EdgeString{"O0 T32 L1 C", 0, 32, 1, {{65, 3822}, {0, 546}}}));
+
 struct BadString {
     const char* music;
     std::size_t queued_before;  // entries queued before the failure

@@ -54,8 +54,8 @@ std::vector<PauseShot> record_pauses() {
     VirtualPlayer player(clock);
     Trace trace;
     Computer computer({clock, front_end, trace, player}, ComputerSettings{});
-    front_end.screen = &computer.runtime.screen();
-    EXPECT_EQ(testing::end_reason_of([&] { file_utility_intro(computer.runtime); }), EndReason::script_end);
+    front_end.screen = &computer.runtime().screen();
+    EXPECT_EQ(testing::end_reason_of([&] { file_utility_intro(computer.runtime()); }), EndReason::script_end);
     return front_end.shots;
 }
 

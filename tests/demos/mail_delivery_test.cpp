@@ -113,7 +113,7 @@ TEST(MailDeliveryFrames, TheLetterRisesFiveFramesThenSlidesInNine) {
     VirtualPlayer player(clock);
     Trace trace;
     Computer computer({clock, recorder, trace, player}, {});
-    end_reason_of([&] { mail_introduction(computer.runtime); });
+    end_reason_of([&] { mail_introduction(computer.runtime()); });
     std::vector<std::pair<int, int>> expected = {{10, 18}, {9, 17}, {8, 16}, {7, 15}, {6, 14},
                                                  {6, 14},  {6, 13}, {6, 12}, {6, 11}, {6, 10},
                                                  {6, 9},   {6, 8},  {6, 7},  {6, 6}};

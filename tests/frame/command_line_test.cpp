@@ -51,10 +51,31 @@ TEST(Executable, SelectorNamesAndSoundFlagReachTheQueries) {
     EXPECT_NE(lines[1].find(R"("code":4,"result":-7)"), std::string::npos);
 }
 
-TEST(Executable, WithoutDemoPrintsUsageAndExits2) {
-    auto result = run_demo({"--headless"});
-    EXPECT_EQ(result.exit_status, 2);
-    EXPECT_NE(result.err.find("--demo"), std::string::npos);
+// Without --demo the menu: a show and back, the trace marking the show's start, the dump of
+// the screen the run ended on, the last name handed back.
+TEST(Executable, WithoutDemoTheMenuRunsTheShowsAndComesBack) {
+    ScratchDir dir;
+    auto result = run_demo({"--headless", "--keys", "9 ENTER", "--drive-a", dir.path().string(), "--trace",
+                            dir.file("t"), "--dump-text", dir.file("s.txt"), "--hand-back-file", dir.file("h")});
+    EXPECT_EQ(result.exit_status, 3) << result.err;  // the script ran out at the menu
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    auto lines = read_lines(dir.file("t"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind(R"({"event":"menu","choice":9,"sound":1)", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(R"({"event":"query","code":3,"result":1)", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(R"({"event":"query","code":4,"result":9)", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind(R"({"event":"startup")", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind(R"({"event":"hand_back","code":0,"name":"PICKR.EXE")", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5].rfind(R"({"event":"end","reason":"script_end")", 0), 0u) << lines[5];
+    auto screen = read_lines(dir.file("s.txt"));
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_NE(screen[1].find("KAVRON Demonstrations"), std::string::npos) << screen[1];
+    EXPECT_EQ(read_file(dir.file("h")), "PICKR.EXE\n");
+
+    auto left = run_demo({"--headless", "--keys", "9 ENTER Q", "--drive-a", dir.path().string(), "--trace",
+                          dir.file("t2")});
+    EXPECT_EQ(left.exit_status, 0) << left.err;
+    EXPECT_EQ(read_lines(dir.file("t2")).back().rfind(R"({"event":"end","reason":"menu_exit")", 0), 0u);
 }
 
 struct BadUsage {
@@ -93,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"}));
 
+// The edges of each range are accepted, beside the rejected values above.
+class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AcceptedOptions, RunTheShow) {
+    ScratchDir dir;
+    std::vector<std::string> arguments = {"--headless", "--keys", "ENTER", "--dump", dir.file("s.bin")};
+    for (const auto& a : GetParam()) arguments.push_back(a);
+    auto result = run_demo(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file(dir.file("s.bin")).size(), 4000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, AcceptedOptions,
+    ::testing::Values(std::vector<std::string>{"--demo", "docs", "--pause-ms", "0"},
+                      std::vector<std::string>{"--demo", "docs", "--pause-ms", "10000"},
+                      std::vector<std::string>{"--demo", "docs", "--volume", "0"},
+                      std::vector<std::string>{"--demo", "docs", "--volume", "100"},
+                      std::vector<std::string>{"--demo", "docs", "--sound", "-32768"},
+                      std::vector<std::string>{"--demo", "docs", "--sound", "32767"},
+                      std::vector<std::string>{"--demo", "-32768"},
+                      std::vector<std::string>{"--demo", "32767"},
+                      std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}));
+
 TEST(Executable, KeysFileHoldsTheSameTokens) {
     ScratchDir dir;
     {
@@ -117,7 +163,7 @@ TEST(Executable, HelpAndVersion) {
     EXPECT_EQ(help.exit_status, 0);
     for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
                                "--keys-file", "--dump", "--dump-text", "--trace", "--volume", "--wav",
-                               "Ctrl-\\"})
+                               "Ctrl-\\", "Without --demo a menu"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = run_demo({"--version"});
     EXPECT_EQ(version.exit_status, 0);

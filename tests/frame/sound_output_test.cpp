@@ -79,6 +79,19 @@ TEST(SoundOutput, TheBeepWithoutTheFlagOpensTheDeviceThenAndKeepsItsTiming) {
     EXPECT_EQ(err.str().rfind("kavron-demo: no sound", 0), 0u) << err.str();
 }
 
+TEST(SoundOutput, TheDeviceOpenedForTheBeepPlaysAgainAfterAStop) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SoundOutput output = open_sound_output(live(0), open_live_player, {});
+    output.player->append({800, 32000});
+    output.player->stop();
+    EXPECT_EQ(output.player->pending(), 0);
+    output.player->append({800, 128});  // the next show's beep
+    EXPECT_EQ(output.player->pending(), 1);
+    wait_until_played(*output.player);
+    std::ostringstream err;
+    EXPECT_TRUE(close_sound_output(output, err));
+}
+
 TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundOutput output = open_sound_output(live(1), open_live_player, {});

@@ -59,7 +59,7 @@ struct Harness {
     VirtualPlayer player;
     std::unique_ptr<Trace> trace;
     Computer computer;
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     Display& display = computer.display;
     Keyboard& keyboard = computer.keyboard;
     Machine& machine = computer.machine;

@@ -92,7 +92,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void picture_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.set_colour(7, 0);
     rt.move_cursor(1, 1);
@@ -107,7 +107,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void keys_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(keys_title));
@@ -115,7 +115,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void break_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(break_title));
@@ -125,7 +125,7 @@ void put_second_picture(Display& display) {
 }
 
 [[noreturn]] void tone_scene(Computer& computer) {
-    Runtime& rt = computer.runtime;
+    Runtime& rt = computer.runtime();
     start(rt);
     rt.move_cursor(1, 1);
     rt.print_text(std::string(tone_title));

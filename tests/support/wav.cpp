@@ -36,7 +36,11 @@ Wav read_wav(const std::string& path) {
             if (le(bytes, body, 2) != 1) throw std::runtime_error("not PCM");
             wav.channels = static_cast<int>(le(bytes, body + 2, 2));
             wav.rate_hz = static_cast<int>(le(bytes, body + 4, 4));
+            wav.byte_rate = static_cast<int>(le(bytes, body + 8, 4));
+            wav.block_align = static_cast<int>(le(bytes, body + 12, 2));
             wav.bits = static_cast<int>(le(bytes, body + 14, 2));
+            if (wav.block_align != wav.channels * wav.bits / 8 || wav.byte_rate != wav.rate_hz * wav.block_align)
+                throw std::runtime_error("byte rate or block align does not match the format");
             have_format = true;
         } else if (tag == "data") {
             if (!have_format || wav.bits != 16) throw std::runtime_error("not 16-bit PCM");

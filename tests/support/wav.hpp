@@ -11,10 +11,13 @@ struct Wav {
     int rate_hz = 0;
     int channels = 0;
     int bits = 0;
+    int byte_rate = 0;    // bytes a second, as the header says
+    int block_align = 0;  // bytes a sample frame, as the header says
     std::vector<std::int16_t> samples;
 };
 
-// Reads a WAV file; throws std::runtime_error when it is not a plain PCM WAV.
+// Reads a WAV file; throws std::runtime_error when it is not a plain PCM WAV, or when its
+// byte rate or block align does not follow from its rate, channels and bits.
 Wav read_wav(const std::string& path);
 
 // A stretch of sound: samples [start, end) with no more than two zero samples in a row.

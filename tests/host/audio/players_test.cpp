@@ -109,6 +109,20 @@ TEST(SilentPlayer, StopEndsALongSoundAtOnceAndDiscardsTheQueue) {
     player.stop();
 }
 
+// Each program run of the menu stops the sound at its end; the next run's sound plays.
+TEST(SilentPlayer, PlaysAgainAfterAStopWithItsOwnTiming) {
+    SilentPlayer player;
+    player.append({800, 32000});
+    player.stop();
+    auto start = steady_clock::now();
+    player.append({450, 64});  // 109.8 ms
+    EXPECT_EQ(player.pending(), 1);
+    player.wait_until_pending_at_most(0);
+    auto took = steady_clock::now() - start;
+    EXPECT_GE(took, milliseconds(109));
+    EXPECT_LT(took, milliseconds(2000)) << "the discarded entry still held the queue";
+}
+
 // SDL's dummy driver, which needs no sound card; skips when this SDL lacks it.
 std::unique_ptr<SdlPlayer> open_dummy() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -138,6 +152,18 @@ TEST(SdlPlayer, StopSilencesAtOnceAndDiscardsTheQueue) {
     player->stop();
     EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
     EXPECT_EQ(player->pending(), 0);
+}
+
+TEST(SdlPlayer, PlaysAgainAfterAStop) {
+    auto player = open_dummy();
+    if (!player) GTEST_SKIP() << "no SDL dummy audio driver";
+    player->append({800, 32000});
+    player->stop();
+    auto start = steady_clock::now();
+    player->append({450, 64});
+    EXPECT_EQ(player->pending(), 1);
+    player->wait_until_pending_at_most(0);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
 }
 
 TEST(SdlPlayer, NoDeviceIsReportedNotThrown) {

@@ -107,6 +107,39 @@ TEST_F(WavOfARun, TheRunsEndCutsTheSoundThatWasStillToCome) {
     EXPECT_NE(file.samples.back(), 0) << "the C was still sounding at the end";
 }
 
+TEST_F(WavOfARun, TheHeaderSays48000HzMono16BitWithItsByteRateAndBlockAlign) {
+    h.rt.sound_tone(450, 2);
+    auto file = finish();
+    EXPECT_EQ(file.rate_hz, 48000);
+    EXPECT_EQ(file.channels, 1);
+    EXPECT_EQ(file.bits, 16);
+    EXPECT_EQ(file.byte_rate, 96000);
+    EXPECT_EQ(file.block_align, 2);
+}
+
+// The menu's program runs share the file: one run's end cuts its sound, the next run's
+// sounds come at their own times.
+TEST_F(WavOfARun, AfterOneRunsEndTheNextRunsSoundsComeAtTheirTimes) {
+    h.rt.play_music("MB T230 O3 L4 C E G");
+    h.rt.pause(100);
+    h.rt.end_program();
+    Runtime& next = h.computer.fresh_runtime();
+    next.pause(400);
+    next.beep();
+    next.pause(1000);
+    next.end_program();
+    std::string why_not;
+    ASSERT_TRUE(wav.close(why_not)) << why_not;
+    auto file = testing::read_wav(dir.file("run.wav"));
+    auto bursts = testing::find_bursts(file.samples);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_EQ(bursts[0].start, 0);
+    EXPECT_LE(std::abs(bursts[0].end - 4800), 1) << "the C, cut at the first run's end";
+    EXPECT_LE(std::abs(bursts[1].start - 24000), 1) << "the beep, when it was queued";
+    EXPECT_LE(std::abs(static_cast<double>(bursts[1].length()) - exact_samples(128)), 1.0);
+    EXPECT_NEAR(static_cast<double>(file.samples.size()), 24000 + exact_samples(128), 1.0);
+}
+
 TEST_F(WavOfARun, NoSoundGivesAnEmptyFile) {
     h.rt.pause(100);
     EXPECT_TRUE(finish().samples.empty());

@@ -417,6 +417,42 @@ TEST(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
 
+// One short side is enough for a terminal to be too small.
+struct TerminalSize {
+    int rows, columns;
+};
+
+class ShortOnOneSide : public ::testing::TestWithParam<TerminalSize> {};
+
+TEST_P(ShortOnOneSide, IsRefusedAtTheStart) {
+    const TerminalSize size = GetParam();
+    Session s(size.rows, size.columns);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    EXPECT_EQ(s.terminal.wait_exit(), 1);
+    EXPECT_TRUE(s.terminal.shows(std::to_string(size.columns) + "x" + std::to_string(size.rows)))
+        << s.terminal.output();
+}
+
+TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {
+    const TerminalSize size = GetParam();
+    Session s(25, 80);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.resize(size.rows, size.columns);
+    EXPECT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    s.terminal.resize(25, 80);
+    EXPECT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::picture_title) == 0; }));
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resize, ShortOnOneSide,
+                         ::testing::Values(TerminalSize{24, 100}, TerminalSize{30, 79}, TerminalSize{24, 79}),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.columns) + "x" +
+                                    std::to_string(param_info.param.rows);
+                         });
+
 TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
     FirstPicture p("xterm-256color", {"--soft-blink"});
     ASSERT_TRUE(p.drawn);

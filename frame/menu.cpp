@@ -1,0 +1,263 @@
+#include "frame/menu.hpp"
+
+#include <array>
+#include <optional>
+
+#include "console/runtime.hpp"
+#include "demos/scene_steps.hpp"
+#include "frame/computer.hpp"
+#include "frame/demo_table.hpp"
+#include "frame/startup.hpp"
+#include "pc/colours.hpp"
+#include "pc/cp437.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/manager/builtin_manager.hpp"
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+namespace {
+
+struct MenuEntry {
+    std::int16_t selector;
+    std::string_view title;
+    std::string_view shows;  // what it shows
+    std::string_view takes;  // how long, and what the viewer presses
+};
+
+// In selector order, as the cursor keys walk them.
+constexpr std::array<MenuEntry, 4> entries{{
+    {3, "Install", "KAVRON Install and its transfer animation, tunes", "About 1 minute. Any key at each prompt."},
+    {5, "File Utility", "A file cabinet, then a movie that writes A:JUNK", "About 3 minutes. SPACE, ENTER, any key as asked."},
+    {7, "Electronic Mail", "XeL mail: a letter slides into a mail slot", "About 1 minute. Any key twice, then ENTER."},
+    {9, "Documentation", "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
+}};
+static_assert(entries.size() == demo_choices.size());
+
+// The box: columns 2-79, rows 2-22, a rule above the settings.
+constexpr int box_left = 2;
+constexpr int box_right = 79;
+constexpr int box_top = 2;
+constexpr int box_bottom = 22;
+constexpr int rule_row = 18;
+constexpr int inner_width = box_right - box_left - 1;  // 76
+constexpr int first_entry_row = 6;
+constexpr int entry_rows = 3;  // two lines and a gap
+constexpr int key_column = 6;
+constexpr int title_column = 12;
+constexpr int text_column = 30;
+constexpr int text_width = 48;
+constexpr int highlight_left = 4;
+constexpr int highlight_width = 74;  // columns 4-77
+
+constexpr int background = colour::blue;
+
+// Box-drawing characters of code page 437.
+namespace box {
+constexpr int top_left = 201, top_right = 187, bottom_left = 200, bottom_right = 188;
+constexpr int horizontal = 205, vertical = 186;
+constexpr int rule_left = 199, rule_right = 182, rule = 196;
+}  // namespace box
+
+constexpr unsigned char esc = 27;
+constexpr unsigned char enter = 13;
+
+// text padded with blanks (or cut) to width.
+std::string fitted(std::string_view text, int width) {
+    std::string out(text.substr(0, static_cast<std::size_t>(width)));
+    return out + blanks(width - static_cast<int>(out.size()));
+}
+
+void draw_box(Runtime& rt) {
+    rt.set_colour(colour::light_cyan, background);
+    print_at(rt, box_top, box_left, chr(box::top_left) + repeat(box::horizontal, inner_width) + chr(box::top_right));
+    for (int row = box_top + 1; row < box_bottom; ++row) {
+        if (row == rule_row) {
+            print_at(rt, row, box_left, chr(box::rule_left) + repeat(box::rule, inner_width) + chr(box::rule_right));
+            continue;
+        }
+        print_at(rt, row, box_left, chr(box::vertical));
+        print_at(rt, row, box_right, chr(box::vertical));
+    }
+    print_at(rt, box_bottom, box_left,
+             chr(box::bottom_left) + repeat(box::horizontal, inner_width) + chr(box::bottom_right));
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, box_top, 29, " KAVRON Demonstrations ");
+}
+
+void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) {
+    // Black on grey: a bar on a colour screen, reverse on a monochrome one.
+    const int back = highlighted ? colour::light_grey : background;
+    rt.set_colour(colour::black, back);
+    print_at(rt, row, highlight_left, blanks(highlight_width));
+    print_at(rt, row + 1, highlight_left, blanks(highlight_width));
+    rt.set_colour(highlighted ? colour::black : colour::yellow, back);
+    print_at(rt, row, key_column, std::to_string(entry.selector));
+    rt.set_colour(highlighted ? colour::black : colour::white, back);
+    print_at(rt, row, title_column, entry.title);
+    rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
+    print_at(rt, row, text_column, fitted(entry.shows, text_width));
+    print_at(rt, row + 1, text_column, fitted(entry.takes, text_width));
+}
+
+void draw_settings(Runtime& rt, const MenuState& state) {
+    const bool sound = state.sound_flag == 1;
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, 19, key_column, "S");
+    rt.set_colour(colour::white, background);
+    print_at(rt, 19, title_column, "Sound");
+    rt.set_colour(sound ? colour::light_green : colour::light_red, background);
+    print_at(rt, 19, title_column + 6, sound ? "on " : "off");
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, 19, text_column, "Tunes and wrong-key tones; S switches.");
+
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, 20, key_column, "Esc Q");
+    rt.set_colour(colour::white, background);
+    print_at(rt, 20, title_column, "End");
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, 20, text_column, "Leave the demonstration.");
+
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, 21, key_column, "Drive A: is ");
+    rt.set_colour(colour::white, background);
+    rt.print_text(state.drive_a_label);
+}
+
+// One code point from UTF-8 at `at`, moving past it; nothing (and one byte) when the bytes
+// are not UTF-8.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) return lead;
+    int more = 0;  // continuation bytes
+    if (lead >= 0xC2 && lead <= 0xDF)
+        more = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        more = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        more = 3;
+    else
+        return std::nullopt;
+    char32_t code = lead & (0x7F >> (more + 1));
+    for (int i = 0; i < more; ++i) {
+        if (at >= text.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(text[at]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+        ++at;
+    }
+    return code;
+}
+
+// UTF-8 text in code page 437; what it lacks, control codes included, becomes ?.
+std::string to_cp437(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::optional<char32_t> code = next_code_point(text, at);
+        std::optional<std::uint8_t> byte =
+            code && *code >= 0x20 && *code != 0x7F ? cp437_code(*code) : std::nullopt;
+        out += static_cast<char>(byte ? *byte : '?');
+    }
+    return out;
+}
+
+// Index of the entry with a selector, or entries.size().
+std::size_t entry_for(unsigned char digit) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].selector == digit - '0') return i;
+    return entries.size();
+}
+
+// Ends a show without a hand-back: its last words stay, one line asks for the key that
+// brings the menu back.
+void ask_for_the_menu_key(Runtime& rt) {
+    rt.set_colour(colour::light_grey, colour::black);
+    rt.print_text("Press any key to return to the menu.");
+    rt.wait_key();
+}
+
+// True when the menu comes back after this end of a show.
+bool menu_comes_back(const ProgramEnd& end, const BuiltinManager& manager) {
+    switch (end.reason) {
+        case EndReason::common_exit: return manager.starts_menu();
+        case EndReason::break_key:
+        case EndReason::unhandled: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::string drive_a_label(std::string_view directory, std::string_view home, std::size_t width) {
+    std::string path(directory);
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.size() > 1 && path.starts_with(home) && (path.size() == home.size() || path[home.size()] == '/'))
+        path = "~" + path.substr(home.size());
+    std::string label = to_cp437(path);
+    constexpr std::string_view ellipsis = "...";
+    if (label.size() <= width || width <= ellipsis.size()) return label.substr(0, width);
+    std::string tail = label.substr(label.size() - (width - ellipsis.size()));
+    // Start the tail at a directory's name where one starts in it.
+    if (std::size_t slash = tail.find('/'); slash != std::string::npos && slash + 1 < tail.size())
+        tail = tail.substr(slash);
+    return std::string(ellipsis) + tail;
+}
+
+void draw_menu(Runtime& rt, const MenuState& state) {
+    rt.set_colour(colour::light_grey, background);
+    rt.clear_screen();
+    draw_box(rt);
+    rt.set_colour(colour::white, background);
+    print_at(rt, 4, key_column, "Pick a show with its number, or with the cursor keys and ENTER.");
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        draw_entry(rt, entries[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
+    draw_settings(rt, state);
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, 24, 19, "Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.");
+}
+
+std::int16_t pick_show(Runtime& rt, MenuState& state) {
+    for (;;) {
+        draw_menu(rt, state);
+        const Key key = rt.wait_key();
+        if (key.size() == 2 && key[0] == '\0') {
+            const auto scan_code = static_cast<unsigned char>(key[1]);
+            if (scan_code == scan::up) state.highlighted = (state.highlighted + entries.size() - 1) % entries.size();
+            if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % entries.size();
+            if (scan_code == scan::home) state.highlighted = 0;
+            if (scan_code == scan::end) state.highlighted = entries.size() - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(key[0]);
+        if (std::size_t picked = entry_for(c); picked < entries.size()) {
+            state.highlighted = picked;
+            return entries[picked].selector;
+        }
+        if (c == enter) return entries[state.highlighted].selector;
+        if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
+        if (c == esc || c == 'q' || c == 'Q') throw ProgramEnd{EndReason::menu_exit};
+    }
+}
+
+void run_menu(Computer& computer, const MenuSettings& settings) {
+    if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
+    BuiltinManager& manager = *computer.manager;
+    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width)};
+    for (;;) {
+        Runtime& menu = computer.fresh_runtime();
+        menu.start_program();
+        const std::int16_t selector = pick_show(menu, state);
+        computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
+        manager.set_answers({state.sound_flag, selector});
+        Runtime& show = computer.fresh_runtime();
+        try {
+            run_program(computer);
+        } catch (const ProgramEnd& end) {
+            if (!menu_comes_back(end, manager)) throw;
+            show.end_program();
+            if (end.reason != EndReason::common_exit) ask_for_the_menu_key(show);
+        }
+    }
+}
+
+}  // namespace kavron

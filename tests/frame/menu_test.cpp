@@ -1,0 +1,368 @@
+// The built-in manager's menu, headless: key scripts through the menu and the shows, the
+// trace of each show's start, what comes back after each kind of end, and each show
+// starting as a --demo run starts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/dump.hpp"
+#include "frame/menu.hpp"
+#include "frame/startup.hpp"
+#include "host/drive/host_drive.hpp"
+#include "pc/manager/builtin_manager.hpp"
+#include "tests/support/harness.hpp"
+#include "tests/support/process.hpp"
+
+namespace kavron {
+namespace {
+
+using testing::end_reason_of;
+using testing::Harness;
+using testing::read_lines;
+using testing::ScratchDir;
+
+// The events of a trace file without their times.
+std::vector<std::string> events_of(const std::string& path) {
+    std::vector<std::string> events;
+    for (const auto& line : read_lines(path)) events.push_back(line.substr(0, line.rfind(",\"t\":")) + "}");
+    return events;
+}
+
+// Every event of a kind, and those after the n-th "menu" event.
+std::vector<std::string> matching(const std::vector<std::string>& events, const std::string& part) {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        if (e.find(part) != std::string::npos) out.push_back(e);
+    return out;
+}
+
+std::vector<std::string> after_menu_event(const std::vector<std::string>& events, int n) {
+    std::vector<std::string> out;
+    int seen = 0;
+    for (const auto& e : events) {
+        if (e.starts_with(R"({"event":"menu")")) {
+            ++seen;
+            continue;
+        }
+        if (seen == n) out.push_back(e);
+    }
+    return out;
+}
+
+// A computer with the built-in manager, a drive A: and a trace, running the menu.
+class MenuRun {
+public:
+    explicit MenuRun(const std::string& keys, std::int16_t sound = 1)
+        : sound_(sound), drive_(make_drive()), h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {}
+
+    EndReason run() {
+        return end_reason_of([&] { run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string()}); });
+    }
+    std::vector<std::string> events() const { return events_of(dir_.file("t")); }
+    std::string screen() const { return screen_dump(h.display); }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (int row = 1; row <= 25; ++row) out.push_back(h.text_at(row, 1, 80));
+        return out;
+    }
+
+private:
+    std::unique_ptr<HostDrive> make_drive() {
+        std::filesystem::create_directory(dir_.path() / "a");
+        return std::make_unique<HostDrive>(dir_.path() / "a", false);
+    }
+
+    std::int16_t sound_;
+    ScratchDir dir_;
+    std::unique_ptr<HostDrive> drive_;
+
+public:
+    Harness h;
+};
+
+// The screen of a --demo run of one selector when its key script is used up.
+std::string demo_screen(std::int16_t selector, const std::string& keys) {
+    Harness h(keys, false, {}, nullptr, {}, ManagerAnswers{1, selector});
+    end_reason_of([&] { run_program(h.computer); });
+    return screen_dump(h.display);
+}
+
+// The menu's screen with nothing pressed.
+std::string menu_screen() {
+    MenuRun m("");
+    m.run();
+    return m.screen();
+}
+
+const std::string menu_title = "KAVRON Demonstrations";
+
+bool shows_menu(const MenuRun& m) { return m.h.text_at(2, 29, 23) == " " + menu_title + " "; }
+
+struct ScriptCase {
+    const char* name;
+    const char* keys;
+    EndReason end;
+    std::vector<std::string> events;  // the trace, without times and without the end
+    bool at_menu;                     // the screen at the end is the menu
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
+
+std::string menu_event(int choice, int sound = 1) {
+    return R"({"event":"menu","choice":)" + std::to_string(choice) + R"(,"sound":)" + std::to_string(sound) + "}";
+}
+std::string query(int code, int result) {
+    return R"({"event":"query","code":)" + std::to_string(code) + R"(,"result":)" + std::to_string(result) + "}";
+}
+const std::string startup = R"({"event":"startup"})";
+const std::string hand_back = R"({"event":"hand_back","code":0,"name":"PICKR.EXE","length":9})";
+
+std::vector<std::string> show_start(int choice, int sound = 1) {
+    return {menu_event(choice, sound), query(3, sound), query(4, choice), startup};
+}
+std::vector<std::string> docs_and_back(int sound = 1) {
+    auto events = show_start(9, sound);
+    events.push_back(hand_back);
+    return events;
+}
+
+class MenuScripts : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(MenuScripts, EndAndTraceAsTheKeysSay) {
+    const ScriptCase& c = GetParam();
+    MenuRun m(c.keys);
+    EXPECT_EQ(m.run(), c.end);
+    EXPECT_EQ(m.events(), c.events);
+    EXPECT_EQ(shows_menu(m), c.at_menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuScripts,
+    ::testing::Values(
+        ScriptCase{"Nothing", "", EndReason::script_end, {}, true},
+        ScriptCase{"Nine", "9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"NineEnter", "9 ENTER", EndReason::script_end, docs_and_back(), true},
+        ScriptCase{"NineEnterQ", "9 ENTER Q", EndReason::menu_exit,
+                   docs_and_back(), true},
+        ScriptCase{"LowerQ", "q", EndReason::menu_exit, {}, true},
+        ScriptCase{"Esc", "ESC", EndReason::menu_exit, {}, true},
+        ScriptCase{"EnterStartsTheFirst", "ENTER", EndReason::script_end, show_start(3), false},
+        ScriptCase{"DownTwice", "DOWN DOWN ENTER", EndReason::script_end, show_start(7), false},
+        ScriptCase{"UpWrapsToTheLast", "UP ENTER", EndReason::script_end, show_start(9), false},
+        ScriptCase{"EndThenHome", "END HOME DOWN ENTER", EndReason::script_end, show_start(5), false},
+        ScriptCase{"OtherKeysArePassedOver", "x 4 F1 CHR(3) TAB SPACE 1 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"SoundOff", "S 9 ENTER", EndReason::script_end, docs_and_back(0), true},
+        ScriptCase{"SoundBackOn", "s S 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"TheMenuRemembersTheSound", "S 9 ENTER 9",
+                   EndReason::script_end,
+                   [] {
+                       auto events = docs_and_back(0);
+                       for (const auto& e : show_start(9, 0)) events.push_back(e);
+                       return events;
+                   }(),
+                   false},
+        ScriptCase{"TheMenuRemembersThePick", "DOWN 9 ENTER ENTER", EndReason::script_end,
+                   [] {
+                       auto events = docs_and_back();
+                       for (const auto& e : show_start(9)) events.push_back(e);
+                       return events;
+                   }(),
+                   false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
+    MenuRun m("");
+    m.run();
+    auto lines = m.lines();
+    EXPECT_NE(lines[1].find(menu_title), std::string::npos);
+    const std::vector<std::pair<int, std::string>> shows = {
+        {6, "3     Install"}, {9, "5     File Utility"}, {12, "7     Electronic Mail"}, {15, "9     Documentation"}};
+    for (const auto& [row, text] : shows) EXPECT_EQ(lines[row - 1].substr(5, text.size()), text) << row;
+    EXPECT_NE(lines[18].find("Sound on"), std::string::npos) << lines[18];
+    EXPECT_NE(lines[20].find("Drive A: is ~/a"), std::string::npos) << lines[20];
+    EXPECT_NE(lines[23].find("Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once."), std::string::npos);
+    // The box in code page 437, the PC's colours: light cyan on blue.
+    EXPECT_EQ(m.h.display.character(2, 2), 201);
+    EXPECT_EQ(m.h.display.character(22, 79), 188);
+    EXPECT_EQ(m.h.display.attribute(2, 2), 0x1B);
+    EXPECT_EQ(m.h.display.attribute(1, 1), 0x17);
+    EXPECT_EQ(m.h.display.attribute(25, 80), 0x17);
+    EXPECT_FALSE(m.h.display.cursor_visible);
+}
+
+TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
+    MenuRun m("DOWN S");
+    m.run();
+    // Black on grey across the highlighted entry's two lines, blue elsewhere.
+    for (int column = 4; column <= 77; ++column) {
+        ASSERT_EQ(m.h.display.attribute(9, column) >> 4, 7) << column;
+        ASSERT_EQ(m.h.display.attribute(10, column) >> 4, 7) << column;
+        ASSERT_EQ(m.h.display.attribute(6, column) >> 4, 1) << column;
+    }
+    EXPECT_NE(m.lines()[18].find("Sound off"), std::string::npos) << m.lines()[18];
+}
+
+TEST(Menu, DocumentationLooksExactlyAsWithDemo) {
+    MenuRun m("9");
+    EXPECT_EQ(m.run(), EndReason::script_end);
+    EXPECT_EQ(m.screen(), demo_screen(9, ""));
+}
+
+// The second show of a run starts as a --demo run does: a blank screen in 07, the cursor
+// at the top left, the colours, music state and step count of a fresh console.
+struct TwoShows {
+    const char* name;
+    const char* keys;          // the first show to its end, then the second's pick and keys
+    std::int16_t second;       // the second show's selector
+    const char* second_keys;   // the same keys for the second show alone
+};
+
+void PrintTo(const TwoShows& c, std::ostream* out) { *out << c.name; }
+
+class ShowsInARow : public ::testing::TestWithParam<TwoShows> {};
+
+TEST_P(ShowsInARow, EachStartsFromABlankScreen) {
+    const TwoShows& c = GetParam();
+    MenuRun m(c.keys);
+    EXPECT_EQ(m.run(), EndReason::script_end);
+    EXPECT_EQ(m.screen(), demo_screen(c.second, c.second_keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ShowsInARow,
+    ::testing::Values(TwoShows{"DocsThenInstall", "9 ENTER 3", 3, ""},
+                      TwoShows{"InstallThenMail", "3 a a a 7 a", 7, "a"},
+                      TwoShows{"MailThenInstall", "7 a a ENTER 3 a", 3, "a"},
+                      TwoShows{"FileUtilityThenMail", "5 SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER 7", 7, ""},
+                      TwoShows{"BreakThenMail", "3 a a @0:BREAK x 7 a", 7, "a"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Menu, TheSameShowTwiceMakesTheSameSounds) {
+    MenuRun m("3 a a a 3 a a a Q");
+    EXPECT_EQ(m.run(), EndReason::menu_exit);
+    auto events = m.events();
+    auto first = after_menu_event(events, 1), second = after_menu_event(events, 2);
+    EXPECT_FALSE(matching(first, R"("event":"sound")").empty());
+    EXPECT_EQ(first, second);
+}
+
+TEST(Menu, SoundSwitchedOffAnswersTheQueryWithZeroAndNoToneSounds) {
+    MenuRun with_sound("7 a a x ENTER");
+    with_sound.run();
+    EXPECT_FALSE(matching(with_sound.events(), R"("event":"sound","hz":450)").empty()) << "the wrong-key tone";
+
+    MenuRun silent("S 7 a a x ENTER");
+    EXPECT_EQ(silent.run(), EndReason::script_end);
+    auto events = silent.events();
+    EXPECT_EQ(matching(events, R"("event":"query","code":3)"), std::vector<std::string>{query(3, 0)});
+    EXPECT_TRUE(matching(events, R"("event":"sound")").empty());
+    EXPECT_EQ(matching(events, R"("event":"hand_back")").size(), 1u);
+    EXPECT_TRUE(shows_menu(silent));
+}
+
+TEST(Menu, BreakAtTheInstallTuneKeepsItsMessageAndAKeyBringsTheMenuBack) {
+    MenuRun at_break("3 a a @0:BREAK");
+    EXPECT_EQ(at_break.run(), EndReason::script_end);
+    auto lines = at_break.lines();
+    auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*Break*"); });
+    ASSERT_NE(row, lines.end());
+    ASSERT_NE(row + 1, lines.end());
+    EXPECT_TRUE((row + 1)->starts_with("Press any key to return to the menu.")) << *(row + 1);
+    EXPECT_TRUE(matching(at_break.events(), "hand_back").empty());
+    // The rest of the screen is the Install show's, as a --demo run leaves it at the break.
+    Harness demo("a a @0:BREAK", false, {}, nullptr, {}, ManagerAnswers{1, 3});
+    EXPECT_EQ(end_reason_of([&] { run_program(demo.computer); }), EndReason::break_key);
+    const auto break_row = static_cast<int>(row - lines.begin()) + 1;
+    for (int r = 1; r <= 25; ++r)
+        if (r != break_row + 1) {
+            EXPECT_EQ(demo.text_at(r, 1, 80), lines[static_cast<std::size_t>(r - 1)]) << r;
+        }
+
+    MenuRun after_key("3 a a @0:BREAK x");
+    EXPECT_EQ(after_key.run(), EndReason::script_end);
+    EXPECT_EQ(after_key.screen(), menu_screen());
+}
+
+TEST(Menu, TheKeyboardBufferCarriesOverBetweenRuns) {
+    MenuRun m("");
+    for (const char* key : {"9", "\r", "q"}) m.h.keyboard.press(key);
+    EXPECT_EQ(m.run(), EndReason::menu_exit);
+    EXPECT_EQ(matching(m.events(), "hand_back").size(), 1u);
+}
+
+TEST(Menu, AHandBackOfAnotherProgramEndsTheRun) {
+    MenuRun m("9 ENTER");
+    // A hand-back entry that takes no name: the manager has nothing to start.
+    m.h.machine.calls.install(BuiltinManager::segment, BuiltinManager::hand_back_entry,
+                              [](Machine&, std::span<const std::uint16_t>) {});
+    EXPECT_EQ(m.run(), EndReason::common_exit);
+    EXPECT_FALSE(shows_menu(m));
+}
+
+struct HandedBack {
+    const char* name;
+    bool starts_menu;
+};
+
+class HandBackNames : public ::testing::TestWithParam<HandedBack> {};
+
+TEST_P(HandBackNames, OnlyTheMenuProgramBringsTheMenuBack) {
+    Trace trace;
+    Machine machine;
+    BuiltinManager manager({1, 9}, trace);
+    manager.install(machine);
+    const std::string name = GetParam().name;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        machine.data.write_byte(static_cast<std::uint16_t>(0x100 + i), static_cast<std::uint8_t>(name[i]));
+    machine.data.write_word(0x80, static_cast<std::uint16_t>(name.size()));
+    machine.data.write_word(0x82, 0x100);
+    const std::uint16_t arguments[] = {0x90, 0x80};
+    ASSERT_TRUE(machine.calls.call(machine, BuiltinManager::segment, BuiltinManager::hand_back_entry, arguments));
+    EXPECT_EQ(manager.starts_menu(), GetParam().starts_menu);
+    EXPECT_EQ(manager.handed_back().value_or("<none>"), name);
+    manager.set_answers({1, 3});
+    EXPECT_FALSE(manager.starts_menu()) << "a new run starts without a hand-back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HandBackNames,
+                         ::testing::Values(HandedBack{"PICKR.EXE", true}, HandedBack{"pickr.exe", false},
+                                           HandedBack{"PICKR.EX", false}, HandedBack{"PICKR.EXE ", false},
+                                           HandedBack{"OTHER.EXE", false}, HandedBack{"", false}));
+
+struct LabelCase {
+    const char* directory;
+    const char* home;
+    std::size_t width;
+    const char* label;  // code page 437
+};
+
+class DriveLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(DriveLabels, HomeAsTildeLongOnesShortened) {
+    const LabelCase& c = GetParam();
+    EXPECT_EQ(drive_a_label(c.directory, c.home, c.width), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DriveLabels,
+    ::testing::Values(
+        LabelCase{"/home/al/.local/state/kavron-demo/drive-a", "/home/al", 60, "~/.local/state/kavron-demo/drive-a"},
+        LabelCase{"/home/al", "/home/al/", 60, "~"},
+        LabelCase{"/home/alice/a", "/home/al", 60, "/home/alice/a"},   // not inside the home directory
+        LabelCase{"/srv/a", "", 60, "/srv/a"},
+        LabelCase{"/srv/a", "/", 60, "/srv/a"},
+        LabelCase{"/mnt/floppy/a", "/home/al", 13, "/mnt/floppy/a"},   // exactly fits
+        LabelCase{"/mnt/floppy/a", "/home/al", 12, ".../floppy/a"},
+        LabelCase{"/a/very/long/name/of/the/drive", "/x", 20, ".../of/the/drive"},  // cut at a /
+        LabelCase{"/data/abcdefghijklmnopqrstuvwxyz", "/x", 20, "...jklmnopqrstuvwxyz"},  // no / to cut at
+        LabelCase{"/m\xc3\xa9nage/\xe2\x82\xac", "/x", 60, "/m\x82nage/?"},  // é in code page 437, € not
+        LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"}),
+    [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
+
+}  // namespace
+}  // namespace kavron
