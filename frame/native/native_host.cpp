@@ -1,5 +1,6 @@
 #include "frame/native/native_host.hpp"
 
+#include "frame/native/cast_encoder.hpp"
 #include "frame/options.hpp"
 #include "host/audio/live_player.hpp"
 #include "host/recording/run_recorder.hpp"
@@ -28,6 +29,7 @@ private:
 std::unique_ptr<Recorder> open_recorder(const Options& options) {
     RecordingPaths paths{options.record_file, options.screenshot_file, options.screenshots_dir};
     std::unique_ptr<ScreenEncoder> encoder;
+    if (!paths.cast_file.empty()) encoder = std::make_unique<CastEncoder>();
     return std::make_unique<NativeRecorder>(paths, std::move(encoder));
 }
 
