@@ -10,6 +10,7 @@
 #include "pc/cp437.hpp"
 #include "pc/display.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "tests/support/vterm_screen.hpp"
 
 namespace kavron {
@@ -188,6 +189,43 @@ TEST(Cast, TheSameKeyScriptGivesTheSameFile) {
     const std::string first = read_file(dir.file("1.cast"));
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == read_file(dir.file("2.cast")));
+}
+
+// A live run on a larger 8-colour terminal: the picture is centred there, but the cast holds
+// the 80x25 picture alone for xterm-256color, at real times.
+TEST(Cast, ALiveRunRecordsThePictureAloneAtRealTimes) {
+    ScratchDir dir;
+    testing::PtyTerminal terminal(30, 100);
+    terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--record", dir.file("live.cast"), "--dump",
+                    dir.file("s.bin")},
+                   {"TERM=xterm", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(terminal.wait_for_text("KAVRON DOCUMENTATION")) << terminal.output();
+    terminal.pump(300);
+    terminal.send("\r");
+    ASSERT_EQ(terminal.wait_exit(), 0);
+
+    const Cast cast = read_cast(dir.file("live.cast"));
+    EXPECT_EQ(cast.header["width"], 80);
+    EXPECT_EQ(cast.header["height"], 25);
+    EXPECT_EQ(cast.header["env"]["TERM"], "xterm-256color");
+    testing::VtermScreen screen(screen_rows, screen_columns);
+    double last = 0, enter_at = -1;
+    for (const CastEvent& e : cast.events) {
+        EXPECT_GE(e.seconds, last);
+        last = e.seconds;
+        if (e.code == "o") screen.feed(e.text);
+        if (e.code == "i" && e.text == "\r") enter_at = e.seconds;
+    }
+    EXPECT_GE(enter_at, 0.3) << "the key at the real time it came";
+    EXPECT_LT(enter_at, 60.0);
+    expect_screen_of_dump(screen, read_file(dir.file("s.bin")), ColourMode::xterm256);
+}
+
+TEST(Cast, HelpNamesTheRecordingOptions) {
+    auto help = run_demo({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    for (const char* option : {"--record", "--screenshot", "--screenshots", "asciicast", "PNG"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace
