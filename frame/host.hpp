@@ -21,7 +21,7 @@ class WakePipe;
 struct Options;
 
 // Opens the audio device at a peak level; never null (a silent stand-in with the same
-// timing, and a notice saying why, when no device opens). played is called on the player's
+// timing, and in notice the reason, when no device opens). played is called on the player's
 // thread each time an entry has played.
 using AudioOpener =
     std::function<std::unique_ptr<SoundPlayer>(double peak, std::function<void()> played, std::string& notice)>;

@@ -3,20 +3,54 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
+
+#include "build_version.hpp"
 
 namespace kavron {
 
 namespace {
 
 constexpr const char* description =
-    "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs, on an\n"
-    "80x25 text screen. Without --demo a menu of the four shows is shown (3 5 7 9 or the\n"
-    "cursor keys and ENTER pick, S switches the sound, Esc or Q ends); each show comes back\n"
-    "to it. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
+    "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
+    "and each show comes back to it. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+
+constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
+
+// Help with one line per option: its name, its argument and our description, within 80
+// columns (option and argument in the first 27, a description of up to 52 after them).
+// CLI11's own additions (the validators' types, Needs:, Excludes:) stay out: a usage
+// error names them when they matter.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() { column_width(28); }
+    // Usage first, then what the program is, the options and the footer.
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+        return make_usage(app, std::move(name)) + "\n" + make_description(app) + make_groups(app, mode) + "\n" +
+               make_footer(app);
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_size() == 0 ? std::string{} : " " + option->get_type_name();
+    }
+};
+
+std::string version_text() {
+    std::string text = std::string("kavron-demo ") + KAVRON_VERSION;
+    if (KAVRON_COMMIT[0] != '\0') text += std::string(" (git ") + KAVRON_COMMIT + ")";
+    return text;
+}
+
+// NO_COLOR set to anything but the empty text asks for no colours.
+bool no_colour_asked() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && value[0] != '\0';
+}
 
 // A 16-bit signed whole number, or nothing.
 std::optional<std::int16_t> integer16(const std::string& text) {
@@ -52,29 +86,32 @@ std::string read_file(const std::string& path) {
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err) {
     CLI::App app(description, "kavron-demo");
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.footer(footer);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("kavron-demo: ") + e.what() + " (see --help)\n";
     });
-    app.set_version_flag("--version", std::string("kavron-demo ") + program_version);
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.set_version_flag("--version", version_text(), "Show the version and exit");
 
+    // One entry per option; descriptions fit 52 columns. The manual page
+    // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
     Options options;
     std::string demo, sound, keys, keys_file;
     auto* demo_option =
-        app.add_option("--demo", demo,
-                       "Run one demonstration, then end: install, fileutil, mail, docs, or a selector "
-                       "number (default: the menu)")
+        app.add_option("--demo", demo, "One show, no menu: install, fileutil, mail, docs, N")
             ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
-    app.add_option("--sound", sound, "Sound flag: on, off, or a number (default on; the menu's S switches it)")
+    app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
             return sound_value(v) ? std::string{}
                                   : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
         });
-    app.add_option("--pause-ms", options.pause_ms, "Real duration of one pause count in ms (default 1)")
+    app.add_option("--pause-ms", options.pause_ms, "Real length of one pause count in ms (default 1)")
         ->type_name("MS")
         ->check([](const std::string& v) {
             double x = -1;
@@ -84,15 +121,18 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                        ? std::string{}
                        : "'" + v + "' is not a number of ms from 0 to 10000";
         });
-    app.add_option("--volume", options.volume, "Loudness of the sound, 0-100 (default 40)")
+    app.add_option("--volume", options.volume, "Loudness of the sound (default 40)")
         ->type_name("0-100")
-        ->check(CLI::Range(0, 100));
-    app.add_option("--wav", options.wav_file,
-                   "Record the run's sound to FILE (16-bit mono WAV, 48000 Hz)")->type_name("FILE");
-    app.add_option("--hand-back-file", options.hand_back_file,
-                   "Write the name handed back to the menu, and a newline, to FILE")->type_name("FILE");
-    auto* headless = app.add_flag("--headless", options.headless,
-                                  "No terminal: keys from --keys, virtual time");
+        ->check([](const std::string& v) {
+            auto value = integer16(v);
+            return (value && *value >= 0 && *value <= 100) ? std::string{}
+                                                            : "'" + v + "' is not a whole number from 0 to 100";
+        });
+    app.add_option("--wav", options.wav_file, "Record the sound to FILE (WAV, 16-bit mono, 48 kHz)")
+        ->type_name("FILE");
+    app.add_option("--hand-back-file", options.hand_back_file, "Write the name handed back to the menu to FILE")
+        ->type_name("FILE");
+    auto* headless = app.add_flag("--headless", options.headless, "No terminal: keys from a script, virtual time");
     auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
                             ->type_name("SCRIPT")
                             ->needs(headless);
@@ -100,26 +140,26 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->type_name("FILE")
         ->needs(headless)
         ->excludes(keys_option);
-    app.add_flag("--mono", options.mono,
-                 "Monochrome display, as on a terminal without colours");
-    app.add_flag("--soft-blink", options.soft_blink,
-                 "Blink blinking text by redrawing it, for terminals that do not blink");
-    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")->type_name("FILE");
-    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")->type_name("FILE");
-    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")->type_name("FILE");
-    app.add_option("--record", options.record_file,
-                   "Record the run as an 80x25 terminal cast (asciicast v2) to FILE")->type_name("FILE");
-    app.add_option("--screenshot", options.screenshot_file,
-                   "At the end, write the screen as a 720x400 PNG picture to FILE")->type_name("FILE");
-    app.add_option("--screenshots", options.screenshots_dir,
-                   "Write a picture at every key wait: DIR/wait-001.png, ... (made if missing)")
+    auto* mono = app.add_flag("--mono", options.mono, "Monochrome display (also chosen by NO_COLOR)");
+    bool colour = false;
+    app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
+    app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
+    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
+        ->type_name("FILE");
+    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")
+        ->type_name("FILE");
+    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")
+        ->type_name("FILE");
+    app.add_option("--record", options.record_file, "Record the run as a terminal cast (asciicast v2)")
+        ->type_name("FILE");
+    app.add_option("--screenshot", options.screenshot_file, "At the end, write the screen as a PNG picture")
+        ->type_name("FILE");
+    app.add_option("--screenshots", options.screenshots_dir, "Write a PNG at every key wait: DIR/wait-001.png, ...")
         ->type_name("DIR");
-
-    app.add_option("--drive-a", options.drive_a,
-                   "Directory that is drive A: (never created; default: the state directory)")
+    app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
         ->type_name("DIR");
     std::string faults;
-    app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,4:61")
+    app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,5:61")
         ->type_name("N:CODE,...")
         ->check([](const std::string& v) {
             try {
@@ -134,6 +174,8 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         app.parse(argc, argv);
         options.menu = demo_option->count() == 0;
         if (!options.menu) options.demo_selector = *demo_value(demo);
+        // The terminal's colours only: headless runs have none to leave out.
+        if (!options.headless && !colour && no_colour_asked()) options.mono = true;
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_file(keys_file);

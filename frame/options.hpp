@@ -48,6 +48,4 @@ struct ParsedOptions {
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
 
-inline constexpr const char* program_version = "0.1.0";
-
 }  // namespace kavron

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "console/dump.hpp"
 #include "frame/menu.hpp"
@@ -49,6 +51,39 @@ bool write_file(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+// Drive A: as the run uses it, noting the last file the run created there.
+class NotedDrive : public Drive {
+public:
+    explicit NotedDrive(Drive& drive) : drive_(drive) {}
+    int create(const std::string& name, int& handle) override {
+        int code = drive_.create(name, handle);
+        if (code == disk_ok) created_ = name;
+        return code;
+    }
+    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+        return drive_.write_at(handle, offset, bytes);
+    }
+    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
+    int close(int handle) override { return drive_.close(handle); }
+    const std::optional<std::string>& created() const { return created_; }
+
+private:
+    Drive& drive_;
+    std::optional<std::string> created_;
+};
+
+// Where a file the run wrote on drive A: is on this computer, e.g.
+// "A:JUNK is /home/user/.local/state/kavron-demo/drive-a/JUNK (128 bytes)".
+std::string where_the_file_went(const std::filesystem::path& directory, const std::string& name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(directory / name, error);
+    if (error) path = directory / name;
+    std::string line = "A:" + name + " is " + path.lexically_normal().string();
+    auto size_bytes = std::filesystem::file_size(path, error);
+    if (!error) line += " (" + std::to_string(size_bytes) + " bytes)";
+    return line;
+}
+
 // The clock, the front end and the sound player of a run, and whether the display is
 // monochrome.
 struct Stage {
@@ -84,11 +119,14 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
 // The end steps, once per process: cursor back, screen given back, the trace's end, the
 // files. With the menu, the screen and the hand-back are those of the last program run.
 int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
-            Recorder* recorder, const ProgramEnd& end) {
+            const HostDrive& drive, const NotedDrive& noted, Recorder* recorder, const ProgramEnd& end) {
     computer.runtime().end_program();
     front_end.finish();
-    // Leaving the terminal's alternate screen takes the last picture away: say its last words.
+    // Leaving the terminal's alternate screen takes the last picture away: say its last words,
+    // and where the file written on drive A: is.
     if (!options.headless && !end.message.empty()) std::cerr << end.message << "\n";
+    if (!options.headless && noted.created())
+        std::cerr << where_the_file_went(drive.directory(), *noted.created()) << "\n";
     computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
     bool written = true;
     if (!options.dump_file.empty()) written &= write_file(options.dump_file, screen_dump(computer.display));
@@ -158,9 +196,10 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
     bool default_drive = options.drive_a.empty();
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
                     default_drive);
+    NotedDrive noted(drive);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &drive},
+    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &noted},
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
@@ -175,7 +214,7 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
             run_program(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return end_run(computer, front_end, options, sound, recorder.get(), end);
+        return end_run(computer, front_end, options, sound, drive, noted, recorder.get(), end);
     } catch (const std::exception& e) {
         computer.runtime().end_program();
         front_end.finish();

@@ -13,16 +13,22 @@ SoundOutput open_sound_output(const Options& options, const AudioOpener& open_au
     const double peak = peak_for_volume(options.volume);
     if (!options.wav_file.empty()) output.wav = std::make_unique<WavRecorder>(options.wav_file, peak);
     if (options.headless || !open_audio) return output;
-    if (options.sound_flag == 1) {
-        output.player = open_audio(peak, std::move(played), output.notice);
-    } else {
-        // Only the beep sounds without the flag: the device opens if it comes.
-        auto deferred = std::make_unique<DeferredPlayer>(
-            [open_audio, peak, played](std::string& notice) { return open_audio(peak, played, notice); });
-        output.deferred = deferred.get();
-        output.player = std::move(deferred);
-    }
+    // The device opens at the first sound, whatever the flag: a run that sounds nothing
+    // opens none, and has nothing to say about it.
+    auto deferred = std::make_unique<DeferredPlayer>(
+        [open_audio, peak, played](std::string& notice) { return open_audio(peak, played, notice); });
+    output.deferred = deferred.get();
+    output.player = std::move(deferred);
     return output;
+}
+
+std::string no_sound_notice(std::string_view reason) {
+    std::string why = reason.empty() ? "no audio device" : std::string(reason);
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    for (std::string_view lead : {"kavron-demo: no sound: ", "no sound: "})
+        if (lead.size() + why.size() <= notice_columns) return std::string(lead) + why;
+    return "no sound: " + why.substr(0, notice_columns - 13) + "...";
 }
 
 bool close_sound_output(SoundOutput& output, std::ostream& err) {
@@ -33,8 +39,8 @@ bool close_sound_output(SoundOutput& output, std::ostream& err) {
         written = output.wav->close(why_not);
         if (!why_not.empty()) err << "kavron-demo: " << why_not << "\n";
     }
-    if (output.deferred != nullptr && output.notice.empty()) output.notice = output.deferred->notice();
-    if (!output.notice.empty()) err << output.notice << "\n";
+    if (output.deferred != nullptr && !output.deferred->notice().empty())
+        err << no_sound_notice(output.deferred->notice()) << "\n";
     return written;
 }
 

@@ -1,46 +1,53 @@
 #include "frame/native/cast_encoder.hpp"
 
-#include "pc/cp437.hpp"
+#include <locale.h>
+
+#include <stdexcept>
 
 namespace kavron {
 
-std::string CastEncoder::pen_of(const CellLook& look) {
-    std::string pen = "\x1b[0";
-    pen += look.foreground < 0 ? ";39" : ";38;5;" + std::to_string(look.foreground);
-    pen += look.background < 0 ? ";49" : ";48;5;" + std::to_string(look.background);
-    if (look.bold) pen += ";1";
-    if (look.underline) pen += ";4";
-    if (look.blink) pen += ";5";
-    if (look.reverse) pen += ";7";
-    return pen + "m";
+namespace {
+
+// The thread in C.UTF-8 for the time it lives: the renderer asks wcwidth which glyphs are
+// one cell wide, and a cast is UTF-8 whatever the program's own locale is.
+class Utf8Locale {
+public:
+    Utf8Locale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_ == static_cast<locale_t>(nullptr)) throw std::runtime_error("cannot record a cast: no C.UTF-8 locale");
+        before_ = uselocale(utf8_);
+    }
+    ~Utf8Locale() {
+        uselocale(before_);
+        freelocale(utf8_);
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t before_ = nullptr;
+};
+
+}  // namespace
+
+CastEncoder::CastEncoder() {
+    // Loaded and let go at once: the live terminal loads its own description later.
+    Terminfo description(type_);
+    if (!description.problem().empty()) throw std::runtime_error("cannot record a cast: " + description.problem());
+    capabilities_ = description.capabilities();
+    hide_cursor_ = description.string("civis");
 }
 
 std::string CastEncoder::encode(const Display& display) {
-    const ColourMode mode = display.monochrome() ? ColourMode::monochrome : ColourMode::xterm256;
-    const TextMemory& memory = display.visible();
     std::string out;
-    if (!started_) out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";  // cursor off, a blank terminal
-    std::string pen;
-    for (int row = 1; row <= screen_rows; ++row) {
-        bool at_cell = false;  // the terminal's cursor stands on this cell
-        for (int column = 1; column <= screen_columns; ++column) {
-            const std::size_t at = cell_offset(row, column);
-            if (started_ && memory[at] == shown_[at] && memory[at + 1] == shown_[at + 1]) {
-                at_cell = false;
-                continue;
-            }
-            if (!at_cell) out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-            const CellLook look = look_of(memory[at + 1], mode, BlinkStyle::terminal);
-            if (std::string wanted = pen_of(look); wanted != pen) {
-                out += wanted;
-                pen = std::move(wanted);
-            }
-            out += look.blank || memory[at] == 0 ? std::string(" ") : utf8(cp437_glyph(memory[at]));
-            at_cell = column < screen_columns;
-        }
+    if (!renderer_) {
+        const ColourMode mode = display.monochrome() ? ColourMode::monochrome : ColourMode::xterm256;
+        Utf8Locale utf8;
+        renderer_.emplace(RendererSettings{.mode = mode, .soft_blink = false, .unicode = true, .line_drawing = {}},
+                          capabilities_);
+        out = hide_cursor_;
     }
-    started_ = true;
-    std::copy(memory.begin(), memory.begin() + screen_bytes, shown_.begin());
+    renderer_->draw(display, false, screen_rows, screen_columns, out);
     return out;
 }
 

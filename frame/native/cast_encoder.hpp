@@ -1,29 +1,31 @@
 #pragma once
-// The cast's frames: the 80x25 picture as an xterm-256color terminal of that size is sent it,
-// only the cells that changed, the cursor hidden. The colours and attributes are the
-// terminal front end's (host/terminal/palette), the glyphs code page 437 in UTF-8.
+// The cast's frames: the 80x25 picture as the terminal writer draws it on an 80x25
+// xterm-256color terminal (the terminal front end's renderer and cell writer, with that
+// type's terminfo description), only what changed, the cursor hidden.
 
-#include <array>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/recording/screen_encoder.hpp"
-#include "host/terminal/palette.hpp"
+#include "host/terminal/renderer.hpp"
+#include "host/terminal/terminfo.hpp"
 #include "pc/display.hpp"
 
 namespace kavron {
 
 class CastEncoder : public ScreenEncoder {
 public:
-    std::string terminal() const override { return "xterm-256color"; }
+    // Reads the terminal type's description; throws std::runtime_error when it cannot.
+    CastEncoder();
+
+    std::string terminal() const override { return type_; }
     std::string encode(const Display& display) override;
 
 private:
-    // The pen (SGR) for a look, in full.
-    static std::string pen_of(const CellLook& look);
-
-    bool started_ = false;
-    TextMemory shown_{};
+    std::string type_ = "xterm-256color";
+    TerminalCapabilities capabilities_;
+    std::string hide_cursor_;
+    std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
 };
 
 }  // namespace kavron

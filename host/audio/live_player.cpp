@@ -9,7 +9,7 @@ std::unique_ptr<SoundPlayer> open_live_player(double peak, std::function<void()>
     std::string why_not;
     std::unique_ptr<SoundPlayer> player = SdlPlayer::open(peak, played, why_not);
     if (player) return player;
-    notice = "kavron-demo: no sound: " + (why_not.empty() ? "no audio device" : why_not);
+    notice = why_not.empty() ? "no audio device" : why_not;
     return std::make_unique<SilentPlayer>(std::move(played));
 }
 

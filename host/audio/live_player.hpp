@@ -1,6 +1,6 @@
 #pragma once
 // The live sound: SDL's default audio device, or when none opens the silent stand-in that
-// keeps the same timing, with a one-line notice saying why.
+// keeps the same timing, with the reason in notice.
 
 #include <functional>
 #include <memory>

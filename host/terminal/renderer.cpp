@@ -1,9 +1,8 @@
 #include "host/terminal/renderer.hpp"
 
-#include <curses.h>
-
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "pc/cp437.hpp"
 
@@ -11,66 +10,46 @@ namespace kavron {
 
 namespace {
 
-// ncurses attributes of a look (colours go separately, as a pair number).
-attr_t attributes_of(const CellLook& look) {
-    attr_t attributes = A_NORMAL;
-    if (look.bold) attributes |= A_BOLD;
-    if (look.underline) attributes |= A_UNDERLINE;
-    if (look.reverse) attributes |= A_REVERSE;
-    if (look.blink) attributes |= A_BLINK;
-    return attributes;
+Pen pen_of(const CellLook& look) {
+    return {look.foreground, look.background, look.bold, look.underline, look.reverse, look.blink};
 }
 
-// Colour pair number of a look: allocated on first use and beyond COLOR_PAIR's 8 bits;
-// 0 (the terminal's own colours) in monochrome.
-int pair_of(const CellLook& look, ColourMode mode) {
-    if (mode == ColourMode::monochrome) return 0;
-    int pair = alloc_pair(look.foreground, look.background);
-    return pair < 0 ? 0 : pair;
-}
+bool blank_code(std::uint8_t character) { return character == 0 || character == 32 || character == 255; }
 
-// Writes one character with attributes and an extended pair number at y, x.
-void put(int y, int x, wchar_t character, attr_t attributes, int pair) {
-    wchar_t text[2] = {character, L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attributes, 0, &pair);
-    mvwadd_wch(stdscr, y, x, &cell);  // the bottom-right cell reports ERR but is written
-}
-
-// True when a colour cell shows nothing but its background: a blank glyph, a glyph in
-// the background's colour, or one hidden by the blink.
+// True when a colour cell shows nothing but its background: a blank glyph, a glyph in the
+// background's colour, or one hidden by the blink.
 bool shows_background_only(std::uint8_t character, std::uint8_t attribute, const CellLook& look) {
-    bool blank_glyph = character == 0 || character == 32 || character == 255;
-    return look.blank || blank_glyph || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
+    return look.blank || blank_code(character) || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
 }
 
-// The look of such a cell: its background in the one pair that background needs (fewer
-// pairs in use, which matters on terminals with 64 of them); the glyph stays in the cell.
-CellLook background_only(const CellLook& look) {
-    CellLook plain;
-    plain.background = look.background;
-    plain.foreground = look.background;
-    plain.blank = look.blank;
-    return plain;
+void put_text(TermFrame& frame, int row, const std::string& text) {
+    if (row >= frame.rows) return;
+    for (int column = 0; column < frame.columns && column < static_cast<int>(text.size()); ++column)
+        frame.at(row, column).glyph = static_cast<unsigned char>(text[static_cast<std::size_t>(column)]);
 }
 
 }  // namespace
 
-Renderer::Renderer(RendererSettings settings) : settings_(settings) {
+Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
+    : settings_(std::move(settings)), writer_(capabilities) {
+    bool has_set = !capabilities.smacs.empty();
     for (int code = 0; code < 256; ++code) {
         auto index = static_cast<std::size_t>(code);
         char32_t glyph = cp437_glyph(static_cast<std::uint8_t>(code));
-        if (settings_.unicode && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
-            glyph_[index] = static_cast<wchar_t>(glyph);
+        if (settings_.unicode && glyph >= 0x20 && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
+            glyph_[index] = glyph;
             continue;
         }
         PlainGlyph plain = cp437_plain(static_cast<std::uint8_t>(code));
-        glyph_[index] = static_cast<wchar_t>(plain.ascii);
-        if (settings_.unicode || plain.line_drawing == 0) continue;
-        chtype drawing = NCURSES_ACS(plain.line_drawing);
-        if ((drawing & A_CHARTEXT) == 0) continue;
-        glyph_[index] = static_cast<wchar_t>(drawing & A_CHARTEXT);
-        alternate_set_[index] = (drawing & A_ALTCHARSET) != 0;
+        glyph_[index] = static_cast<unsigned char>(plain.ascii);
+        if (settings_.unicode || plain.line_drawing == 0 || !has_set) continue;
+        const std::string& pairs = settings_.line_drawing;
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            if (pairs[i] != plain.line_drawing) continue;
+            glyph_[index] = static_cast<unsigned char>(pairs[i + 1]);
+            alternate_set_[index] = true;
+            break;
+        }
     }
 }
 
@@ -81,86 +60,72 @@ bool Renderer::has_blinking(const Display& display) {
     return false;
 }
 
-void Renderer::paint_surround() {
-    CellLook black = look_of(0x00, settings_.mode, BlinkStyle::terminal);
-    black.blank = false;
-    wchar_t space[2] = {L' ', L'\0'};
-    int pair = pair_of(black, settings_.mode);
-    cchar_t blank;
-    setcchar(&blank, space, A_NORMAL, 0, &pair);
-    wbkgrndset(stdscr, &blank);
-    werase(stdscr);
-    clearok(curscr, TRUE);  // after a resize nothing on the terminal can be trusted
-}
-
-void Renderer::show_too_small(int rows, int columns) {
-    painted_ = false;
-    if (!notice_shown_) {
-        cchar_t blank;
-        wchar_t space[2] = {L' ', L'\0'};
-        setcchar(&blank, space, A_NORMAL, 0, nullptr);
-        wbkgrndset(stdscr, &blank);
-        werase(stdscr);
-        clearok(curscr, TRUE);
-    }
-    std::string notice = "Terminal too small: " + std::to_string(screen_columns) + "x" +
-                         std::to_string(screen_rows) + " needed, now " + std::to_string(columns) +
-                         "x" + std::to_string(rows);
-    wmove(stdscr, 0, 0);
-    wclrtoeol(stdscr);
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), columns);
-    notice_shown_ = true;
-    wnoutrefresh(stdscr);
-    doupdate();
-}
-
-void Renderer::put_cell(int y, int x, std::uint8_t character, std::uint8_t attribute, bool blink_off) {
+TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const {
     BlinkStyle blink = !settings_.soft_blink ? BlinkStyle::terminal
                        : blink_off           ? BlinkStyle::soft_off
                                              : BlinkStyle::soft_on;
     CellLook look = look_of(attribute, settings_.mode, blink);
-    if (settings_.mode != ColourMode::monochrome && shows_background_only(character, attribute, look))
-        look = background_only(look);
-    attr_t attributes = attributes_of(look);
-    wchar_t glyph = L' ';
-    if (!look.blank) {
-        glyph = glyph_[character];
-        if (alternate_set_[character]) attributes |= A_ALTCHARSET;
+    if (settings_.mode != ColourMode::monochrome && shows_background_only(character, attribute, look)) {
+        if (look.blank || blank_code(character)) return {U' ', false, Pen{-1, look.background}, true};
+        // A glyph in its background's colour: kept, so that the cell reads the same.
+        return {glyph_[character], alternate_set_[character], Pen{look.background, look.background}, false};
     }
-    put(y, x, glyph, attributes, pair_of(look, settings_.mode));
+    if (look.blank) return {U' ', false, pen_of(look), false};
+    return {glyph_[character], alternate_set_[character], pen_of(look), false};
 }
 
-void Renderer::draw(const Display& display, bool blink_off) {
-    int rows = 0, columns = 0;
-    getmaxyx(stdscr, rows, columns);
-    if (rows < screen_rows || columns < screen_columns) {
-        show_too_small(rows, columns);
-        return;
-    }
-    if (!painted_) {
-        paint_surround();
-        drawn_.fill(Drawn{});
-        painted_ = true;
-        notice_shown_ = false;
-    }
+TermFrame Renderer::notice(int rows, int columns) {
+    TermFrame frame(rows, columns);
+    put_text(frame, 0,
+             "Terminal too small: " + std::to_string(screen_columns) + "x" + std::to_string(screen_rows) +
+                 " needed, now " + std::to_string(columns) + "x" + std::to_string(rows));
+    put_text(frame, 1, "The show waits until it is larger; keys typed meanwhile are ignored.");
+    return frame;
+}
+
+TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, int columns) const {
+    if (!fits(rows, columns)) return notice(rows, columns);
+    TermCell surround;
+    if (settings_.mode != ColourMode::monochrome) surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
+    TermFrame frame(rows, columns, surround);
     int top = (rows - screen_rows) / 2;
     int left = (columns - screen_columns) / 2;
     bool soft_off = settings_.soft_blink && blink_off;
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
-            std::uint8_t character = display.character(row, column);
-            std::uint8_t attribute = display.attribute(row, column);
-            Drawn now{character, attribute, soft_off && (attribute & 0x80) != 0, true};
-            Drawn& before = drawn_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)];
-            if (before.valid && before.character == now.character && before.attribute == now.attribute &&
-                before.hidden == now.hidden)
-                continue;
-            put_cell(top + row - 1, left + column - 1, character, attribute, soft_off);
-            before = now;
-        }
+    for (int row = 1; row <= screen_rows; ++row)
+        for (int column = 1; column <= screen_columns; ++column)
+            frame.at(top + row - 1, left + column - 1) =
+                cell_of(display.character(row, column), display.attribute(row, column), soft_off);
+    return frame;
+}
+
+void Renderer::draw(const Display& display, bool blink_off, int rows, int columns, std::string& out) {
+    bool soft_off = settings_.soft_blink && blink_off;
+    const TextMemory& memory = display.visible();
+    if (!frame_valid_ || !fits(rows, columns) || frame_.rows != rows || frame_.columns != columns) {
+        frame_ = frame_of(display, blink_off, rows, columns);
+        frame_valid_ = fits(rows, columns);
+        drawn_ = memory;
+        drawn_soft_off_ = soft_off;
+        writer_.write(frame_, out);
+        return;
     }
-    wnoutrefresh(stdscr);
-    doupdate();
+    int top = (rows - screen_rows) / 2;
+    int left = (columns - screen_columns) / 2;
+    bool phase_changed = soft_off != drawn_soft_off_;
+    changed_rows_.assign(static_cast<std::size_t>(rows), false);
+    bool any = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(screen_bytes); i += 2) {
+        std::uint8_t character = memory[i], attribute = memory[i + 1];
+        bool blinking = (attribute & 0x80) != 0;
+        if (character == drawn_[i] && attribute == drawn_[i + 1] && !(phase_changed && blinking)) continue;
+        int row = static_cast<int>(i / 160), column = static_cast<int>(i % 160) / 2;
+        frame_.at(top + row, left + column) = cell_of(character, attribute, soft_off);
+        changed_rows_[static_cast<std::size_t>(top + row)] = true;
+        any = true;
+    }
+    drawn_ = memory;
+    drawn_soft_off_ = soft_off;
+    if (any) writer_.write(frame_, out, &changed_rows_);
 }
 
 }  // namespace kavron

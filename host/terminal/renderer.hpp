@@ -1,12 +1,14 @@
 #pragma once
-// Draws the display's visible text memory with ncursesw: the 80x25 picture centred in the
-// terminal, the rest black, only the cells that changed since the last draw, one terminal
-// update per draw. While the terminal is smaller than 80x25 a short notice stands in for
-// the picture. Works on the ncurses screen the terminal session opened; script thread only.
+// The display's visible text memory as terminal cells: the 80x25 picture centred in the
+// terminal, the rest black; while the terminal is smaller than 80x25 a short notice stands
+// in for the picture. The cell writer turns each frame into the bytes that change what the
+// terminal shows. Script thread only.
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "host/terminal/cell_writer.hpp"
 #include "host/terminal/palette.hpp"
 #include "pc/display.hpp"
 
@@ -16,41 +18,48 @@ struct RendererSettings {
     ColourMode mode = ColourMode::monochrome;
     bool soft_blink = false;  // the program blinks cells itself instead of the terminal
     bool unicode = true;      // glyphs as Unicode; otherwise line drawing and ASCII
+    // The terminal's acsc: pairs of a VT100 line-drawing letter and the byte the terminal
+    // shows it with in its line-drawing set ("" when it has none).
+    std::string line_drawing;
 };
 
 class Renderer {
 public:
-    explicit Renderer(RendererSettings settings);
+    Renderer(RendererSettings settings, TerminalCapabilities capabilities);
 
-    // Draws what changed; blink_off is the soft blink's off phase.
-    void draw(const Display& display, bool blink_off);
-    // The terminal's contents are unknown (resized): the next draw repaints everything.
-    void invalidate() { painted_ = false; }
+    // Appends the bytes that show the display on a terminal of rows x columns; blink_off
+    // is the soft blink's off phase.
+    void draw(const Display& display, bool blink_off, int rows, int columns, std::string& out);
+    // The terminal's contents are unknown (resized, taken again): the next draw repaints.
+    void invalidate() {
+        writer_.forget();
+        frame_valid_ = false;
+    }
+    // What the terminal should show for the display.
+    TermFrame frame_of(const Display& display, bool blink_off, int rows, int columns) const;
+
+    // True when a terminal of that size holds the picture (otherwise it shows the notice).
+    static bool fits(int rows, int columns) { return rows >= screen_rows && columns >= screen_columns; }
     // True when a visible cell has the blink bit (the soft blink then needs a timer).
     static bool has_blinking(const Display& display);
 
 private:
-    // What one terminal cell was last drawn as.
-    struct Drawn {
-        std::uint8_t character = 0;
-        std::uint8_t attribute = 0;
-        bool hidden = false;
-        bool valid = false;
-    };
-
-    // Clears the whole terminal to the colour around the picture.
-    void paint_surround();
-    // Shows the too-small notice instead of the picture.
-    void show_too_small(int rows, int columns);
-    // Writes one cell of the picture at a terminal position.
-    void put_cell(int y, int x, std::uint8_t character, std::uint8_t attribute, bool blink_off);
+    // One cell of the picture.
+    TermCell cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const;
+    // The notice that stands in for the picture.
+    static TermFrame notice(int rows, int columns);
 
     RendererSettings settings_;
-    std::array<wchar_t, 256> glyph_{};          // what each code is drawn as
-    std::array<bool, 256> alternate_set_{};     // ... from the line-drawing set
-    std::array<Drawn, screen_cells> drawn_{};
-    bool painted_ = false;        // the surround is painted and drawn_ is trustworthy
-    bool notice_shown_ = false;
+    std::array<char32_t, 256> glyph_{};       // what each code is drawn as
+    std::array<bool, 256> alternate_set_{};   // ... from the line-drawing set
+    CellWriter writer_;
+    // The last frame drawn, and the text memory and blink phase it was made from: a draw
+    // makes again only the cells whose bytes changed.
+    TermFrame frame_;
+    bool frame_valid_ = false;
+    TextMemory drawn_{};
+    bool drawn_soft_off_ = false;
+    std::vector<bool> changed_rows_;
 };
 
 }  // namespace kavron

@@ -1,8 +1,8 @@
 #include "host/terminal/session.hpp"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,7 +17,6 @@
 #include <string_view>
 #include <utility>
 
-#include "host/terminal/terminal_type.hpp"
 #include "pc/display.hpp"
 
 namespace kavron {
@@ -36,9 +35,13 @@ struct SavedTerminal {
     std::size_t reset_length = 0;
     struct sigaction old_crash[crash_count] = {};
     struct sigaction old_winch = {};
+    struct sigaction old_stop = {};      // SIGTSTP
+    struct sigaction old_continue = {};  // SIGCONT
     volatile sig_atomic_t armed = 0;
     volatile sig_atomic_t resized = 0;
-    int winch_pipe[2] = {-1, -1};
+    volatile sig_atomic_t stop_asked = 0;
+    volatile sig_atomic_t continued = 0;
+    int winch_pipe[2] = {-1, -1};  // also wakes for job control
 };
 SavedTerminal g_saved;
 
@@ -72,9 +75,12 @@ extern "C" void on_crash(int number) {
     raise(number);  // delivered to the old handler once this one returns
 }
 
-extern "C" void on_resize(int) {
+// Notes a terminal event and wakes the script thread's poll().
+extern "C" void on_terminal_event(int number) {
     int saved_errno = errno;
-    g_saved.resized = 1;
+    if (number == SIGWINCH) g_saved.resized = 1;
+    if (number == SIGTSTP) g_saved.stop_asked = 1;
+    if (number == SIGCONT) g_saved.continued = 1;
     if (g_saved.winch_pipe[1] >= 0) {
         char byte = 1;
         [[maybe_unused]] auto n = write(g_saved.winch_pipe[1], &byte, 1);
@@ -82,29 +88,11 @@ extern "C" void on_resize(int) {
     errno = saved_errno;
 }
 
-// A terminal capability string without its padding marks ($<5>), or "".
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    std::string out;
-    for (std::string_view rest(value); !rest.empty();) {
-        if (rest.starts_with("$<")) {
-            auto close = rest.find('>');
-            if (close != std::string_view::npos) {
-                rest.remove_prefix(close + 1);
-                continue;
-            }
-        }
-        out += rest.front();
-        rest.remove_prefix(1);
-    }
-    return out;
-}
-
 // Precomputes what the crash handler writes: attributes off, cursor normal, keypad
 // transmit off, alternate screen left.
-void prepare_reset_strings() {
-    std::string reset = capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+void prepare_reset_strings(const Terminfo& terminfo) {
+    std::string reset = terminfo.string("sgr0") + terminfo.string("cnorm") + terminfo.string("rmkx") +
+                        terminfo.string("rmcup");
     std::size_t length = std::min(reset.size(), sizeof g_saved.reset);
     std::memcpy(g_saved.reset, reset.data(), length);
     g_saved.reset_length = length;
@@ -123,9 +111,11 @@ void remove_crash_handlers() {
     for (std::size_t i = 0; i < crash_count; ++i) sigaction(crash_signals[i], &g_saved.old_crash[i], nullptr);
 }
 
-// SIGWINCH through a pipe, so a blocked poll() wakes up (installed before ncurses would).
+// SIGWINCH, SIGTSTP and SIGCONT through a pipe, so a blocked poll() wakes up.
 void install_resize_watch() {
     g_saved.resized = 0;
+    g_saved.stop_asked = 0;
+    g_saved.continued = 0;
     if (pipe(g_saved.winch_pipe) == 0) {
         for (int fd : g_saved.winch_pipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -133,14 +123,18 @@ void install_resize_watch() {
         }
     }
     struct sigaction action {};
-    action.sa_handler = on_resize;
+    action.sa_handler = on_terminal_event;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGWINCH, &action, &g_saved.old_winch);
+    sigaction(SIGTSTP, &action, &g_saved.old_stop);
+    sigaction(SIGCONT, &action, &g_saved.old_continue);
 }
 
 void remove_resize_watch() {
     sigaction(SIGWINCH, &g_saved.old_winch, nullptr);
+    sigaction(SIGTSTP, &g_saved.old_stop, nullptr);
+    sigaction(SIGCONT, &g_saved.old_continue, nullptr);
     for (int& fd : g_saved.winch_pipe) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -159,7 +153,7 @@ void check_terminal() {
     if (!isatty(0)) throw TerminalUnavailable("standard input is not a terminal (use --headless to run without one)");
     if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (use --headless to run without one)");
     auto [rows, columns] = reported_size(1);
-    if (rows == 0 || columns == 0) return;  // unknown: ncurses decides, the notice covers it
+    if (rows == 0 || columns == 0) return;  // unknown: terminfo's size counts, the notice covers it
     if (rows < screen_rows || columns < screen_columns)
         throw TerminalUnavailable("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
                                   "; the demonstration needs at least " + std::to_string(screen_columns) +
@@ -178,32 +172,26 @@ bool same_terminal(int a, int b) {
 
 TerminalSession::TerminalSession(bool want_colour) {
     check_terminal();
-    if (std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalUnavailable(problem);
+    terminfo_ = std::make_unique<Terminfo>(1);
+    if (!terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
+    capabilities_ = terminfo_->capabilities();
     tcgetattr(0, &g_saved.input);
     g_saved.has_output = !same_terminal(0, 1);
     if (g_saved.has_output) tcgetattr(1, &g_saved.output);
     choose_locale();
     install_resize_watch();
-
-    std::fflush(stdout);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-        remove_resize_watch();
-        std::setlocale(LC_CTYPE, saved_locale_.c_str());
-        throw TerminalUnavailable("cannot open the terminal");
-    }
     install_crash_handlers();
+    active_ = true;
     try {
-        prepare_reset_strings();
+        prepare_reset_strings(*terminfo_);
         g_saved.armed = 1;
-        raw();
-        noecho();
-        nonl();
-        typeahead(-1);  // never cut an update short for waiting input: a page appears whole
-        leaveok(stdscr, TRUE);
-        curs_set(0);
-        if (want_colour && has_colors() && start_color() == OK) colours_ = COLORS >= 8 ? COLORS : 0;
-        set_raw_input();
+        set_raw_modes();
+        int colours = terminfo_->number("colors");
+        if (want_colour && colours >= 8 && !capabilities_.setaf.empty() && !capabilities_.setab.empty())
+            colours_ = colours;
+        if (!unicode_) line_drawing_ = terminfo_->string("acsc");
+        read_size();
+        write(start_strings());
     } catch (...) {
         end();
         throw;
@@ -213,15 +201,13 @@ TerminalSession::TerminalSession(bool want_colour) {
 TerminalSession::~TerminalSession() { end(); }
 
 void TerminalSession::end() {
-    if (screen_ == nullptr) return;
-    g_saved.armed = 0;
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    restore_saved_terminal();
+    if (!active_) return;
+    active_ = false;
+    hand_back();
     remove_crash_handlers();
     remove_resize_watch();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
+    terminfo_.reset();
 }
 
 void TerminalSession::choose_locale() {
@@ -233,28 +219,104 @@ void TerminalSession::choose_locale() {
     if (!unicode_ && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) unicode_ = utf8_now();
 }
 
-void TerminalSession::set_raw_input() {
+void TerminalSession::set_raw_modes() {
     termios modes{};
     if (tcgetattr(0, &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line feed only moves down
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     tcsetattr(0, TCSADRAIN, &modes);
-    def_prog_mode();
+    if (g_saved.has_output && tcgetattr(1, &modes) == 0) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(1, TCSADRAIN, &modes);
+    }
+}
+
+void TerminalSession::read_size() {
+    auto [rows, columns] = reported_size(1);
+    if (rows <= 0 || columns <= 0) {
+        rows = terminfo_->number("lines");
+        columns = terminfo_->number("cols");
+    }
+    rows_ = rows > 0 ? rows : screen_rows;
+    columns_ = columns > 0 ? columns : screen_columns;
+}
+
+void TerminalSession::write(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(1, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd output{1, POLLOUT, 0};  // output left non-blocking by someone else: wait for room
+            poll(&output, 1, -1);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal has gone: the next read says so
+        }
+    }
 }
 
 int TerminalSession::resize_fd() const { return g_saved.winch_pipe[0]; }
+
+std::string TerminalSession::start_strings() const {
+    std::string start = terminfo_->string("smcup") + terminfo_->string("civis");
+    if (!line_drawing_.empty()) start += terminfo_->string("enacs");
+    return start;
+}
+
+bool TerminalSession::take_stop() {
+    if (!g_saved.stop_asked || !active_) return false;
+    g_saved.stop_asked = 0;
+    return true;
+}
+
+bool TerminalSession::take_continued() {
+    if (!g_saved.continued || !active_) return false;
+    g_saved.continued = 0;
+    return true;
+}
+
+void TerminalSession::hand_back() {
+    g_saved.armed = 0;
+    // Without an alternate screen the picture stays: the shell goes on below it.
+    if (terminfo_->string("rmcup").empty() && rows_ > 0) write(expand(capabilities_.cup, rows_ - 1, 0));
+    restore_saved_terminal();
+}
+
+void TerminalSession::stop() {
+    hand_back();
+    struct sigaction stop_now {}, ours {};
+    stop_now.sa_handler = SIG_DFL;
+    sigemptyset(&stop_now.sa_mask);
+    sigaction(SIGTSTP, &stop_now, &ours);
+    raise(SIGTSTP);  // the program stops here until continued (at once in an orphaned process group)
+    sigaction(SIGTSTP, &ours, nullptr);
+    g_saved.continued = 0;
+    take_again();
+}
+
+void TerminalSession::take_again() {
+    set_raw_modes();
+    // The terminal may still be as the program left it (stopped by SIGSTOP): back to plain
+    // first, so that entering the alternate screen saves the user's cursor and attributes.
+    write(std::string_view(g_saved.reset, g_saved.reset_length));
+    write(start_strings());
+    g_saved.resized = 1;  // the size may have changed meanwhile
+    g_saved.armed = 1;
+}
 
 bool TerminalSession::take_resize() {
     char drain[64];
     while (g_saved.winch_pipe[0] >= 0 && read(g_saved.winch_pipe[0], drain, sizeof drain) > 0) {
     }
-    if (!g_saved.resized || screen_ == nullptr) return false;
+    if (!g_saved.resized || !active_) return false;
     g_saved.resized = 0;
-    auto [rows, columns] = reported_size(1);
-    if (rows > 0 && columns > 0) resizeterm(rows, columns);
+    read_size();
     return true;
 }
 
@@ -279,7 +341,7 @@ std::vector<KeySequence> TerminalSession::key_sequences() const {
     };
     std::vector<KeySequence> out;
     for (const auto& named : names) {
-        std::string bytes = capability(named.name);
+        std::string bytes = terminfo_ != nullptr ? terminfo_->string(named.name) : std::string();
         if (bytes.size() >= 2 && bytes[0] == '\x1b') out.push_back({bytes, named.key});
     }
     return out;

@@ -1,20 +1,22 @@
 #pragma once
 // The terminal taken over for a run, and given back at every end. Opening checks that
-// standard input and output are a terminal of at least 80x25, saves its modes, switches to
-// raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes), the alternate screen and a
-// hidden cursor. Ending restores the modes and the screen the user had, cursor and
-// attributes reset. A crash signal (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) restores the
-// saved modes and writes reset strings computed at opening, then goes on to the old handler.
-// Construct the SignalWatch first: ncurses then leaves SIGINT and SIGTERM alone.
-// One session at a time; script thread only.
+// standard input and output are a terminal of at least 80x25 with a usable terminfo entry,
+// saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
+// and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
+// modes and the screen the user had, cursor and attributes reset; so does a stop asked for
+// from outside (SIGTSTP), until the program is continued. A crash signal (SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE, SIGILL) restores the saved modes and writes reset strings
+// computed at opening, then goes on to the old handler. One session at a time; script
+// thread only.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/key_decoder.hpp"
-
-struct screen;  // ncurses' SCREEN
+#include "host/terminal/terminfo.hpp"
 
 namespace kavron {
 
@@ -36,30 +38,60 @@ public:
     // Gives the terminal back; safe to call twice.
     void end();
     // True until end().
-    bool active() const { return screen_ != nullptr; }
+    bool active() const { return active_; }
 
     // Number of colours in use (0 when monochrome).
     int colours() const { return colours_; }
     // True when glyphs can be written as Unicode.
     bool unicode() const { return unicode_; }
+    // What the terminal can do, from its terminfo entry.
+    const TerminalCapabilities& capabilities() const { return capabilities_; }
+    // The terminal's line-drawing letters (terminfo's acsc).
+    const std::string& line_drawing() const { return line_drawing_; }
     // The terminal's input.
     int input_fd() const { return 0; }
     // Readable after the terminal was resized.
     int resize_fd() const;
-    // True once after a resize; the ncurses screen then has the new size.
+    // True once after a resize; rows() and columns() then tell the new size.
     bool take_resize();
+    // True once after a stop was asked for from outside (SIGTSTP; Ctrl-Z is a key).
+    bool take_stop();
+    // Gives the terminal back, stops as SIGTSTP would and takes the terminal again once
+    // continued; what the terminal showed is then unknown.
+    void stop();
+    // True once after the program was continued (SIGCONT), also after a stop it did not ask
+    // for (SIGSTOP): the terminal's modes and contents are then unknown.
+    bool take_continued();
+    // Takes the terminal again: raw modes, the alternate screen, the hidden cursor.
+    void take_again();
+    // Rows and columns of the terminal.
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    // Writes bytes to the terminal, all of them (one write() unless the terminal takes less).
+    void write(std::string_view bytes) const;
     // What the terminal's description says its keys send (only escape sequences).
     std::vector<KeySequence> key_sequences() const;
 
 private:
     // Chooses a UTF-8 character type: the user's, else C.UTF-8; sets unicode_.
     void choose_locale();
-    // Raw input on the terminal, over what ncurses set.
-    void set_raw_input();
+    // Raw input and unprocessed output on the terminal.
+    void set_raw_modes();
+    // Asks the terminal for its size.
+    void read_size();
+    // The terminal's modes as they were, attributes off, cursor shown, main screen.
+    void hand_back();
+    // What takes the terminal over: the alternate screen, the hidden cursor, the
+    // line-drawing set enabled.
+    std::string start_strings() const;
 
-    screen* screen_ = nullptr;
+    std::unique_ptr<Terminfo> terminfo_;
+    TerminalCapabilities capabilities_;
+    std::string line_drawing_;
+    bool active_ = false;
     int colours_ = 0;
     bool unicode_ = false;
+    int rows_ = 0, columns_ = 0;
     std::string saved_locale_;
 };
 

@@ -36,7 +36,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& c
       wake_(wake),
       session_(!settings.monochrome),
       mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
-      renderer_({mode_, settings.soft_blink, session_.unicode()}),
+      renderer_({mode_, settings.soft_blink, session_.unicode(), session_.line_drawing()}, session_.capabilities()),
       decoder_(session_.key_sequences()) {}
 
 void TerminalFrontEnd::check_signals() const {
@@ -44,7 +44,17 @@ void TerminalFrontEnd::check_signals() const {
 }
 
 void TerminalFrontEnd::check_resize() {
-    if (!session_.take_resize()) return;
+    bool repaint = false;
+    if (session_.take_stop()) {
+        session_.stop();
+        repaint = true;
+    }
+    if (session_.take_continued()) {  // stopped without asking (SIGSTOP): the shell had the terminal
+        session_.take_again();
+        repaint = true;
+    }
+    if (session_.take_resize()) repaint = true;
+    if (!repaint) return;
     renderer_.invalidate();
     redraw();
 }
@@ -57,7 +67,9 @@ void TerminalFrontEnd::present(const Display& display) {
     if (!session_.active()) return;  // the terminal is given back: nothing more to show
     shown_ = &display;
     blink_off_ = blink_off_at(clock_.now_us());
-    renderer_.draw(display, blink_off_);
+    frame_.clear();
+    renderer_.draw(display, blink_off_, session_.rows(), session_.columns(), frame_);
+    if (!frame_.empty()) session_.write(frame_);
 }
 
 void TerminalFrontEnd::redraw() {
@@ -65,7 +77,9 @@ void TerminalFrontEnd::redraw() {
 }
 
 void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
+    bool dropped = too_small();  // the viewer cannot see what a key would answer
     for (const KeyEvent& event : events) {
+        if (dropped && event.kind != KeyEvent::Kind::quit) continue;
         switch (event.kind) {
             case KeyEvent::Kind::key: keyboard.press(event.key); break;  // dropped when full, as on the PC
             case KeyEvent::Kind::ctrl_break: keyboard.press_break(); break;
@@ -111,10 +125,34 @@ void TerminalFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int
     wait(keyboard, until_us, WaitFor::sound);
 }
 
+void TerminalFrontEnd::hold_while_too_small(Keyboard& keyboard) {
+    while (too_small()) {
+        check_signals();
+        std::int64_t now_us = clock_.now_us();
+        deliver(decoder_.settle(now_us), keyboard);
+        std::optional<std::int64_t> wake = decoder_.deadline_us();
+        timespec timeout{};
+        if (wake) timeout = timeout_until(*wake, now_us);
+        pollfd fds[4] = {{session_.input_fd(), POLLIN, 0},
+                         {signals_.wake_fd(), POLLIN, 0},
+                         {session_.resize_fd(), POLLIN, 0},
+                         {wake_.fd(), POLLIN, 0}};
+        if (ppoll(fds, 4, wake ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
+        if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
+        if (fds[3].revents != 0) wake_.drain();  // the sound plays on meanwhile
+        check_resize();
+    }
+}
+
 void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what) {
     for (;;) {
         check_signals();
         check_resize();
+        if (too_small()) {
+            hold_while_too_small(keyboard);
+            continue;  // then the wait goes on as it was: a deadline passed meanwhile ends it
+        }
         std::int64_t now_us = clock_.now_us();
         deliver(decoder_.settle(now_us), keyboard);
         if (!until_us && what == WaitFor::key && (!keyboard.empty() || keyboard.break_pending())) return;

@@ -1,11 +1,16 @@
 #pragma once
-// The front end on a real terminal: draws the display with the renderer, turns terminal
-// input into PC keys, and waits in poll() on the terminal, the signal pipe, the resize pipe
-// and the sound player's wake pipe, so a wait costs no CPU. Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run
-// (reason quit); SIGTERM, SIGHUP and SIGINT end it (reason signal). Script thread only.
+// The front end on a real terminal: draws the display with the renderer (one write() a
+// frame), turns terminal input into PC keys, and waits in poll() on the terminal, the
+// signal pipe, the resize pipe and the sound player's wake pipe, so a wait costs no CPU.
+// Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit); SIGTERM, SIGHUP and
+// SIGINT end it (reason signal). While the terminal is too small for the picture the show
+// holds: keys typed are read and dropped (Ctrl-\ still ends the run), and every wait
+// (for a key, a pause, the sound queue) first waits for the picture to be back; sounds
+// already queued play on. Script thread only.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/system/clock.hpp"
@@ -45,8 +50,12 @@ public:
 private:
     // Ends the run when an outside signal has arrived.
     void check_signals() const;
-    // Redraws everything after a resize.
+    // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
+    // True while the terminal cannot hold the picture.
+    bool too_small() const { return !Renderer::fits(session_.rows(), session_.columns()); }
+    // Waits, dropping keys, until the terminal holds the picture again.
+    void hold_while_too_small(Keyboard& keyboard);
     // Reads what the terminal has sent, without waiting; false when it has hung up.
     bool read_input(Keyboard& keyboard);
     // Puts decoded keys into the keyboard; the quit key ends the run.
@@ -72,6 +81,7 @@ private:
     KeyDecoder decoder_;
     const Display* shown_ = nullptr;  // the display last presented
     bool blink_off_ = false;          // the blink phase it was drawn in
+    std::string frame_;               // the bytes of one frame
 };
 
 }  // namespace kavron

@@ -1,5 +1,5 @@
-// Which player a run gets: none in headless runs, SDL's device with the sound flag 1, a
-// device opened at the first sound otherwise, and a notice when no device opens.
+// Which player a run gets: none in headless runs, otherwise SDL's device opened at the first
+// sound whatever the flag, and one notice within 80 columns when no device opens.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "frame/options.hpp"
 #include "frame/sound_output.hpp"
@@ -40,25 +41,31 @@ Options live(std::int16_t sound_flag) {
 }
 
 TEST(SoundOutput, HeadlessRunsOpenNoDevice) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     Options options = live(1);
     options.headless = true;
     SoundOutput output = open_sound_output(options, open_live_player, {});
     EXPECT_EQ(output.player, nullptr);
-    EXPECT_TRUE(output.notice.empty());
+    std::ostringstream err;
+    EXPECT_TRUE(close_sound_output(output, err));
+    EXPECT_EQ(err.str(), "");
 }
 
-TEST(SoundOutput, SoundFlagOneOpensTheDevice) {
+TEST(SoundOutput, EveryFlagOpensTheDeviceAtTheFirstSound) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    SoundOutput output = open_sound_output(live(1), open_live_player, {});
-    if (output.player == nullptr || dynamic_cast<SdlPlayer*>(output.player.get()) == nullptr)
-        GTEST_SKIP() << "no SDL dummy audio driver: " << output.notice;
-    EXPECT_TRUE(output.notice.empty());
+    for (std::int16_t flag : {1, 0, 2}) {
+        SoundOutput output = open_sound_output(live(flag), open_live_player, {});
+        ASSERT_NE(output.deferred, nullptr) << flag;
+        output.player->append({800, 128});
+        std::ostringstream err;
+        EXPECT_TRUE(close_sound_output(output, err));
+        if (!err.str().empty()) GTEST_SKIP() << "no SDL dummy audio driver: " << err.str();
+    }
 }
 
-TEST(SoundOutput, OtherSoundFlagsOpenNoDeviceUntilASoundComes) {
+TEST(SoundOutput, NoSoundNoDeviceAndNothingSaidWhateverTheFlag) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    for (std::int16_t flag : {0, 2, -1}) {
+    for (std::int16_t flag : {1, 0, 2, -1}) {
         SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         EXPECT_EQ(output.player->pending(), 0);
@@ -95,12 +102,36 @@ TEST(SoundOutput, TheDeviceOpenedForTheBeepPlaysAgainAfterAStop) {
 TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundOutput output = open_sound_output(live(1), open_live_player, {});
-    EXPECT_NE(dynamic_cast<SilentPlayer*>(output.player.get()), nullptr);
+    output.player->append({450, 64});
+    EXPECT_EQ(output.player->pending(), 1) << "the silent stand-in keeps the timing";
     std::ostringstream err;
     EXPECT_TRUE(close_sound_output(output, err));
     std::string notice = err.str();
-    EXPECT_EQ(notice.rfind("kavron-demo: no sound", 0), 0u) << notice;
+    EXPECT_EQ(notice.rfind("kavron-demo: no sound: ", 0), 0u) << notice;
+    EXPECT_NE(notice.find("no-such-driver"), std::string::npos) << "the reason is SDL's: " << notice;
     EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;
+}
+
+struct NoticeCase {
+    std::string reason;
+    std::string notice;
+};
+
+TEST(SoundOutput, TheNoticeKeepsTheReasonWithinEightyColumns) {
+    const std::string alsa = "ALSA: Couldn't open audio device: No such file or directory";
+    const std::string long_reason(200, 'x');
+    const std::vector<NoticeCase> cases = {
+        {"dsp: no such device", "kavron-demo: no sound: dsp: no such device"},
+        {"", "kavron-demo: no sound: no audio device"},
+        {alsa, "no sound: " + alsa},
+        {"two\nlines", "kavron-demo: no sound: two lines"},
+        {long_reason, "no sound: " + std::string(67, 'x') + "..."},
+    };
+    for (const auto& c : cases) {
+        std::string notice = no_sound_notice(c.reason);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_LE(notice.size(), 80u) << notice;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -47,7 +48,7 @@ void answer(const char* bytes, size_t length, void* user) {
 }
 
 bool inherited(const char* entry) {
-    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX"};
+    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX", "NO_COLOR="};
     for (const char* prefix : dropped)
         if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) return false;
     return true;
@@ -152,6 +153,18 @@ void PtyTerminal::pump(int ms) {
     }
 }
 
+bool PtyTerminal::read_until_readable(int fd, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left < 0) return false;
+        pollfd fds[2] = {{master_, POLLIN, 0}, {fd, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left, 50))) < 0) continue;
+        if ((fds[0].revents & POLLIN) != 0) read_some(0);
+        if (fds[1].revents != 0) return true;
+    }
+}
+
 void PtyTerminal::send(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(master_, bytes.data(), bytes.size());
@@ -230,6 +243,8 @@ termios PtyTerminal::modes() const {
     tcgetattr(slave_, &modes);
     return modes;
 }
+
+void PtyTerminal::set_modes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
 
 bool PtyTerminal::pen_is_plain() const {
     VTermState* state = vterm_obtain_state(vterm_);

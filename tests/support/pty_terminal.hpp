@@ -44,7 +44,7 @@ public:
     void preload(std::string_view text);
     // Starts a program with the pty as its controlling terminal and standard streams.
     // environment entries NAME=VALUE replace the inherited ones; TERM, LANG and the locale
-    // variables, LINES and COLUMNS are not inherited.
+    // variables, LINES, COLUMNS and NO_COLOR are not inherited.
     void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
     // Reads output until the condition holds or timeout_ms passes; returns the condition.
@@ -53,6 +53,8 @@ public:
     bool wait_for_text(std::string_view text, int timeout_ms = 10'000);
     // Reads output for a while.
     void pump(int ms);
+    // Reads output until another descriptor is readable (true) or timeout_ms passes.
+    bool read_until_readable(int fd, int timeout_ms);
     // Types bytes.
     void send(std::string_view bytes);
     // Changes the terminal's size (the program gets SIGWINCH).
@@ -69,8 +71,10 @@ public:
     std::string row_text(int row) const;
     // True when some row contains text.
     bool shows(std::string_view text) const;
-    // The terminal's current modes (the pty's line discipline).
+    // The terminal's current modes (the pty's line discipline), and setting them as a
+    // shell would.
     termios modes() const;
+    void set_modes(const termios& modes);
     bool cursor_visible() const { return props_.cursor_visible; }
     bool alternate_screen() const { return props_.alternate_screen; }
     // The emulator's current pen: attributes that text printed now would get.

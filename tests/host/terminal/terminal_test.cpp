@@ -17,6 +17,7 @@
 
 #include "host/terminal/palette.hpp"
 #include "pc/cp437.hpp"
+#include "tests/host/terminal/screen_check.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_terminal.hpp"
@@ -29,6 +30,8 @@ using testing::EmulatedCell;
 using testing::PtyTerminal;
 using testing::read_lines;
 using testing::ScratchDir;
+using testing::blank_glyph;
+using testing::expect_screen;
 
 constexpr std::string_view shell_text = "user@host:~$ before the demonstration";
 
@@ -86,51 +89,6 @@ std::string end_reason(const std::string& trace_path) {
     return "";
 }
 
-bool blank_glyph(char32_t glyph) { return glyph == 0 || glyph == U' ' || glyph == 0xA0; }
-
-// Compares every cell of the picture, placed at top, left, with the model, as a viewer
-// sees it: glyph, colours and attributes; where a colour cell shows no glyph, only its
-// background counts. Around the picture a colour terminal is black.
-void expect_screen(const PtyTerminal& t, const Display& model, ColourMode mode, int top, int left) {
-    int failures = 0;
-    for (int row = 1; row <= screen_rows && failures < 10; ++row) {
-        for (int column = 1; column <= screen_columns && failures < 10; ++column) {
-            std::uint8_t character = model.character(row, column);
-            std::uint8_t attribute = model.attribute(row, column);
-            CellLook look = look_of(attribute, mode, BlinkStyle::terminal);
-            char32_t glyph = cp437_glyph(character);
-            EmulatedCell got = t.cell(top + row - 1, left + column - 1);
-            bool background_only = look.blank || blank_glyph(glyph) ||
-                                   (mode != ColourMode::monochrome && (attribute & 0x0F) == ((attribute >> 4) & 7));
-            bool same = got.background == look.background;
-            if (background_only && mode != ColourMode::monochrome) {
-                same = same && (look.blank ? blank_glyph(got.glyph) : got.glyph == glyph || blank_glyph(glyph));
-            } else {
-                same = same && (background_only ? blank_glyph(got.glyph) : got.glyph == glyph) &&
-                       got.foreground == look.foreground && got.bold == look.bold && got.blink == look.blink &&
-                       got.underline == look.underline && got.reverse == look.reverse;
-            }
-            if (!same) {
-                ++failures;
-                ADD_FAILURE() << "row " << row << " column " << column << ": code " << int(character) << " attribute "
-                              << std::hex << int(attribute) << std::dec << " shows U+" << std::hex
-                              << std::uint32_t(got.glyph) << std::dec << " fg " << got.foreground << " bg "
-                              << got.background << (got.bold ? " bold" : "") << (got.blink ? " blink" : "")
-                              << (got.underline ? " underline" : "") << (got.reverse ? " reverse" : "");
-            }
-        }
-    }
-    if (mode == ColourMode::monochrome) return;
-    int black = terminal_colour(0, mode);
-    for (int row = 0; row < t.rows(); ++row)
-        for (int column = 0; column < t.columns(); ++column) {
-            bool inside = row >= top && row < top + screen_rows && column >= left && column < left + screen_columns;
-            if (!inside) {
-                ASSERT_EQ(t.cell(row, column).background, black) << "around the picture at " << row << "," << column;
-            }
-        }
-}
-
 struct RenderCase {
     const char* name;
     const char* term;
@@ -138,6 +96,7 @@ struct RenderCase {
     int rows, columns;
     ColourMode mode;
     bool has_alternate_screen = true;
+    bool hides_cursor = true;
 };
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
@@ -153,7 +112,7 @@ TEST_P(Rendering, ScreensMatchTheModelAndTheEndRestoresTheTerminal) {
     ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title)) << s.terminal.output();
     s.terminal.pump(100);
     EXPECT_EQ(s.terminal.alternate_screen(), c.has_alternate_screen);
-    EXPECT_FALSE(s.terminal.cursor_visible());
+    EXPECT_EQ(s.terminal.cursor_visible(), !c.hides_cursor);
     expect_screen(s.terminal, model_of("picture", ""), c.mode, top, left);
 
     s.terminal.send("a");
@@ -173,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"tmux256", "tmux-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"eight_colours", "xterm", {}, 25, 80, ColourMode::ansi8},
                       RenderCase{"mono_option", "xterm-256color", {"--mono"}, 25, 80, ColourMode::monochrome},
-                      RenderCase{"no_colours", "vt220", {}, 25, 80, ColourMode::monochrome, false}),
+                      RenderCase{"no_colours", "vt220", {}, 25, 80, ColourMode::monochrome, false},
+                      RenderCase{"linux_console", "linux", {}, 25, 80, ColourMode::ansi8, false},
+                      RenderCase{"vt100", "vt100", {}, 25, 80, ColourMode::monochrome, false, false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The first picture on a terminal, for checks of single cells.
@@ -401,20 +362,197 @@ TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
     EXPECT_NE(result.err.find("--headless"), std::string::npos) << result.err;
 }
 
-TEST(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
+// A display holding the 4000 bytes of a screen dump.
+Display display_of_dump(const std::string& dump) {
+    Display display;
+    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
+        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
+                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
+    return display;
+}
+
+struct ResizeCase {
+    const char* name;
+    const char* term;
+    ColourMode mode;
+    bool has_alternate_screen;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+class Resize : public ::testing::TestWithParam<ResizeCase> {
+protected:
+    // The picture scene at its first wait on a terminal of 80x25.
+    void start(Session& s) {
+        s.terminal.start(scene_command("picture"), environment(GetParam().term));
+        ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    }
+    // Waits until the picture stands centred in a terminal of 30x100 and compares it.
+    void expect_centred_picture(Session& s, std::string_view keys) {
+        ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(2).find(testing::picture_title) == 10; }))
+            << s.terminal.row_text(2);
+        s.terminal.pump(100);
+        expect_screen(s.terminal, model_of("picture", keys), GetParam().mode, 2, 10);
+    }
+};
+
+TEST_P(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
+    Session s(25, 80);
+    start(s);
+    s.terminal.resize(20, 70);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("80x25 needed, now 70x20"));
+    EXPECT_TRUE(s.terminal.shows("keys typed meanwhile are ignored"));
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.resize(30, 100);
+    expect_centred_picture(s, "");
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s, GetParam().has_alternate_screen);
+}
+
+TEST_P(Resize, AfterAStormOfSizesThePictureStandsCentredAndTheShowGoesOn) {
+    Session s(25, 80);
+    start(s);
+    const int sizes[][2] = {{24, 80}, {30, 100}, {25, 79}, {40, 120}, {26, 81}, {20, 60}, {33, 90}, {50, 132}};
+    for (int round = 0; round < 4; ++round)
+        for (const auto& size : sizes) {
+            s.terminal.resize(size[0], size[1]);
+            s.terminal.pump(3);
+        }
+    s.terminal.resize(30, 100);
+    expect_centred_picture(s, "");
+    s.terminal.send("a");
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model_of("picture", "a"), GetParam().mode, 2, 10);
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Resize,
+                         ::testing::Values(ResizeCase{"xterm256", "xterm-256color", ColourMode::xterm256, true},
+                                           ResizeCase{"tmux256", "tmux-256color", ColourMode::xterm256, true},
+                                           ResizeCase{"eight_colours", "xterm", ColourMode::ansi8, true},
+                                           ResizeCase{"linux_console", "linux", ColourMode::ansi8, false},
+                                           ResizeCase{"vt100", "vt100", ColourMode::monochrome, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// While the notice stands, keys are read and dropped and the show waits: at a key wait the
+// same screen comes back, still waiting; Ctrl-\ still ends the run.
+TEST(TooSmall, KeysTypedWhileTheNoticeIsUpAreDropped) {
+    ScratchDir dir;
+    Session s(25, 80);
+    s.terminal.start(scene_command("keys", {"--trace", dir.file("t")}), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.resize(25, 79);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.send(" ");
+    s.terminal.send("\r");
+    s.terminal.send("\x1b[A");
+    s.terminal.send("\x03");  // Ctrl-C, the Ctrl-Break key, too
+    s.terminal.pump(300);
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));
+    s.terminal.send("x");
+    auto keys = keys_traced(s.terminal, dir.file("t"), 1);
+    EXPECT_EQ(keys, std::vector<std::string>{"78"}) << "only the key typed after the picture came back";
+    s.terminal.resize(24, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "quit");
+    expect_restored(s);
+}
+
+TEST(TooSmall, AtTheDocumentationPageTheSameScreenComesBackStillWaiting) {
+    ScratchDir dir;
+    auto headless = testing::run_demo({"--headless", "--demo", "docs", "--dump", dir.file("dump")});
+    ASSERT_EQ(headless.exit_status, 3) << headless.err;
+    Display model = display_of_dump(testing::read_file(dir.file("dump")));
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
+    s.terminal.resize(25, 79);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.send(" ");
+    s.terminal.send("\r");  // would end the show
+    s.terminal.pump(300);
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION"));
+    s.terminal.pump(300);
+    expect_screen(s.terminal, model, ColourMode::xterm256, 0, 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "") << "the show ended unseen";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "common_exit");
+}
+
+// The row on which a text stands, or -1.
+int row_of(const PtyTerminal& t, std::string_view text) {
+    for (int row = 0; row < t.rows(); ++row)
+        if (t.row_text(row).find(text) != std::string::npos) return row;
+    return -1;
+}
+
+TEST(TooSmall, TheMailAnimationHoldsWhileTheNoticeIsUp) {
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    // 80 counts of 5 ms after each frame: the letter moves every 0.4 s.
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "mail", "--sound", "off", "--pause-ms", "5"}, env);
+    s.terminal.send("xx");  // read by the introduction's two waits
+    ASSERT_TRUE(s.terminal.wait_for_text("Dear Team members:")) << s.terminal.output();
+    int before = row_of(s.terminal, "Dear Team members:");
+    s.terminal.resize(25, 79);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.pump(2000);  // five frames' time
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("Dear Team members:"));
+    int after = row_of(s.terminal, "Dear Team members:");
+    EXPECT_TRUE(after == before || after == before - 1) << "the letter stood on row " << before << ", now on " << after;
+    EXPECT_FALSE(s.terminal.shows("Now Fred and Oscar")) << "the animation went on unseen";
+    ASSERT_TRUE(s.terminal.wait_for_text("Now Fred and Oscar", 20'000)) << "and goes on once seen";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+// A stop asked for from outside hands the terminal back; going on takes it again. Here the
+// program has no job control (its process group is orphaned), so it goes on at once.
+TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
     Session s(25, 80);
     s.terminal.start(scene_command("picture"), environment("xterm-256color"));
     ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
-    s.terminal.resize(20, 70);
-    ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
-    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
-    s.terminal.resize(30, 100);
-    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(2).find(testing::picture_title) == 10; }))
-        << s.terminal.row_text(2);
     s.terminal.pump(100);
-    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 2, 10);
-    s.terminal.send("\x1c");
+    std::size_t mark = s.terminal.output().size();
+    s.terminal.signal(SIGTSTP);
+    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.output().find("\x1b[?1049h", mark) != std::string::npos; }));
+    std::size_t handed_back = s.terminal.output().find("\x1b[?1049l", mark);
+    EXPECT_NE(handed_back, std::string::npos) << "the main screen came back first";
+    EXPECT_NE(s.terminal.output().find("\x1b[?25h", mark), std::string::npos) << "with the cursor";
+    s.terminal.pump(100);
+    EXPECT_TRUE(s.terminal.alternate_screen());
+    EXPECT_FALSE(s.terminal.cursor_visible());
+    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
+
+    // Stopped and continued from outside while a shell had the terminal.
+    s.terminal.signal(SIGSTOP);
+    s.terminal.pump(100);
+    s.terminal.set_modes(s.before);
+    s.terminal.preload("\x1b[H\x1b[2Jshell output");
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.signal(SIGCONT);
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
+    s.terminal.pump(100);
+    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
+    EXPECT_EQ(s.terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+    s.terminal.send("a");
+    ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
+    s.terminal.send("b");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
 }
 
 // One short side is enough for a terminal to be too small.
@@ -465,15 +603,6 @@ TEST(SoftBlink, BlinkingCellsAreShownAndHiddenByTheProgram) {
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GT(elapsed, std::chrono::milliseconds(300)) << "faster than the PC's blink";
     EXPECT_EQ(p.at(11, 2).glyph, U'B') << "cells without the blink bit stay";
-}
-
-// A display holding the 4000 bytes of a screen dump.
-Display display_of_dump(const std::string& dump) {
-    Display display;
-    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
-        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
-                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
-    return display;
 }
 
 TEST(RealProgram, DocumentationPageShowsWhatTheHeadlessDumpHolds) {

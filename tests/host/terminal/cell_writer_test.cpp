@@ -1,0 +1,202 @@
+// The cell writer's choices, byte for byte, without a terminal: a picture is drawn, then
+// cells are added to it, and the bytes of that second frame are compared with the
+// shortest the terminal's capabilities allow.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_writer.hpp"
+
+namespace kavron {
+namespace {
+
+// Capabilities as the terminfo entries of these terminals give them.
+TerminalCapabilities xterm_256() {
+    TerminalCapabilities c;
+    c.cup = "\x1b[%i%p1%d;%p2%dH";
+    c.hpa = "\x1b[%i%p1%dG";
+    c.vpa = "\x1b[%i%p1%dd";
+    c.cuf = "\x1b[%p1%dC";
+    c.cub = "\x1b[%p1%dD";
+    c.cud = "\x1b[%p1%dB";
+    c.cuu = "\x1b[%p1%dA";
+    c.cuf1 = "\x1b[C";
+    c.cub1 = "\b";
+    c.cud1 = "\n";
+    c.cuu1 = "\x1b[A";
+    c.cr = "\r";
+    c.home = "\x1b[H";
+    c.clear = "\x1b[H\x1b[2J";
+    c.sgr0 = "\x1b(B\x1b[m";
+    c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+    c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    c.op = "\x1b[39;49m";
+    c.bold = "\x1b[1m";
+    c.blink = "\x1b[5m";
+    c.rev = "\x1b[7m";
+    c.smul = "\x1b[4m";
+    c.rmul = "\x1b[24m";
+    c.smacs = "\x1b(0";
+    c.rmacs = "\x1b(B";
+    c.am = c.xenl = c.bce = true;
+    return c;
+}
+
+// A VT100: no colours, no hpa or vpa, back only one column at a time, rmul resets all.
+TerminalCapabilities vt100() {
+    TerminalCapabilities c;
+    c.cup = "\x1b[%i%p1%d;%p2%dH";
+    c.cuf = "\x1b[%p1%dC";
+    c.cuf1 = "\x1b[C";
+    c.cub1 = "\b";
+    c.cud1 = "\n";
+    c.cuu1 = "\x1b[A";
+    c.cr = "\r";
+    c.home = "\x1b[H";
+    c.clear = "\x1b[H\x1b[J";
+    c.sgr0 = "\x1b[m\x0f";
+    c.bold = "\x1b[1m";
+    c.blink = "\x1b[5m";
+    c.rev = "\x1b[7m";
+    c.smul = "\x1b[4m";
+    c.rmul = "\x1b[m";
+    c.smacs = "\x0e";
+    c.rmacs = "\x0f";
+    c.am = c.xenl = true;
+    return c;
+}
+
+// Wraps at once after the last column, so the last cell cannot be written.
+TerminalCapabilities wraps_at_once() {
+    TerminalCapabilities c = vt100();
+    c.xenl = false;
+    return c;
+}
+
+constexpr int rows = 3;
+constexpr int columns = 20;
+constexpr int black = 16;
+const Pen white{231, black};
+const Pen red{124, black};
+
+struct Put {
+    int row, column;
+    std::u32string text;
+    Pen pen = white;
+    bool alternate = false;
+};
+
+// A black terminal (blank cells show only their background) with texts on it; in
+// monochrome the blanks are plain.
+TermFrame picture(const std::vector<Put>& puts, bool colour = true) {
+    TermCell blank = colour ? TermCell{U' ', false, Pen{-1, black}, true} : TermCell{};
+    TermFrame frame(rows, columns, blank);
+    for (const Put& put : puts)
+        for (std::size_t i = 0; i < put.text.size(); ++i)
+            frame.at(put.row, put.column + static_cast<int>(i)) =
+                TermCell{put.text[i], put.alternate, put.pen, put.text[i] == U' ' && colour && put.pen.foreground < 0};
+    return frame;
+}
+
+struct Case {
+    const char* name;
+    TerminalCapabilities caps;
+    std::vector<Put> before;  // drawn first (bytes not compared); empty: a fresh terminal
+    std::vector<Put> added;   // then drawn over it
+    std::string bytes;        // what the second frame writes
+    bool colour = true;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class Writer : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Writer, WritesTheShortestBytes) {
+    const Case& c = GetParam();
+    CellWriter writer(c.caps);
+    std::string ignored;
+    if (!c.before.empty()) writer.write(picture(c.before, c.colour), ignored);
+    std::vector<Put> all = c.before;
+    all.insert(all.end(), c.added.begin(), c.added.end());
+    std::string bytes;
+    writer.write(picture(all, c.colour), bytes);
+    EXPECT_EQ(::testing::PrintToString(bytes), ::testing::PrintToString(c.bytes));
+}
+
+const Pen bold_white{231, black, true};
+const Pen underlined{231, black, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Writer,
+    ::testing::Values(
+        Case{"FirstFrameClearsInTheCommonestBackgroundOnce", xterm_256(), {}, {{0, 0, U"AB"}},
+             "\x1b(B\x1b[0;48;5;16m\x1b[H\x1b[2J\x1b[38;5;231mAB"},
+        Case{"NothingChangedWritesNothing", xterm_256(), {{1, 5, U"A"}}, {{1, 5, U"A"}}, ""},
+        Case{"TheNextCellNeedsNoMove", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"B"}}, "B"},
+        Case{"OnlyTheForegroundChanges", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"B", red}}, "\x1b[38;5;124mB"},
+        Case{"BackTwoByBackspaces", xterm_256(), {{1, 10, U"A"}}, {{1, 9, U"B"}}, "\b\bB"},
+        Case{"BackFarToAColumn", xterm_256(), {{1, 15, U"A"}}, {{1, 5, U"B"}}, "\x1b[6GB"},
+        Case{"ReturnAndWriteOverTwoBlanks", xterm_256(), {{1, 10, U"A"}}, {{1, 2, U"B"}}, "\r  B"},
+        Case{"OverTwoBlanksRatherThanACount", xterm_256(), {{1, 5, U"A"}}, {{1, 8, U"B"}}, "  B"},
+        Case{"NotOverCellsOfAnotherColour", xterm_256(), {{1, 6, U"xx", red}}, {{1, 5, U"A"}, {1, 8, U"B"}},
+             "\b\b\b\x1b[38;5;231mA\x1b[2CB"},
+        Case{"ForwardFarByCount", xterm_256(), {{1, 2, U"A"}}, {{1, 15, U"B"}}, "\x1b[12CB"},
+        Case{"DownByLineFeeds", xterm_256(), {{0, 2, U"A"}}, {{2, 3, U"B"}}, "\n\nB"},
+        Case{"NextRowsStartByReturnAndLineFeed", xterm_256(), {{0, 2, U"A"}}, {{1, 0, U"B"}}, "\r\nB"},
+        Case{"UpByCount", xterm_256(), {{2, 4, U"A"}}, {{0, 5, U"B"}}, "\x1b[2AB"},
+        Case{"FarAndAcrossByCup", xterm_256(), {{0, 0, U"A"}}, {{2, 15, U"B"}}, "\x1b[3;16HB"},
+        Case{"AfterTheLastColumnTheNextGlyphWraps", xterm_256(), {{0, 19, U"A"}}, {{1, 0, U"B"}}, "B"},
+        Case{"AfterTheLastColumnAReturnFirst", xterm_256(), {{0, 19, U"A"}}, {{0, 4, U"B"}}, "\r\x1b[4CB"},
+        Case{"DroppingBoldResetsAndSetsTheColoursAgainInOneSequence", xterm_256(), {{1, 5, U"A", bold_white}},
+             {{1, 6, U"B"}}, "\x1b(B\x1b[0;38;5;231;48;5;16mB"},
+        Case{"DroppingUnderlineNeedsNoReset", xterm_256(), {{1, 5, U"A", underlined}}, {{1, 6, U"B"}},
+             "\x1b[24mB"},
+        Case{"AddedAttributesAndColoursInOneSequence", xterm_256(), {{1, 5, U"A"}},
+             {{1, 6, U"B", Pen{1, 4, true, true}}}, "\x1b[1;4;31;44mB"},
+        Case{"BlankCellsKeepThePensForeground", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U" ", Pen{-1, 19}}},
+             "\x1b[48;5;19m "},
+        Case{"LineDrawingSetOnAndOff", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"q", white, true}, {1, 7, U"x"}},
+             "\x1b(0q\x1b(Bx"},
+        Case{"UnicodeGlyphsAsUtf8", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"\u2554\u2550"}},
+             "\xe2\x95\x94\xe2\x95\x90"},
+        Case{"Vt100FirstFrameHasNoColours", vt100(), {}, {{0, 0, U"AB", Pen{}}}, "\x1b[m\x0f\x1b[H\x1b[JAB", false},
+        Case{"Vt100BackByBackspaces", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 8, U"B", Pen{}}}, "\b\b\bB", false},
+        Case{"Vt100FarBackByReturnAndCount", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 5, U"B", Pen{}}}, "\r\x1b[5CB",
+             false},
+        Case{"Vt100DroppingUnderlineResets", vt100(), {{1, 5, U"A", Pen{-1, -1, false, true}}},
+             {{1, 6, U"B", Pen{-1, -1, true}}}, "\x1b[m\x0f\x1b[1mB", false},
+        Case{"TheLastCellIsLeftWhereWritingItWouldScroll", wraps_at_once(), {{0, 0, U"A", Pen{}}},
+             {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A frame of another size (a resize) clears first; a forgotten terminal too.
+TEST(Writer, ANewSizeOrAForgottenTerminalIsClearedFirst) {
+    CellWriter writer(xterm_256());
+    std::string bytes;
+    writer.write(picture({{0, 0, U"A"}}), bytes);
+    TermFrame wider(rows, columns + 1, TermCell{U' ', false, Pen{-1, black}, true});
+    bytes.clear();
+    writer.write(wider, bytes);
+    EXPECT_EQ(bytes, "\x1b[H\x1b[2J") << "the pen had the black background already";
+    writer.forget();
+    bytes.clear();
+    writer.write(wider, bytes);
+    EXPECT_EQ(::testing::PrintToString(bytes), ::testing::PrintToString(std::string("\x1b(B\x1b[0;48;5;16m\x1b[H\x1b[2J")));
+}
+
+// Without back-colour erase the clear leaves the terminal's own background: every black
+// cell is then written.
+TEST(Writer, WithoutBackColourEraseBlanksAreWritten) {
+    TerminalCapabilities caps = xterm_256();
+    caps.bce = false;
+    CellWriter writer(caps);
+    TermFrame frame(1, 3, TermCell{U' ', false, Pen{-1, black}, true});
+    std::string bytes;
+    writer.write(frame, bytes);
+    EXPECT_EQ(::testing::PrintToString(bytes), ::testing::PrintToString(std::string("\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[48;5;16m   ")));
+}
+
+}  // namespace
+}  // namespace kavron

@@ -1,0 +1,132 @@
+// The display as terminal cells, without a terminal: where the picture stands, what the
+// notice says, how glyphs fall back without Unicode, and which cells only show their
+// background.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "host/terminal/renderer.hpp"
+
+namespace kavron {
+namespace {
+
+constexpr const char* xterm_line_drawing = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+TerminalCapabilities with_line_drawing_set(bool has_set) {
+    TerminalCapabilities caps;
+    if (has_set) {
+        caps.smacs = "\x1b(0";
+        caps.rmacs = "\x1b(B";
+    }
+    return caps;
+}
+
+// A UTF-8 character type while it lives, as the terminal session sets (glyph widths).
+struct Utf8Locale {
+    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    std::string saved;
+};
+
+std::string row_text(const TermFrame& frame, int row) {
+    std::string text;
+    for (int column = 0; column < frame.columns; ++column) text += static_cast<char>(frame.at(row, column).glyph);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+TEST(Renderer, ThePictureStandsCentredInBlack) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    Display display;
+    display.put(1, 1, 'A', 0x1F);
+    display.put(25, 80, 'Z', 0x1F);
+    TermFrame frame = renderer.frame_of(display, false, 30, 101);
+    EXPECT_EQ(frame.at(2, 10).glyph, U'A');
+    EXPECT_EQ(frame.at(2, 10).pen, (Pen{231, 19}));
+    EXPECT_EQ(frame.at(26, 89).glyph, U'Z');
+    const TermCell& around = frame.at(0, 0);
+    EXPECT_TRUE(around.background_only);
+    EXPECT_EQ(around.pen.background, 16);
+    EXPECT_EQ(frame.at(29, 100), around);
+}
+
+TEST(Renderer, TooSmallGivesTheNoticeInTheTerminalsOwnColours) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    TermFrame frame = renderer.frame_of(Display(), false, 25, 79);
+    EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 79x25");
+    EXPECT_EQ(row_text(frame, 1), "The show waits until it is larger; keys typed meanwhile are ignored.");
+    EXPECT_EQ(frame.at(0, 0).pen, Pen{});
+    TermFrame narrow = renderer.frame_of(Display(), false, 2, 10);
+    EXPECT_EQ(row_text(narrow, 0), "Terminal t");
+}
+
+TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {
+    Utf8Locale utf8;
+    Renderer renderer({ColourMode::ansi16, false, true, ""}, {});
+    Display display;
+    display.put(1, 1, ' ', 0x1E);   // a blank
+    display.put(1, 2, 219, 0x11);   // a block in its background's colour: kept, the same colour
+    display.put(1, 3, 'B', 0x9E);   // blinking
+    TermFrame frame = renderer.frame_of(display, false, 25, 80);
+    EXPECT_TRUE(frame.at(0, 0).background_only);
+    EXPECT_EQ(frame.at(0, 0).pen.background, 4);
+    EXPECT_FALSE(frame.at(0, 1).background_only);
+    EXPECT_EQ(frame.at(0, 1).glyph, U'\u2588');
+    EXPECT_EQ(frame.at(0, 1).pen, (Pen{4, 4}));
+    EXPECT_TRUE(frame.at(0, 2).pen.blink);
+
+    Renderer soft({ColourMode::ansi16, true, true, ""}, {});
+    EXPECT_FALSE(soft.frame_of(display, false, 25, 80).at(0, 2).pen.blink) << "the program blinks it";
+    EXPECT_TRUE(soft.frame_of(display, true, 25, 80).at(0, 2).background_only) << "hidden in the off phase";
+}
+
+TEST(Renderer, WithoutUnicodeLinesComeFromTheLineDrawingSetOrAscii) {
+    Display display;
+    display.put(1, 1, 196, 0x07);  // a horizontal line
+    display.put(1, 2, 201, 0x07);  // a double corner: the set's single one
+    display.put(1, 3, 130, 0x07);  // é
+    Renderer with_set({ColourMode::monochrome, false, false, xterm_line_drawing}, with_line_drawing_set(true));
+    TermFrame frame = with_set.frame_of(display, false, 25, 80);
+    EXPECT_EQ(frame.at(0, 0).glyph, U'q');
+    EXPECT_TRUE(frame.at(0, 0).alternate);
+    EXPECT_EQ(frame.at(0, 1).glyph, U'l');
+    EXPECT_TRUE(frame.at(0, 1).alternate);
+    EXPECT_EQ(frame.at(0, 2).glyph, U'e');
+    EXPECT_FALSE(frame.at(0, 2).alternate);
+
+    Renderer without_set({ColourMode::monochrome, false, false, xterm_line_drawing}, with_line_drawing_set(false));
+    TermFrame plain = without_set.frame_of(display, false, 25, 80);
+    EXPECT_EQ(plain.at(0, 0).glyph, U'-');
+    EXPECT_FALSE(plain.at(0, 0).alternate);
+    EXPECT_EQ(plain.at(0, 1).glyph, U'+');
+}
+
+// Drawing again writes only what changed, and nothing when nothing did.
+TEST(Renderer, DrawingAgainWritesOnlyTheChange) {
+    TerminalCapabilities caps;
+    caps.cup = "\x1b[%i%p1%d;%p2%dH";
+    caps.clear = "\x1b[H\x1b[2J";
+    caps.sgr0 = "\x1b[m";
+    caps.am = caps.xenl = true;
+    Renderer renderer({ColourMode::monochrome, false, true, ""}, caps);
+    Display display;
+    std::string first;
+    renderer.draw(display, false, 25, 80, first);
+    EXPECT_EQ(first, "\x1b[m\x1b[H\x1b[2J");
+    display.put(3, 5, 'X', 0x07);
+    std::string second;
+    renderer.draw(display, false, 25, 80, second);
+    EXPECT_EQ(second, "\x1b[3;5HX");
+    std::string third;
+    renderer.draw(display, false, 25, 80, third);
+    EXPECT_EQ(third, "");
+    renderer.invalidate();
+    std::string after_resize;
+    renderer.draw(display, false, 25, 80, after_resize);
+    EXPECT_EQ(after_resize, "\x1b[m\x1b[H\x1b[2J\x1b[3;5HX");
+}
+
+}  // namespace
+}  // namespace kavron
