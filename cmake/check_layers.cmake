@@ -1,21 +1,22 @@
 # Checks that every include of the project's own headers goes one way down the layers:
 #   frame -> demos -> console -> pc, with the host adapters beside them.
 # The core (pc, console, demos, frame) never reaches the terminal, the audio device or the
-# web page (web/ wires the page as frame/native wires the terminal);
+# web page (web/ wires the page as frame/native wires the terminal); recordings (libpng);
 # pc, console and demos reach no host adapter at all.
 # Run as: cmake -DSOURCE_DIR=<top> -P check_layers.cmake
 
 # What each folder may include, besides itself (first match wins, most specific first).
-set(layers web frame/native frame host/web host/terminal host/audio host/font host/headless host/drive host/sound
-    host/system demos console pc)
+set(layers web frame/native frame host/web host/terminal host/audio host/recording host/font host/headless
+    host/drive host/sound host/system demos console pc)
 set(allowed_web           frame demos console pc host/system host/sound host/headless host/drive host/font
                           host/web)
 set(allowed_frame/native  frame demos console pc host/system host/sound host/headless host/drive host/font
-                          host/audio host/terminal)
+                          host/audio host/terminal host/recording)
 set(allowed_frame         demos console pc host/system host/sound host/headless host/drive host/font)
 set(allowed_host/web      pc host/font host/sound)
 set(allowed_host/terminal pc host/system)
 set(allowed_host/audio    pc host/sound)
+set(allowed_host/recording pc host/font)
 set(allowed_host/font     pc)
 set(allowed_host/headless pc host/sound host/system)
 set(allowed_host/drive    pc)

@@ -99,6 +99,7 @@ Key Runtime::read_key() {
 
 Key Runtime::wait_key() {
     return step([&] {
+        platform_.front_end.on_key_wait(platform_.display);
         for (;;) {
             Key key = take_key();
             if (!key.empty()) return key;

@@ -32,6 +32,9 @@ _kavron_demo() {
         [--dump]=file
         [--dump-text]=file
         [--trace]=file
+        [--record]=file
+        [--screenshot]=file
+        [--screenshots]=dir
         [--drive-a]=dir
         [--disk-faults]=text
     )

@@ -1,9 +1,11 @@
 #pragma once
 // What a live run needs from the computer it runs on, beyond the core: a screen with a
 // keyboard, and an audio device. The native program gives the terminal and SDL's audio;
-// a build without them gives neither, and only headless runs are possible.
+// a build without them gives neither, and only headless runs are possible. The native
+// program also records runs (pictures, terminal casts), live or headless.
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 
 namespace kavron {
 
+class Clock;
 class RealClock;
 class SignalWatch;
 class WakePipe;
@@ -33,9 +36,26 @@ struct LiveScreen {
 using ScreenOpener = std::function<LiveScreen(const Options& options, const RealClock& clock,
                                               const SignalWatch& signals, const WakePipe& wake)>;
 
+// Records a run (--record, --screenshot, --screenshots). Made before the run with its files
+// open, so that a path that cannot be written stops the run before it starts.
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    // The front end the run is to use: it passes every call to inner and records what is
+    // shown and the keys that come, at the times of clock. Both outlive the recorder.
+    virtual FrontEnd& watch(FrontEnd& inner, const Clock& clock) = 0;
+    // The run has ended: the last screen is recorded and the files completed. False, with
+    // one line on err for each file that could not be written.
+    virtual bool close(const Display& display, std::ostream& err) = 0;
+};
+
+// Opens what the options ask to record; throws std::runtime_error saying why it cannot.
+using RecorderOpener = std::function<std::unique_ptr<Recorder>(const Options& options)>;
+
 struct LiveHost {
     AudioOpener open_audio;    // empty: no audio device in this build
     ScreenOpener open_screen;  // empty: no live screen in this build
+    RecorderOpener open_recorder;  // empty: no pictures or casts in this build
 };
 
 }  // namespace kavron

@@ -244,6 +244,15 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")
         ->type_name("FILE")
         ->check(non_empty);
+    app.add_option("--record", options.record_file, "Record the run as a terminal cast (asciicast v2)")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--screenshot", options.screenshot_file, "At the end, write the screen as a PNG picture")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--screenshots", options.screenshots_dir, "Write a PNG at every key wait: DIR/wait-001.png, ...")
+        ->type_name("DIR")
+        ->check(non_empty);
     app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
         ->type_name("DIR")
         ->check(non_empty);

@@ -28,8 +28,16 @@ struct Options {
     std::string dump_file;
     std::string dump_text_file;
     std::string trace_file;
+    std::string record_file;      // the run as a terminal cast (asciicast v2)
+    std::string screenshot_file;  // the last screen as a PNG picture
+    std::string screenshots_dir;  // a PNG picture at every key wait
     std::string drive_a;  // empty: the default directory, created on first use
     DiskFaults disk_faults;
+
+    // True when a recording is asked for.
+    bool records() const {
+        return !record_file.empty() || !screenshot_file.empty() || !screenshots_dir.empty();
+    }
 };
 
 struct ParsedOptions {

@@ -119,7 +119,7 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
 // The end steps, once per process: cursor back, screen given back, the trace's end, the
 // files. With the menu, the screen and the hand-back are those of the last program run.
 int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
-            const HostDrive& drive, const NotedDrive& noted, const ProgramEnd& end) {
+            const HostDrive& drive, const NotedDrive& noted, Recorder* recorder, const ProgramEnd& end) {
     computer.runtime().end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
@@ -136,6 +136,7 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     if (!options.hand_back_file.empty() && handed_back)
         written &= write_file(options.hand_back_file, *handed_back + "\n");
     written &= close_sound_output(sound, std::cerr);
+    if (recorder != nullptr) written &= recorder->close(computer.display, std::cerr);
     int status = exit_status(end);
     return (status == 0 && !written) ? status_environment : status;
 }
@@ -177,6 +178,20 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
         return status_environment;
     }
 
+    std::unique_ptr<Recorder> recorder;
+    if (options.records()) {
+        if (!host.open_recorder) {
+            std::cerr << "kavron-demo: this build cannot record pictures or casts\n";
+            return status_environment;
+        }
+        try {
+            recorder = host.open_recorder(options);
+        } catch (const std::exception& e) {
+            std::cerr << "kavron-demo: " << e.what() << "\n";
+            return status_environment;
+        }
+    }
+
     SignalWatch signals;
     Stage stage;
     try {
@@ -187,6 +202,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     }
     if (trace_file) trace_file->set_clock(stage.clock.get());
     SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
+    FrontEnd& front_end = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
 
     bool default_drive = options.drive_a.empty();
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
@@ -194,7 +210,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     NotedDrive noted(drive);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Computer computer({*stage.clock, *stage.front_end, trace, player, sound.wav.get(), &noted},
+    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &noted},
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
@@ -209,10 +225,11 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
             run_program(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return close_trace(trace_file.get(), end_run(computer, *stage.front_end, options, sound, drive, noted, end));
+        return close_trace(trace_file.get(),
+                           end_run(computer, front_end, options, sound, drive, noted, recorder.get(), end));
     } catch (const std::exception& e) {
         computer.runtime().end_program();
-        stage.front_end->finish();
+        front_end.finish();
         std::cerr << "kavron-demo: internal error: " << one_line(e.what()) << "\n";
         return status_environment;
     }

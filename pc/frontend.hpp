@@ -20,6 +20,9 @@ public:
     virtual void collect(Keyboard& keyboard) = 0;
     // read_key found the buffer empty: a front end may press a key now, or end the run.
     virtual void on_empty(Keyboard& keyboard) = 0;
+    // The script starts a wait for a key (wait_key), once per wait and before it looks at
+    // the keyboard; display is what the screen holds while it waits.
+    virtual void on_key_wait(const Display& /*display*/) {}
     // Waits until the program time `until_us`, or with no deadline until a key may have
     // arrived. Keys arriving meanwhile enter the keyboard. May end the run (signal, quit).
     virtual void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;

@@ -28,6 +28,8 @@ public:
 
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
+    // The waiting keys, oldest first.
+    const std::deque<Key>& waiting() const { return keys_; }
     // Removes and returns the oldest key, or "" when none waits.
     Key take();
 

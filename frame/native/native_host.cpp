@@ -1,10 +1,39 @@
 #include "frame/native/native_host.hpp"
 
+#include "frame/native/cast_encoder.hpp"
 #include "frame/options.hpp"
 #include "host/audio/live_player.hpp"
+#include "host/recording/run_recorder.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 
 namespace kavron {
+
+namespace {
+
+// The recorder of host/recording behind the frame's interface.
+class NativeRecorder final : public Recorder {
+public:
+    NativeRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEncoder> encoder)
+        : recorder_(paths, std::move(encoder)) {}
+
+    FrontEnd& watch(FrontEnd& inner, const Clock& clock) override {
+        recorder_.attach(inner, clock);
+        return recorder_;
+    }
+    bool close(const Display& display, std::ostream& err) override { return recorder_.close(display, err); }
+
+private:
+    RunRecorder recorder_;
+};
+
+std::unique_ptr<Recorder> open_recorder(const Options& options) {
+    RecordingPaths paths{options.record_file, options.screenshot_file, options.screenshots_dir};
+    std::unique_ptr<ScreenEncoder> encoder;
+    if (!paths.cast_file.empty()) encoder = std::make_unique<CastEncoder>();
+    return std::make_unique<NativeRecorder>(paths, std::move(encoder));
+}
+
+}  // namespace
 
 LiveHost native_host() {
     return {
@@ -16,6 +45,7 @@ LiveHost native_host() {
                 const bool monochrome = terminal->monochrome();
                 return LiveScreen{std::move(terminal), monochrome};
             },
+        .open_recorder = open_recorder,
     };
 }
 

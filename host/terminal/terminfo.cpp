@@ -32,9 +32,14 @@ std::string without_padding(std::string_view value) {
 
 Terminfo::Terminfo(int fd) {
     const char* type = std::getenv("TERM");
-    std::string name = type != nullptr ? type : "";
+    load(nullptr, type != nullptr ? type : "", fd);
+}
+
+Terminfo::Terminfo(const std::string& type) { load(type.c_str(), type, -1); }
+
+void Terminfo::load(const char* type, const std::string& name, int fd) {
     int error = 0;
-    if (setupterm(nullptr, fd, &error) != OK) {
+    if (setupterm(type, fd, &error) != OK) {
         problem_ = "cannot use the terminal type '" + name + "' (check TERM)";
         return;
     }

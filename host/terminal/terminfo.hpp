@@ -26,6 +26,9 @@ class Terminfo {
 public:
     // Loads it for the terminal on fd; problem() says why when it cannot be used.
     explicit Terminfo(int fd);
+    // Loads the entry of a named terminal type, for bytes that go to no terminal of ours
+    // (a recording).
+    explicit Terminfo(const std::string& type);
     ~Terminfo();
     Terminfo(const Terminfo&) = delete;
     Terminfo& operator=(const Terminfo&) = delete;
@@ -43,6 +46,9 @@ public:
     TerminalCapabilities capabilities() const;
 
 private:
+    // Loads the entry of type (the one TERM names when null) with fd as the terminal.
+    void load(const char* type, const std::string& name, int fd);
+
     bool loaded_ = false;
     std::string problem_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// The cast's frames: the 80x25 picture as the terminal writer draws it on an 80x25
+// xterm-256color terminal (the terminal front end's renderer and cell writer, with that
+// type's terminfo description), only what changed, the cursor hidden.
+
+#include <optional>
+#include <string>
+
+#include "host/recording/screen_encoder.hpp"
+#include "host/terminal/renderer.hpp"
+#include "host/terminal/terminfo.hpp"
+#include "pc/display.hpp"
+
+namespace kavron {
+
+class CastEncoder : public ScreenEncoder {
+public:
+    // Reads the terminal type's description; throws std::runtime_error when it cannot.
+    CastEncoder();
+
+    std::string terminal() const override { return type_; }
+    std::string encode(const Display& display) override;
+
+private:
+    std::string type_ = "xterm-256color";
+    TerminalCapabilities capabilities_;
+    std::string hide_cursor_;
+    std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
+};
+
+}  // namespace kavron

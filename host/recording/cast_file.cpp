@@ -1,0 +1,105 @@
+#include "host/recording/cast_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kavron {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of text, or 0.
+std::size_t utf8_length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string json_text(std::string_view text) {
+    std::string out = "\"";
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text[0]);
+        std::size_t used = 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (std::size_t length = c >= 0x80 ? utf8_length(text) : 0; length > 0) {
+            out.append(text.substr(0, length));
+            used = length;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        }
+        text.remove_prefix(used);
+    }
+    return out + "\"";
+}
+
+std::string cast_seconds(std::int64_t time_us) {
+    if (time_us < 0) time_us = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(time_us / 1'000'000),
+                  static_cast<long long>(time_us % 1'000'000));
+    return text;
+}
+
+CastFile::CastFile(std::string path, int width, int height, std::string_view terminal) : path_(std::move(path)) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr)
+        throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(errno));
+    put("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+        ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
+}
+
+CastFile::~CastFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void CastFile::event(std::int64_t time_us, std::string_view code, std::string_view text) {
+    if (text.empty()) return;
+    put("[" + cast_seconds(time_us) + ", \"" + std::string(code) + "\", " + json_text(text) + "]");
+}
+
+void CastFile::put(const std::string& line) {
+    if (file_ == nullptr || error_ != 0) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
+        error_ = errno != 0 ? errno : EIO;
+}
+
+bool CastFile::close(std::string& why_not) {
+    if (file_ == nullptr) return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (error_ == 0 && !closed) error_ = errno != 0 ? errno : EIO;
+    if (error_ == 0) return true;
+    why_not = "cannot write the cast " + path_ + ": " + std::strerror(error_);
+    return false;
+}
+
+}  // namespace kavron

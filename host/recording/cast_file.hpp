@@ -1,0 +1,45 @@
+#pragma once
+// A terminal cast in asciicast version 2: a JSON header line, then one JSON array a line per
+// event, [seconds, "o", text] for what the terminal was sent and [seconds, "i", text] for
+// what was typed. Times are the program's clock; the header holds no date, so the same run
+// gives the same file.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kavron {
+
+// A JSON string literal (quotes included) of UTF-8 text; control characters and bytes that
+// are not UTF-8 are escaped.
+std::string json_text(std::string_view text);
+
+// Seconds with six decimals for a time in microseconds ("12.000345").
+std::string cast_seconds(std::int64_t time_us);
+
+class CastFile {
+public:
+    // Creates the file and writes the header; throws std::runtime_error naming the path and why.
+    CastFile(std::string path, int width, int height, std::string_view terminal);
+    ~CastFile();
+    CastFile(const CastFile&) = delete;
+    CastFile& operator=(const CastFile&) = delete;
+
+    // Output to the terminal at a time; nothing for empty text.
+    void output(std::int64_t time_us, std::string_view text) { event(time_us, "o", text); }
+    // Input typed at a time; nothing for empty text.
+    void input(std::int64_t time_us, std::string_view text) { event(time_us, "i", text); }
+    // Completes the file; false with the reason when something could not be written.
+    bool close(std::string& why_not);
+
+private:
+    void event(std::int64_t time_us, std::string_view code, std::string_view text);
+    void put(const std::string& line);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;  // the first write error
+};
+
+}  // namespace kavron

@@ -1,0 +1,109 @@
+#include "host/recording/png_picture.hpp"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/font/vga_font.hpp"
+
+namespace kavron {
+
+namespace {
+
+// libpng reports errors by longjmp: the message is kept here, and nothing between setjmp and
+// the jump owns a resource.
+struct Encoding {
+    std::vector<std::uint8_t>* bytes = nullptr;
+    char message[200] = "";
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
+    std::snprintf(encoding->message, sizeof encoding->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void append(png_structp png, png_bytep data, png_size_t length) {
+    auto* encoding = static_cast<Encoding*>(png_get_io_ptr(png));
+    try {
+        encoding->bytes->insert(encoding->bytes->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void flush(png_structp) {}
+
+// Fixed settings, so that the same picture is always the same bytes: the best zlib level,
+// no row filter (the smallest files for text screens).
+constexpr int compression_level = 9;
+constexpr int row_filter = PNG_FILTER_NONE;
+
+bool encode_rows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, screen_width_px, screen_height_px, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, compression_level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, row_filter);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
+[[noreturn]] void cannot_write(const std::string& path, const std::string& why) {
+    throw std::runtime_error("cannot write the picture " + path + ": " + why);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(const Display& display) {
+    std::vector<std::uint8_t> rgb = screen_rgb(display, false);
+    std::vector<png_bytep> rows(screen_height_px);
+    for (int y = 0; y < screen_height_px; ++y)
+        rows[static_cast<std::size_t>(y)] = rgb.data() + static_cast<std::size_t>(y) * screen_width_px * 3;
+
+    std::vector<std::uint8_t> bytes;
+    Encoding encoding{&bytes};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, on_error, on_warning);
+    if (png == nullptr) throw std::runtime_error("libpng: cannot start the encoder");
+    png_infop info = png_create_info_struct(png);
+    bool done = false;
+    if (info != nullptr) {
+        png_set_write_fn(png, &encoding, append, flush);
+        done = encode_rows(png, info, rows.data());
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (!done) throw std::runtime_error(std::string("libpng: ") + (encoding.message[0] ? encoding.message : "no memory"));
+    return bytes;
+}
+
+void write_png(const Display& display, const std::string& path) {
+    PictureFile file(path);
+    file.write(display);
+}
+
+PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) cannot_write(path_, std::strerror(errno));
+}
+
+PictureFile::~PictureFile() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void PictureFile::write(const Display& display) {
+    if (file_ == nullptr) cannot_write(path_, "already written");
+    const std::vector<std::uint8_t> bytes = encode_png(display);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    const int write_error = errno;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!written || !closed) cannot_write(path_, std::strerror(written ? errno : write_error));
+}
+
+}  // namespace kavron

@@ -1,0 +1,160 @@
+#include "host/recording/run_recorder.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "host/recording/key_input.hpp"
+
+namespace kavron {
+
+namespace {
+
+// True for the name of a wait picture: "wait-", digits, ".png".
+bool wait_picture_name(const std::string& name) {
+    constexpr std::string_view prefix = "wait-", suffix = ".png";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+// Makes the pictures' directory ready: made when missing (not its parents), writable, and
+// without the wait pictures an earlier run left, so that it holds this run's alone.
+void prepare_pictures_dir(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const std::string named = "cannot write pictures into " + dir.string() + ": ";
+    std::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (status.type() == fs::file_type::not_found) {
+        if (!fs::create_directory(dir, error)) throw std::runtime_error(named + error.message());
+    } else if (error) {
+        throw std::runtime_error(named + error.message());
+    } else if (status.type() != fs::file_type::directory) {
+        throw std::runtime_error(named + "not a directory");
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) throw std::runtime_error(named + std::strerror(errno));
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+        if (!wait_picture_name(entry.path().filename().string())) continue;
+        if (!fs::remove(entry.path(), error) && error) throw std::runtime_error(named + error.message());
+    }
+    if (error) throw std::runtime_error(named + error.message());
+}
+
+}  // namespace
+
+std::filesystem::path wait_picture_path(const std::filesystem::path& dir, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "wait-%03d.png", n);
+    return dir / name;
+}
+
+RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEncoder> encoder)
+    : encoder_(std::move(encoder)) {
+    if (!paths.cast_file.empty()) {
+        if (!encoder_) throw std::logic_error("a cast needs a screen encoder");
+        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal());
+    }
+    if (!paths.screenshot_file.empty()) end_picture_ = std::make_unique<PictureFile>(paths.screenshot_file);
+    if (!paths.screenshots_dir.empty()) {
+        pictures_dir_ = paths.screenshots_dir;
+        prepare_pictures_dir(pictures_dir_);
+    }
+}
+
+void RunRecorder::attach(FrontEnd& inner, const Clock& clock) {
+    inner_ = &inner;
+    clock_ = &clock;
+}
+
+void RunRecorder::failed(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+}
+
+void RunRecorder::frame(const Display& display) {
+    if (cast_) cast_->output(clock_->now_us(), encoder_->encode(display));
+}
+
+template <typename Call>
+void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
+    const std::size_t before = keyboard.size();
+    const bool break_before = keyboard.break_pending();
+    call();
+    if (!cast_) return;
+    const std::int64_t now_us = clock_->now_us();
+    if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
+    // A front end only adds keys: the new ones are at the end.
+    const auto& waiting = keyboard.waiting();
+    for (std::size_t i = before; i < waiting.size(); ++i) cast_->input(now_us, key_input_text(waiting[i]));
+}
+
+void RunRecorder::present(const Display& display) {
+    inner_->present(display);
+    frame(display);
+}
+
+void RunRecorder::collect(Keyboard& keyboard) {
+    watching_keys(keyboard, [&] { inner_->collect(keyboard); });
+}
+
+void RunRecorder::on_empty(Keyboard& keyboard) {
+    watching_keys(keyboard, [&] { inner_->on_empty(keyboard); });
+}
+
+void RunRecorder::on_key_wait(const Display& display) {
+    inner_->on_key_wait(display);
+    ++key_waits_;
+    if (pictures_dir_.empty()) return;
+    try {
+        write_png(display, wait_picture_path(pictures_dir_, key_waits_).string());
+    } catch (const std::runtime_error& e) {
+        failed(e.what());
+    }
+}
+
+void RunRecorder::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    watching_keys(keyboard, [&] { inner_->idle(keyboard, until_us); });
+}
+
+void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
+}
+
+void RunRecorder::finish() {
+    if (inner_ != nullptr) inner_->finish();
+}
+
+bool RunRecorder::close(const Display& display, std::ostream& err) {
+    bool written = true;
+    if (!failure_.empty()) {
+        err << "kavron-demo: " << failure_ << "\n";
+        written = false;
+    }
+    if (clock_ != nullptr) frame(display);
+    if (end_picture_) {
+        try {
+            end_picture_->write(display);
+        } catch (const std::runtime_error& e) {
+            err << "kavron-demo: " << e.what() << "\n";
+            written = false;
+        }
+        end_picture_.reset();
+    }
+    if (cast_) {
+        std::string why_not;
+        if (!cast_->close(why_not)) {
+            err << "kavron-demo: " << why_not << "\n";
+            written = false;
+        }
+        cast_.reset();
+    }
+    return written;
+}
+
+}  // namespace kavron

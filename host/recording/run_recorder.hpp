@@ -1,0 +1,76 @@
+#pragma once
+// Records what a run shows and the keys it is given, as a front end between the runtime and
+// the run's own front end, to which it passes every call: a picture at each key wait
+// (--screenshots), a picture of the last screen (--screenshot) and a terminal cast of the
+// whole run (--record). The files are opened when the recorder is made, so that a path that
+// cannot be written stops the run before it starts. Script thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/recording/cast_file.hpp"
+#include "host/recording/png_picture.hpp"
+#include "host/recording/screen_encoder.hpp"
+#include "pc/clock.hpp"
+#include "pc/frontend.hpp"
+
+namespace kavron {
+
+struct RecordingPaths {
+    std::string cast_file;        // --record
+    std::string screenshot_file;  // --screenshot
+    std::string screenshots_dir;  // --screenshots
+};
+
+// The picture of the n-th key wait (from 1) in a directory: wait-001.png, wait-002.png, ...
+std::filesystem::path wait_picture_path(const std::filesystem::path& dir, int n);
+
+class RunRecorder : public FrontEnd {
+public:
+    // Opens the files: the cast (its frames made by encoder, needed with a cast path) and
+    // the end picture are created, the pictures' directory is made when missing and emptied
+    // of the wait pictures of an earlier run. Throws std::runtime_error naming the path
+    // and the reason.
+    RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEncoder> encoder);
+
+    // The run's own front end and the clock the cast's times are on; before any other call.
+    void attach(FrontEnd& inner, const Clock& clock);
+    // The run has ended: the last screen goes into the cast and the end picture, and the
+    // files are completed. False, with one line on err for each file that could not be written.
+    bool close(const Display& display, std::ostream& err);
+
+    void present(const Display& display) override;
+    void collect(Keyboard& keyboard) override;
+    void on_empty(Keyboard& keyboard) override;
+    void on_key_wait(const Display& display) override;
+    void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void finish() override;
+
+    // Key waits so far.
+    int key_waits() const { return key_waits_; }
+
+private:
+    // Runs a call of the inner front end and records the keys it put into the keyboard.
+    template <typename Call>
+    void watching_keys(Keyboard& keyboard, Call&& call);
+    // Records the display as the cast's next frame, when it changed.
+    void frame(const Display& display);
+    // Keeps the first failure to report it at the end (the run goes on without it).
+    void failed(const std::string& why);
+
+    std::unique_ptr<ScreenEncoder> encoder_;
+    std::unique_ptr<CastFile> cast_;
+    std::unique_ptr<PictureFile> end_picture_;
+    std::filesystem::path pictures_dir_;  // empty: no pictures at the waits
+    FrontEnd* inner_ = nullptr;
+    const Clock* clock_ = nullptr;
+    int key_waits_ = 0;
+    std::string failure_;  // the first failure during the run
+};
+
+}  // namespace kavron

@@ -1,0 +1,22 @@
+#pragma once
+// What a terminal is sent to show the PC's screens one after another: the cast's frames.
+
+#include <string>
+
+#include "pc/display.hpp"
+
+namespace kavron {
+
+class ScreenEncoder {
+public:
+    virtual ~ScreenEncoder() = default;
+
+    // The terminal type the bytes are for (the cast's TERM).
+    virtual std::string terminal() const = 0;
+    // The bytes that take the terminal from the picture encoded last to this display's; the
+    // first time, from a terminal just started (blank, cursor at the top left). "" when the
+    // picture has not changed.
+    virtual std::string encode(const Display& display) = 0;
+};
+
+}  // namespace kavron
