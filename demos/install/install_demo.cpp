@@ -68,11 +68,11 @@ void move_pipe_end(Transfer& t) {
 void draw_pipe_step(Runtime& rt, Transfer& t) {
     const int p = t.pipe_end;
     rt.set_colour(colour::light_red, colour::black);
-    print_at(rt, 11, p - 6, std::string(" ") + chr(glyph::double_bottom_left) + chr(glyph::double_top_right) + " ");
+    print_at(rt, 11, p - 6, " " + chr(glyph::double_bottom_left) + chr(glyph::double_top_right) + " ");
     rt.set_colour(colour::light_cyan, colour::black);
     print_at(rt, 10, p - 11, repeat(glyph::lower_half_block, 7) + " ");
     rt.set_colour(colour::light_red, colour::black);
-    print_at(rt, 13, p - 4, std::string(" ") + chr(glyph::double_top_left) + chr(glyph::double_bottom_right) + " ");
+    print_at(rt, 13, p - 4, " " + chr(glyph::double_top_left) + chr(glyph::double_bottom_right) + " ");
     rt.set_colour(colour::light_cyan, colour::black);
     print_at(rt, 14, p - 9, repeat(glyph::upper_half_block, 7) + " ");
     if (p == 36) {
