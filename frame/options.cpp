@@ -112,11 +112,22 @@ std::optional<int> volume_value(const std::string& text) {
 
 // The length of a pause count in ms, 0-10000, or nothing.
 std::optional<double> pause_value(const std::string& text) {
-    double value = -1;
     if (!decimal_digits(text, false, true)) return {};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc{} || end != text.data() + text.size()) return {};
-    if (!std::isfinite(value) || value < 0 || value > 10000) return {};
+    // Digits and at most one point: read by hand, in no locale (and the web's library has no
+    // from_chars for doubles).
+    double value = 0, scale = 1;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            value = value * 10 + (c - '0');
+        } else {
+            scale /= 10;
+            value += (c - '0') * scale;
+        }
+    }
+    if (!std::isfinite(value) || value > 10000) return {};
     return value;
 }
 

@@ -4,10 +4,9 @@
 // that time (the virtual clock jumps). Script thread only.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 
-#include "host/sound/timeline.hpp"
+#include "host/sound/clocked_entries.hpp"
 #include "pc/clock.hpp"
 #include "pc/sound_entry.hpp"
 
@@ -15,20 +14,18 @@ namespace kavron {
 
 class VirtualPlayer : public SoundPlayer {
 public:
-    explicit VirtualPlayer(const Clock& clock) : clock_(clock) {}
+    explicit VirtualPlayer(const Clock& clock) : entries_(clock) {}
 
-    int pending() override;
-    std::optional<std::int64_t> pending_at_most_by_us(int count) override;
-    void append(const SoundEntry& entry) override;
-    void stop() override;
+    int pending() override { return entries_.pending(); }
+    std::optional<std::int64_t> pending_at_most_by_us(int count) override {
+        return entries_.pending_at_most_by_us(count);
+    }
+    void append(const SoundEntry& entry) override { entries_.append(entry.duration_units); }
+    // What was queued is gone: the next entry starts when it comes, not after it.
+    void stop() override { entries_.clear(); }
 
 private:
-    // Forgets the entries that have ended by now.
-    void drop_ended();
-
-    const Clock& clock_;
-    SoundTimeline timeline_{audio_rate_hz};
-    std::deque<std::int64_t> ends_;  // end sample of each pending entry, oldest first
+    ClockedEntries entries_;
 };
 
 }  // namespace kavron

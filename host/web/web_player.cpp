@@ -3,31 +3,18 @@
 namespace kavron {
 
 WebPlayer::WebPlayer(const Clock& clock, AudioSink& sink, double peak)
-    : clock_(clock), sink_(sink), peak_(peak), synth_(audio_rate_hz, peak) {}
+    : entries_(clock), sink_(sink), peak_(peak), synth_(audio_rate_hz, peak) {}
 
-void WebPlayer::drop_ended() {
-    const std::int64_t now = sample_at_us(clock_.now_us());
-    while (!ends_.empty() && ends_.front() <= now) ends_.pop_front();
-}
-
-int WebPlayer::pending() {
-    drop_ended();
-    return static_cast<int>(ends_.size());
-}
+int WebPlayer::pending() { return entries_.pending(); }
 
 std::optional<std::int64_t> WebPlayer::pending_at_most_by_us(int count) {
-    drop_ended();
-    if (static_cast<int>(ends_.size()) <= count) return clock_.now_us();
-    return us_at_sample(ends_[ends_.size() - static_cast<std::size_t>(count) - 1]);
+    return entries_.pending_at_most_by_us(count);
 }
 
 void WebPlayer::append(const SoundEntry& entry) {
-    if (stopped_) return;
-    drop_ended();
-    const std::int64_t now = sample_at_us(clock_.now_us());
-    const std::int64_t previous_end = timeline_.end();
-    const SampleSpan span = timeline_.place(entry.duration_units, now);
-    ends_.push_back(span.end);
+    const std::int64_t previous_end = entries_.end();
+    const SampleSpan span = entries_.append(entry.duration_units);
+    const std::int64_t now = entries_.now_sample();
     // After a gap the wave starts afresh, as it does after silence in the WAV file.
     if (span.start > previous_end) synth_ = SquareSynth(audio_rate_hz, peak_);
     samples_.resize(static_cast<std::size_t>(span.end - span.start));
@@ -36,8 +23,7 @@ void WebPlayer::append(const SoundEntry& entry) {
 }
 
 void WebPlayer::stop() {
-    stopped_ = true;
-    ends_.clear();
+    entries_.clear();
     sink_.silence();
 }
 

@@ -6,12 +6,11 @@
 // a known time. Script thread only.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
+#include "host/sound/clocked_entries.hpp"
 #include "host/sound/square_synth.hpp"
-#include "host/sound/timeline.hpp"
 #include "pc/clock.hpp"
 #include "pc/sound_entry.hpp"
 
@@ -50,17 +49,11 @@ public:
     void stop() override;
 
 private:
-    // Forgets the entries that have ended by now.
-    void drop_ended();
-
-    const Clock& clock_;
+    ClockedEntries entries_;
     AudioSink& sink_;
     double peak_;
-    SoundTimeline timeline_{audio_rate_hz};
     SquareSynth synth_;
-    std::deque<std::int64_t> ends_;  // end sample of each pending entry, oldest first
     std::vector<std::int16_t> samples_;
-    bool stopped_ = false;
 };
 
 }  // namespace kavron

@@ -106,7 +106,8 @@ TEST(WebPlayer, AnEntryIsPendingUntilTheClockPassesItsEnd) {
     ASSERT_EQ(sink.buffers.size(), 1u) << "the silence is not sent";
 }
 
-TEST(WebPlayer, StopSilencesThePageAndTakesNoMore) {
+// A show's end stops its sound; the next show, from the menu, plays again from its own time.
+TEST(WebPlayer, StopSilencesThePageAndTheNextSoundPlaysWhenItComes) {
     VirtualClock clock;
     RecordingSink sink;
     WebPlayer player(clock, sink, 0.25);
@@ -114,8 +115,11 @@ TEST(WebPlayer, StopSilencesThePageAndTakesNoMore) {
     player.stop();
     EXPECT_EQ(sink.silenced, 1);
     EXPECT_EQ(player.pending(), 0);
+    clock.advance_to(10'000);
     player.append({800, 128});
-    EXPECT_EQ(sink.buffers.size(), 1u);
+    ASSERT_EQ(sink.buffers.size(), 2u);
+    EXPECT_EQ(sink.buffers[1].start, sample_at_us(10'000)) << "at its own time, not after the stopped one";
+    EXPECT_EQ(player.pending(), 1);
 }
 
 TEST(WebPlayer, BehindTheDeferredPlayerTheQueuesWaitsStillKnowTheirEnd) {
