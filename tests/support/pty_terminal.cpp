@@ -1,5 +1,8 @@
 #include "tests/support/pty_terminal.hpp"
 
+#include <iterator>
+#include <sstream>
+#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -260,6 +263,21 @@ bool PtyTerminal::pen_is_plain() const {
     if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
     vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
     return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+}
+
+long process_cpu_ms(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    auto after_name = stat.rfind(')');
+    if (after_name == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(after_name + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 }  // namespace kavron::testing

@@ -101,4 +101,7 @@ private:
     std::string output_;
 };
 
+// CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
+long process_cpu_ms(pid_t pid);
+
 }  // namespace kavron::testing

@@ -686,29 +686,13 @@ TEST(RealProgram, DocumentationPageShowsWhatTheHeadlessDumpHolds) {
     expect_restored(s);
 }
 
-// CPU time (user and system) of a process so far, in ms.
-long cpu_ms(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    auto after_name = stat.rfind(')');
-    if (after_name == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(after_name + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
-}
-
 TEST(Waiting, CostsNoMeasurableCpu) {
     for (const char* blink : {"", "--soft-blink"}) {
         FirstPicture p("xterm-256color", blink[0] ? std::vector<std::string>{blink} : std::vector<std::string>{});
         ASSERT_TRUE(p.drawn);
-        long before = cpu_ms(p.s.terminal.pid());
+        long before = testing::process_cpu_ms(p.s.terminal.pid());
         p.s.terminal.pump(2000);
-        long used = cpu_ms(p.s.terminal.pid()) - before;
+        long used = testing::process_cpu_ms(p.s.terminal.pid()) - before;
         EXPECT_LE(used, 40) << "ms of CPU in 2 s waiting for a key " << blink;  // 2% of a core
     }
 }

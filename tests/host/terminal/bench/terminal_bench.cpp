@@ -26,22 +26,6 @@ using kavron::testing::PtyTerminal;
 constexpr int rows = 25;
 constexpr int columns = 80;
 
-// CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
-long cpu_ms(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    auto after_name = stat.rfind(')');
-    if (after_name == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(after_name + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
-}
-
 // The full path of a program on PATH, or "".
 std::string on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -93,13 +77,13 @@ PassFigures measure_passes(PtyTerminal& t, int passes, pid_t demo_pid) {
     };
     if (!next_boundary() || !next_boundary()) return figures;  // the first drawing, then the first pass
     std::size_t start_bytes = t.output().size();
-    long start_cpu = demo_pid > 0 ? cpu_ms(demo_pid) : -1;
+    long start_cpu = demo_pid > 0 ? kavron::testing::process_cpu_ms(demo_pid) : -1;
     auto start_time = std::chrono::steady_clock::now();
     for (int i = 0; i < passes; ++i)
         if (!next_boundary()) return figures;
     figures.ok = true;
     figures.bytes_per_pass = static_cast<double>(t.output().size() - start_bytes) / passes;
-    if (demo_pid > 0) figures.cpu_ms = cpu_ms(demo_pid) - start_cpu;
+    if (demo_pid > 0) figures.cpu_ms = kavron::testing::process_cpu_ms(demo_pid) - start_cpu;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
     return figures;
 }
@@ -131,9 +115,9 @@ void measure_docs(PtyTerminal& t, Run& run, pid_t demo_pid) {
     }
     run.docs_frame_bytes = bytes;
     if (demo_pid > 0) {
-        long before = cpu_ms(demo_pid);
+        long before = kavron::testing::process_cpu_ms(demo_pid);
         t.pump(2000);
-        run.docs_wait_cpu_ms = cpu_ms(demo_pid) - before;
+        run.docs_wait_cpu_ms = kavron::testing::process_cpu_ms(demo_pid) - before;
     }
 }
 
