@@ -15,8 +15,9 @@ namespace {
 constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs, on an\n"
     "80x25 text screen. Without --demo a menu of the four shows is shown (3 5 7 9 or the\n"
-    "cursor keys and ENTER pick, S switches the sound, Esc or Q ends); each show comes back\n"
-    "to it. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "cursor keys and ENTER pick, S switches the sound, A starts attract mode, Esc or Q ends);\n"
+    "each show comes back to it. Attract mode runs the shows by themselves, one after another,\n"
+    "until a key brings the menu. Keys: Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
 
 // A 16-bit signed whole number, or nothing.
 std::optional<std::int16_t> integer16(const std::string& text) {
@@ -68,6 +69,23 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                 return demo_value(v) ? std::string{}
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
+    app.add_flag("--attract", options.attract,
+                 "Start in attract mode: the four shows and the menu in a loop, as if a viewer pressed the "
+                 "keys, until a key is pressed (then the menu)")
+        ->excludes(demo_option);
+    app.add_option("--attract-pace", options.attract_pace,
+                   "Scale attract mode's waits by FACTOR (default 1: 4 s at a prompt, 20 s of the Install "
+                   "animation, 5 s of the menu)")
+        ->type_name("FACTOR")
+        ->excludes(demo_option)
+        ->check([](const std::string& v) {
+            double x = -1;
+            std::istringstream in(v);
+            in >> x;
+            return (in && in.eof() && std::isfinite(x) && x >= 0 && x <= 100)
+                       ? std::string{}
+                       : "'" + v + "' is not a factor from 0 to 100";
+        });
     app.add_option("--sound", sound, "Sound flag: on, off, or a number (default on; the menu's S switches it)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {

@@ -149,7 +149,8 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
     const char* home = std::getenv("HOME");
-    const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : ""};
+    const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : "",
+                            options.attract, options.attract_pace};
     try {
         if (run != nullptr)
             run(computer);
