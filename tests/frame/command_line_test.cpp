@@ -112,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
                       BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
-                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"}));
+                      BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"},
+                      BadUsage{{"--headless", "--demo", "docs", "--attract"}, "--attract"},
+                      BadUsage{{"--headless", "--demo", "docs", "--attract-pace", "2"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "-1"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "101"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"}));
 
 // The edges of each range are accepted, beside the rejected values above.
 class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -163,7 +168,7 @@ TEST(Executable, HelpAndVersion) {
     EXPECT_EQ(help.exit_status, 0);
     for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
                                "--keys-file", "--dump", "--dump-text", "--trace", "--volume", "--wav",
-                               "Ctrl-\\", "Without --demo a menu"})
+                               "--attract", "--attract-pace", "Ctrl-\\", "Without --demo a menu"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = run_demo({"--version"});
     EXPECT_EQ(version.exit_status, 0);
