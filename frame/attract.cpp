@@ -47,8 +47,8 @@ std::int64_t AttractViewer::scaled_us(std::int64_t look_ms) const {
 }
 
 std::int64_t AttractViewer::press_due_us() const {
-    const ViewerPress& press = next_ < presses_.size() ? presses_[next_] : presses_.back();
-    return *looking_since_us_ + scaled_us(press.look_ms);
+    const ViewerPress& next = next_ < presses_.size() ? presses_[next_] : presses_.back();
+    return *looking_since_us_ + scaled_us(next.look_ms);
 }
 
 void AttractViewer::collect(Keyboard&) {
@@ -65,9 +65,9 @@ void AttractViewer::on_empty(Keyboard& keyboard) {
 void AttractViewer::press(Keyboard& keyboard) {
     looking_since_us_.reset();
     if (next_ < presses_.size()) {
-        const ViewerPress& press = presses_[next_++];
-        trace_.write("viewer", {{"prompt", std::string(press.prompt)}});
-        keyboard.press(Key(press.key));
+        const ViewerPress& next = presses_[next_++];
+        trace_.write("viewer", {{"prompt", std::string(next.prompt)}});
+        keyboard.press(Key(next.key));
         return;
     }
     // The show asks for more than its table: the last key again, a few times.

@@ -70,12 +70,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
     app.add_flag("--attract", options.attract,
-                 "Start in attract mode: the four shows and the menu in a loop, as if a viewer pressed the "
-                 "keys, until a key is pressed (then the menu)")
+                 "Start in attract mode: the shows by themselves, in a loop, until a key brings the menu")
         ->excludes(demo_option);
     app.add_option("--attract-pace", options.attract_pace,
-                   "Scale attract mode's waits by FACTOR (default 1: 4 s at a prompt, 20 s of the Install "
-                   "animation, 5 s of the menu)")
+                   "Scale attract mode's waits, 0-100 (default 1: 4 s a prompt, 20 s the Install animation, "
+                   "5 s the menu)")
         ->type_name("FACTOR")
         ->excludes(demo_option)
         ->check([](const std::string& v) {
