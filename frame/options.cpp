@@ -70,11 +70,10 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
     app.add_flag("--attract", options.attract,
-                 "Start in attract mode: the shows by themselves, in a loop, until a key brings the menu")
+                 "The shows by themselves until a key (attract mode)")
         ->excludes(demo_option);
     app.add_option("--attract-pace", options.attract_pace,
-                   "Scale attract mode's waits, 0-100 (default 1: 4 s a prompt, 20 s the Install animation, "
-                   "5 s the menu)")
+                   "Scale attract mode's waits, 0-100 (default 1)")
         ->type_name("FACTOR")
         ->excludes(demo_option)
         ->check([](const std::string& v) {
