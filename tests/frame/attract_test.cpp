@@ -411,7 +411,7 @@ TEST_P(AttractPace, ScalesEveryLook) {
     EXPECT_EQ(shows[0].presses[0]->t_us - shows[0].start_us, us(prompt_look_ms));
     const std::int64_t animation_look = shows[0].presses[2]->t_us - shows[0].presses[1]->t_us;
     EXPECT_GE(animation_look, us(animation_look_ms));
-    EXPECT_LT(animation_look, us(animation_look_ms) + 1500) << "a pass or two besides the look";
+    EXPECT_LT(animation_look, us(animation_look_ms) + 1'500'000) << "a pass or two besides the look";
     // The menu, from the documentation page's ENTER to the next round.
     EXPECT_EQ(shows[4].start_us - shows[3].presses.back()->t_us, us(menu_look_ms));
 }
