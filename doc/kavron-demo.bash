@@ -18,6 +18,8 @@ _kavron_demo() {
         [--help]=none
         [--version]=none
         [--demo]="words:install fileutil mail docs"
+        [--attract]=none
+        [--attract-pace]=text
         [--sound]="words:on off"
         [--pause-ms]=text
         [--volume]=text

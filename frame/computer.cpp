@@ -30,4 +30,12 @@ Runtime& Computer::fresh_runtime() {
     return runtime_.emplace(platform_, runtime_settings_);
 }
 
+Runtime& Computer::fresh_runtime(FrontEnd& front_end) {
+    runtime_.reset();
+    const Platform& p = platform_;
+    return runtime_.emplace(Platform{p.display, p.keyboard, p.clock, front_end, p.machine, p.trace, p.player,
+                                     p.recorder, p.drive},
+                            runtime_settings_);
+}
+
 }  // namespace kavron

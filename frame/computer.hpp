@@ -50,6 +50,13 @@ public:
     // Ends the life of the current runtime and makes a fresh one for the next program run;
     // the screen still shows what the last run left until the new run draws.
     Runtime& fresh_runtime();
+    // The same, with the run's waits and keys going through another front end (attract
+    // mode's viewer, which stands in front of the host's).
+    Runtime& fresh_runtime(FrontEnd& front_end);
+
+    Clock& clock() { return platform_.clock; }
+    // The host's front end.
+    FrontEnd& front_end() { return platform_.front_end; }
 
 private:
     Platform platform_;

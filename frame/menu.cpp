@@ -5,6 +5,7 @@
 
 #include "console/runtime.hpp"
 #include "demos/scene_steps.hpp"
+#include "frame/attract.hpp"
 #include "frame/computer.hpp"
 #include "frame/demo_table.hpp"
 #include "frame/startup.hpp"
@@ -39,7 +40,7 @@ constexpr int box_left = 2;
 constexpr int box_right = 79;
 constexpr int box_top = 2;
 constexpr int box_bottom = 22;
-constexpr int rule_row = 18;
+constexpr int rule_row = 17;
 constexpr int inner_width = box_right - box_left - 1;  // 76
 constexpr int first_entry_row = 6;
 constexpr int entry_rows = 3;  // two lines and a gap
@@ -103,13 +104,20 @@ void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) 
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
     rt.set_colour(colour::yellow, background);
-    print_at(rt, 19, key_column, "S");
+    print_at(rt, 18, key_column, "S");
     rt.set_colour(colour::white, background);
-    print_at(rt, 19, title_column, "Sound");
+    print_at(rt, 18, title_column, "Sound");
     rt.set_colour(sound ? colour::light_green : colour::light_red, background);
-    print_at(rt, 19, title_column + 6, sound ? "on " : "off");
+    print_at(rt, 18, title_column + 6, sound ? "on " : "off");
     rt.set_colour(colour::light_grey, background);
-    print_at(rt, 19, text_column, "Tunes and wrong-key tones; S switches.");
+    print_at(rt, 18, text_column, "Tunes and wrong-key tones; S switches.");
+
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, 19, key_column, "A");
+    rt.set_colour(colour::white, background);
+    print_at(rt, 19, title_column, "Attract");
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, 19, text_column, "The shows by themselves, until a key.");
 
     rt.set_colour(colour::yellow, background);
     print_at(rt, 20, key_column, "Esc Q");
@@ -203,12 +211,14 @@ std::string drive_a_label(std::string_view directory, std::string_view home, std
     return std::string(ellipsis) + tail;
 }
 
-void draw_menu(Runtime& rt, const MenuState& state) {
+void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
     rt.set_colour(colour::light_grey, background);
     rt.clear_screen();
     draw_box(rt);
     rt.set_colour(colour::white, background);
-    print_at(rt, 4, key_column, "Pick a show with its number, or with the cursor keys and ENTER.");
+    print_at(rt, 4, key_column,
+             mode == MenuMode::attract ? "The shows run by themselves. Press any key to take over."
+                                       : "Pick a show with its number, or with the cursor keys and ENTER.");
     for (std::size_t i = 0; i < entries.size(); ++i)
         draw_entry(rt, entries[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
     draw_settings(rt, state);
@@ -216,7 +226,7 @@ void draw_menu(Runtime& rt, const MenuState& state) {
     print_at(rt, 24, 19, "Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.");
 }
 
-std::int16_t pick_show(Runtime& rt, MenuState& state) {
+MenuPick pick_show(Runtime& rt, MenuState& state) {
     for (;;) {
         draw_menu(rt, state);
         const Key key = rt.wait_key();
@@ -231,9 +241,10 @@ std::int16_t pick_show(Runtime& rt, MenuState& state) {
         const auto c = static_cast<unsigned char>(key[0]);
         if (std::size_t picked = entry_for(c); picked < entries.size()) {
             state.highlighted = picked;
-            return entries[picked].selector;
+            return {entries[picked].selector};
         }
-        if (c == enter) return entries[state.highlighted].selector;
+        if (c == enter) return {entries[state.highlighted].selector};
+        if (c == 'a' || c == 'A') return {0, true};
         if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
         if (c == esc || c == 'q' || c == 'Q') throw ProgramEnd{EndReason::menu_exit};
     }
@@ -243,10 +254,15 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
     BuiltinManager& manager = *computer.manager;
     MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width)};
+    bool attract = settings.attract;
     for (;;) {
+        if (attract) run_attract(computer, state, settings.attract_pace);
         Runtime& menu = computer.fresh_runtime();
         menu.start_program();
-        const std::int16_t selector = pick_show(menu, state);
+        const MenuPick pick = pick_show(menu, state);
+        attract = pick.attract;
+        if (attract) continue;
+        const std::int16_t selector = pick.selector;
         computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
         manager.set_answers({state.sound_flag, selector});
         Runtime& show = computer.fresh_runtime();

@@ -18,6 +18,8 @@ struct MenuSettings {
     std::int16_t sound_flag = 1;  // the answer to the sound query until S switches it
     std::string drive_a;          // the directory that stands for drive A:
     std::string home;             // the home directory, shown as ~ ("" when unknown)
+    bool attract = false;         // start in attract mode, as the key A does
+    double attract_pace = 1.0;    // attract mode's looks scaled by this
 };
 
 // What the menu keeps from one show to the next.
@@ -35,20 +37,30 @@ inline constexpr std::size_t drive_a_label_width = 60;
 // end after "...", cut at a / where one is near.
 std::string drive_a_label(std::string_view directory, std::string_view home, std::size_t width);
 
+// The menu waiting for a pick, or shown for a moment between attract mode's rounds.
+enum class MenuMode { pick, attract };
+
 // Draws the whole menu on the runtime's screen.
-void draw_menu(Runtime& rt, const MenuState& state);
+void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode = MenuMode::pick);
+
+// What the viewer picked on the menu: a show, or attract mode.
+struct MenuPick {
+    std::int16_t selector = 0;  // the show's, when not attract
+    bool attract = false;
+};
 
 // Shows the menu and reads keys until a show is picked (3, 5, 7 or 9, or ENTER on the
-// highlighted one): returns its selector. S switches the sound flag; Esc or Q ends the run
-// (EndReason::menu_exit).
-std::int16_t pick_show(Runtime& rt, MenuState& state);
+// highlighted one) or A asks for attract mode. S switches the sound flag; Esc or Q ends the
+// run (EndReason::menu_exit).
+MenuPick pick_show(Runtime& rt, MenuState& state);
 
 // The built-in manager's loop: the menu, then the picked show as a program run of its own
 // (link words, queries answered from the menu, start-up call, dispatch), from a fresh
 // console. A hand-back naming the menu program brings the menu back; so does a key after
 // an end without a hand-back ("*Break*", an unhandled failure), whose message stays with a
 // line asking for the key. Every other end ends the loop: it always ends by throwing
-// ProgramEnd.
+// ProgramEnd. Attract mode (settings.attract, or the key A) runs until a key takes over,
+// and the menu is shown again.
 [[noreturn]] void run_menu(Computer& computer, const MenuSettings& settings);
 
 }  // namespace kavron

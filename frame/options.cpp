@@ -23,7 +23,8 @@ namespace {
 constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
     "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
-    "and each show comes back to it. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "and each show comes back to it; --attract (or A on the menu) runs them by\n"
+    "themselves until a key. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
 
 constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
 
@@ -110,11 +111,10 @@ std::optional<int> volume_value(const std::string& text) {
     return value;
 }
 
-// The length of a pause count in ms, 0-10000, or nothing.
-std::optional<double> pause_value(const std::string& text) {
+// A number of decimal digits and at most one point from 0 to `highest`, or nothing. Read by
+// hand, in no locale (and the web's library has no from_chars for doubles).
+std::optional<double> decimal_value(const std::string& text, double highest) {
     if (!decimal_digits(text, false, true)) return {};
-    // Digits and at most one point: read by hand, in no locale (and the web's library has no
-    // from_chars for doubles).
     double value = 0, scale = 1;
     bool fraction = false;
     for (char c : text) {
@@ -127,9 +127,15 @@ std::optional<double> pause_value(const std::string& text) {
             value += (c - '0') * scale;
         }
     }
-    if (!std::isfinite(value) || value > 10000) return {};
+    if (!std::isfinite(value) || value > highest) return {};
     return value;
 }
+
+// The length of a pause count in ms, 0-10000, or nothing.
+std::optional<double> pause_value(const std::string& text) { return decimal_value(text, 10000); }
+
+// The factor of attract mode's waits, 0-100, or nothing.
+std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
 
 // A key script is a few lines of text; anything bigger is the wrong file.
 constexpr std::size_t longest_key_file = 1 << 20;
@@ -203,7 +209,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     // One entry per option; descriptions fit 52 columns. The manual page
     // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
     Options options;
-    std::string demo, sound, keys, keys_file, pause_ms, volume;
+    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace;
     auto* demo_option =
         app.add_option("--demo", demo, "One show, no menu: install, fileutil, mail, docs, N")
             ->type_name("NAME|N")
@@ -211,6 +217,14 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                 return demo_value(v) ? std::string{}
                                      : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
             });
+    app.add_flag("--attract", options.attract, "The shows by themselves until a key (attract mode)")
+        ->excludes(demo_option);
+    app.add_option("--attract-pace", attract_pace, "Scale attract mode's waits, 0-100 (default 1)")
+        ->type_name("FACTOR")
+        ->excludes(demo_option)
+        ->check([](const std::string& v) {
+            return factor_value(v) ? std::string{} : "'" + v + "' is not a factor from 0 to 100";
+        });
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
@@ -287,6 +301,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         if (!options.headless && !colour && no_colour_asked()) options.mono = true;
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
         if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
+        if (!attract_pace.empty()) options.attract_pace = *factor_value(attract_pace);
         if (!volume.empty()) options.volume = *volume_value(volume);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_key_file(keys_file);

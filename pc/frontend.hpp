@@ -30,6 +30,10 @@ public:
     // otherwise until the player wakes the wait (an entry has played). Keys arriving meanwhile
     // enter the keyboard; keys already waiting there do not end it. May end the run.
     virtual void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;
+    // Waits until the program time `until_us`, or less once a key or Ctrl-Break has entered
+    // the keyboard; never ends the run for want of keys. Attract mode watches for a person
+    // walking up this way. This default waits the whole time.
+    virtual void watch(Keyboard& keyboard, std::int64_t until_us) { idle(keyboard, until_us); }
     // The run is over: give the screen back (terminal restored). Safe to call twice.
     virtual void finish() {}
 };

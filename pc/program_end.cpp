@@ -12,6 +12,8 @@ std::string_view end_reason_name(EndReason reason) {
         case EndReason::signal: return "signal";
         case EndReason::no_manager: return "no_manager";
         case EndReason::menu_exit: return "menu_exit";
+        case EndReason::taken_over: return "taken_over";
+        case EndReason::moved_on: return "moved_on";
     }
     return "unknown";
 }

@@ -16,6 +16,8 @@ enum class EndReason {
     signal,       // SIGTERM, SIGHUP or an outside SIGINT
     no_manager,   // no resident manager to talk to
     menu_exit,    // the viewer left the built-in manager's menu
+    taken_over,   // attract mode: a person pressed a key; the menu takes over
+    moved_on,     // attract mode: a show kept asking for keys; the round goes on without it
 };
 
 // The reason as the trace spells it.

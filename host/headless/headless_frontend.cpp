@@ -1,5 +1,6 @@
 #include "host/headless/headless_frontend.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/system/signals.hpp"
@@ -45,6 +46,20 @@ void HeadlessFrontEnd::idle(Keyboard& keyboard, std::optional<std::int64_t> unti
     // A wait with nothing to read: time jumps to the next timed key.
     if (next_ == keys_.size()) throw ProgramEnd{EndReason::script_end};
     if (keys_[next_].at_ms) clock_.advance_to(*keys_[next_].at_ms * 1000);
+    collect(keyboard);
+}
+
+void HeadlessFrontEnd::watch(Keyboard& keyboard, std::int64_t until_us) {
+    check_signals();
+    if (next_ < keys_.size()) {
+        const ScriptKey& key = keys_[next_];
+        if (!key.at_ms) {
+            press_next(keyboard);
+            return;
+        }
+        until_us = std::min(until_us, *key.at_ms * 1000);
+    }
+    clock_.advance_to(until_us);
     collect(keyboard);
 }
 

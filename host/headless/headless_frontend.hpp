@@ -25,6 +25,9 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     // Headless players keep the program's time: the wait always has its end time.
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    // The script as a person walking up: a timed key comes at its time (time jumps there when
+    // it is before until_us), a bare key at once; a used-up script never comes.
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
 
     // Keys of the script not yet pressed.
     std::size_t keys_left() const { return keys_.size() - next_; }

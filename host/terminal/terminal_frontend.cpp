@@ -145,6 +145,10 @@ void TerminalFrontEnd::hold_while_too_small(Keyboard& keyboard) {
     }
 }
 
+void TerminalFrontEnd::watch(Keyboard& keyboard, std::int64_t until_us) {
+    wait(keyboard, until_us, WaitFor::key_or_time);
+}
+
 void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what) {
     for (;;) {
         check_signals();
@@ -155,7 +159,8 @@ void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> unti
         }
         std::int64_t now_us = clock_.now_us();
         deliver(decoder_.settle(now_us), keyboard);
-        if (!until_us && what == WaitFor::key && (!keyboard.empty() || keyboard.break_pending())) return;
+        const bool key_ends = (!until_us && what == WaitFor::key) || what == WaitFor::key_or_time;
+        if (key_ends && (!keyboard.empty() || keyboard.break_pending())) return;
         if (until_us && now_us >= *until_us) return;
         if (settings_.soft_blink && shown_ != nullptr && blink_off_at(now_us) != blink_off_) redraw();
 

@@ -45,6 +45,7 @@ public:
     void on_empty(Keyboard&) override {}
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
     void finish() override { session_.end(); }
 
 private:
@@ -65,7 +66,7 @@ private:
     // The soft blink's off phase at a time.
     bool blink_off_at(std::int64_t now_us) const;
     // What ends a wait besides its deadline.
-    enum class WaitFor { key, sound };
+    enum class WaitFor { key, sound, key_or_time };
     // The wait of idle() and idle_for_sound().
     void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what);
     // When a wait must wake up by itself: a deadline, a pending Esc, the next blink.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/runtime.hpp"
@@ -15,22 +16,26 @@
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/screen_checks.hpp"
+#include "tests/support/viewer_script.hpp"
 
 namespace kavron::fileutil_testing {
 
-// Keys that lead from the start to each wait of the chain (one key per wait before it).
+// Keys that lead from the start to each wait of the chain (one key per wait before it):
+// the viewer's presses, as attract mode plays them.
 namespace reach {
-inline const std::string cabinet = "";
-inline const std::string movie_prompt = "SPACE";
-inline const std::string menu_tour = "SPACE SPACE";
-inline const std::string user_table = "SPACE SPACE a";
-inline const std::string user_chosen = "SPACE SPACE a a";
-inline const std::string program_table = "SPACE SPACE a a a";
-inline const std::string program_chosen = "SPACE SPACE a a a a";
-inline const std::string source_chosen = "SPACE SPACE a a a a a";
-inline const std::string file_list = "SPACE SPACE a a a a a ENTER";
-inline const std::string first_mark = "SPACE SPACE a a a a a ENTER a";
-inline const std::string files_marked = "SPACE SPACE a a a a a ENTER a SPACE";
+inline std::string to(std::string_view prompt) { return testing::viewer_script_to(file_utility_presses, prompt); }
+inline const std::string cabinet = to("cabinet");
+inline const std::string movie_prompt = to("movie prompt");
+inline const std::string menu_tour = to("menu tour");
+inline const std::string user_table = to("user table");
+inline const std::string user_chosen = to("user chosen");
+inline const std::string program_table = to("program table");
+inline const std::string program_chosen = to("program chosen");
+inline const std::string source_chosen = to("source chosen");
+inline const std::string file_list = to("file list");
+inline const std::string first_mark = to("first mark");
+inline const std::string files_marked = to("files marked");
+inline const std::string finished = to("finished");
 }  // namespace reach
 
 // Joins a key script and more keys.

@@ -159,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "+1"}, "--demo"},
                       BadUsage{{"--headless", "--demo", "0", "--sound", "+1"}, "--sound"},
                       BadUsage{{"--headless", "--demo", "0", "--sound", "1 "}, "--sound"},
-                      BadUsage{{"--headless", "--demo", "0", "--sound", "0x1"}, "--sound"}));
+                      BadUsage{{"--headless", "--demo", "0", "--sound", "0x1"}, "--sound"},
+                      BadUsage{{"--headless", "--demo", "docs", "--attract"}, "--attract"},
+                      BadUsage{{"--headless", "--demo", "docs", "--attract-pace", "2"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "-1"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "101"}, "--attract-pace"},
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"}));
 
 TEST(Executable, DecimalNumbersAreAccepted) {
     auto result = run_demo({"--headless", "--demo", "-0", "--sound", "-3", "--volume", "007", "--pause-ms", "2.5"});
@@ -269,7 +274,7 @@ TEST(Executable, HelpAndVersion) {
     EXPECT_EQ(help.exit_status, 0);
     for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
                                "--keys-file", "--dump", "--dump-text", "--trace", "--volume", "--wav",
-                               "Ctrl-\\", "Without --demo a menu"})
+                               "--attract", "--attract-pace", "Ctrl-\\", "Without --demo a menu"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = run_demo({"--version"});
     EXPECT_EQ(version.exit_status, 0);

@@ -183,7 +183,8 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     const std::vector<std::pair<int, std::string>> shows = {
         {6, "3     Install"}, {9, "5     File Utility"}, {12, "7     Electronic Mail"}, {15, "9     Documentation"}};
     for (const auto& [row, text] : shows) EXPECT_EQ(lines[row - 1].substr(5, text.size()), text) << row;
-    EXPECT_NE(lines[18].find("Sound on"), std::string::npos) << lines[18];
+    EXPECT_NE(lines[17].find("Sound on"), std::string::npos) << lines[17];
+    EXPECT_NE(lines[18].find("A     Attract"), std::string::npos) << lines[18];
     EXPECT_NE(lines[20].find("Drive A: is ~/a"), std::string::npos) << lines[20];
     EXPECT_NE(lines[23].find("Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once."), std::string::npos);
     // The box in code page 437, the PC's colours: light cyan on blue.
@@ -204,7 +205,7 @@ TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
         ASSERT_EQ(m.h.display.attribute(10, column) >> 4, 7) << column;
         ASSERT_EQ(m.h.display.attribute(6, column) >> 4, 1) << column;
     }
-    EXPECT_NE(m.lines()[18].find("Sound off"), std::string::npos) << m.lines()[18];
+    EXPECT_NE(m.lines()[17].find("Sound off"), std::string::npos) << m.lines()[17];
 }
 
 TEST(Menu, DocumentationLooksExactlyAsWithDemo) {

@@ -1,0 +1,37 @@
+#pragma once
+// The viewer's presses of a show (demos/viewer_keys.hpp) as a headless key script.
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "demos/viewer_keys.hpp"
+
+namespace kavron::testing {
+
+// The key-script token of a viewer's key.
+inline std::string viewer_token(std::string_view key) {
+    if (key == " ") return "SPACE";
+    if (key == "\r") return "ENTER";
+    if (key.size() == 1 && key[0] > ' ' && key[0] < 127) return std::string(key);
+    throw std::invalid_argument("no token for a viewer's key");
+}
+
+// The first count presses, as bare tokens.
+inline std::string viewer_script(std::span<const ViewerPress> presses, std::size_t count) {
+    std::string script;
+    for (std::size_t i = 0; i < count && i < presses.size(); ++i)
+        script += (script.empty() ? "" : " ") + viewer_token(presses[i].key);
+    return script;
+}
+
+// The presses before the named prompt: a script of them stops at that prompt.
+inline std::string viewer_script_to(std::span<const ViewerPress> presses, std::string_view prompt) {
+    for (std::size_t i = 0; i < presses.size(); ++i)
+        if (presses[i].prompt == prompt) return viewer_script(presses, i);
+    throw std::invalid_argument("no such prompt: " + std::string(prompt));
+}
+
+}  // namespace kavron::testing
