@@ -15,7 +15,9 @@
 namespace kavron {
 
 AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace)
-    : person_(person), clock_(clock), trace_(trace), pace_(pace) {}
+    : person_(person), clock_(clock), trace_(trace), pace_(pace) {
+    person_.take_presence();  // a click before attract mode began is not someone walking up
+}
 
 void AttractViewer::watch_show(std::span<const ViewerPress> presses) {
     presses_ = presses;
@@ -30,7 +32,7 @@ void AttractViewer::look_at(const Display& display, std::int64_t look_ms) {
 }
 
 void AttractViewer::check_person() {
-    if (person_keys_.empty() && !person_keys_.break_pending()) return;
+    if (person_keys_.empty() && !person_keys_.break_pending() && !person_.take_presence()) return;
     person_keys_ = Keyboard{};  // the key that takes over goes nowhere
     throw ProgramEnd{EndReason::taken_over};
 }

@@ -134,9 +134,6 @@ std::optional<double> decimal_value(const std::string& text, double highest) {
 // The length of a pause count in ms, 0-10000, or nothing.
 std::optional<double> pause_value(const std::string& text) { return decimal_value(text, 10000); }
 
-// The factor of attract mode's waits, 0-100, or nothing.
-std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
-
 // A key script is a few lines of text; anything bigger is the wrong file.
 constexpr std::size_t longest_key_file = 1 << 20;
 
@@ -173,6 +170,8 @@ std::string read_key_file(const std::string& path) {
 std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
 
 }  // namespace
+
+std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
 
 std::string one_line(std::string_view text) {
     std::string out;

@@ -49,6 +49,8 @@ struct ParsedOptions {
 
 // The selector a --demo value names (install, fileutil, mail, docs or a whole number), or none.
 std::optional<std::int16_t> demo_value(const std::string& text);
+// The factor of attract mode's waits: 0-100, decimal digits and a point, or nothing.
+std::optional<double> factor_value(const std::string& text);
 // The sound flag a --sound value names (on, off or a whole number), or none.
 std::optional<std::int16_t> sound_value(const std::string& text);
 

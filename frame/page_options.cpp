@@ -25,6 +25,12 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             const auto flag = sound_value(value);
             if (!flag) return {std::nullopt, "sound: '" + value + "' is not on, off or " + number_range};
             options.sound_flag = *flag;
+        } else if (name == "attract") {
+            options.attract = true;
+        } else if (name == "attract-pace") {
+            const auto factor = factor_value(value);
+            if (!factor) return {std::nullopt, "attract-pace: '" + value + "' is not a factor from 0 to 100"};
+            options.attract_pace = *factor;
         } else if (name == "faults") {
             try {
                 options.disk_faults = parse_disk_faults(value);
@@ -33,6 +39,7 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             }
         }
     }
+    if (demo_given && options.attract) return {std::nullopt, "attract: not with demo"};
     options.menu = !demo_given;
     return {options, {}};
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The options of a run in a web page, from its address's parameters: demo, sound and faults
-// stand for --demo, --sound and --disk-faults and take the same values; without demo the
-// menu picks the shows. Drive A: is the page's directory for it. Other parameters are not
+// The options of a run in a web page, from its address's parameters: demo, sound, faults,
+// attract and attract-pace stand for --demo, --sound, --disk-faults, --attract and
+// --attract-pace and take the same values; without demo the menu picks the shows. Drive A: is the page's directory for it. Other parameters are not
 // the program's and are passed over.
 
 #include <optional>

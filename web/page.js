@@ -54,7 +54,8 @@
     event.preventDefault();
     press(value);
   });
-  canvas.addEventListener('pointerdown', () => { startAudio(); canvas.focus(); });
+  // A click is no key for the shows; attract mode hands over for it.
+  canvas.addEventListener('pointerdown', () => { startAudio(); canvas.focus(); if (ready) press(-3); });
   document.getElementById('break').addEventListener('click', () => { startAudio(); press(-1); canvas.focus(); });
 
   // Sound: started by the viewer's first key or click, as browsers ask.

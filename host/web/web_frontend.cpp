@@ -25,7 +25,9 @@ void WebFrontEnd::blink() {
 void WebFrontEnd::collect(Keyboard& keyboard) {
     for (const WebKey& key : page_.take_keys()) {
         if (key.is_quit) throw ProgramEnd{EndReason::quit};
-        if (key.is_break)
+        if (key.is_click)
+            clicked_ = true;
+        else if (key.is_break)
             keyboard.press_break();
         else
             keyboard.press(key.key);  // dropped when the buffer is full, as on the PC
@@ -41,10 +43,19 @@ void WebFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t>
     wait(keyboard, until_us ? until_us : std::optional<std::int64_t>(clock_.now_us()));
 }
 
-void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+void WebFrontEnd::watch(Keyboard& keyboard, std::int64_t until_us) { wait(keyboard, until_us, true); }
+
+bool WebFrontEnd::take_presence() {
+    const bool clicked = clicked_;
+    clicked_ = false;
+    return clicked;
+}
+
+void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key) {
     const bool for_key = !until_us;
+    const auto arrived = [&] { return !keyboard.empty() || keyboard.break_pending() || (or_key && clicked_); };
     collect(keyboard);
-    if (for_key && (!keyboard.empty() || keyboard.break_pending())) return;
+    if ((for_key || or_key) && arrived()) return;
     if (for_key) ++key_waits_;
     page_.show_state(for_key ? PageState::key : PageState::pause, key_waits_);
     for (;;) {
@@ -58,7 +69,7 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us)
         }
         page_.wait(wake ? std::optional<std::int64_t>(std::max<std::int64_t>(*wake - now_us, 0)) : std::nullopt);
         collect(keyboard);
-        if (for_key && (!keyboard.empty() || keyboard.break_pending())) return;
+        if ((for_key || or_key) && arrived()) return;
     }
 }
 

@@ -47,14 +47,17 @@ public:
     void on_empty(Keyboard&) override {}
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    bool take_presence() override;
     void finish() override;
 
     // Key waits reached so far.
     long key_waits() const { return key_waits_; }
 
 private:
-    // Waits until the deadline, or with none until a key or Ctrl-Break has arrived.
-    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us);
+    // Waits until the deadline, or with none until a key or Ctrl-Break has arrived; with
+    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too.
+    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false);
     // Draws the last presented display again when the blink phase has turned.
     void blink();
     bool blink_off_at(std::int64_t now_us) const { return (now_us / web_blink_half_period_us) % 2 == 1; }
@@ -66,6 +69,7 @@ private:
     bool blink_off_ = false;          // the blink phase it was drawn in
     long key_waits_ = 0;
     bool finished_ = false;
+    bool clicked_ = false;  // a click since take_presence() last looked
 };
 
 }  // namespace kavron

@@ -16,6 +16,7 @@ struct WebKey {
     bool is_break = false;  // Ctrl-Break: sets the latch
     Key key;                // the key value otherwise
     bool is_quit = false;   // the quit key: ends the run at once
+    bool is_click = false;  // a click on the screen: no key, a sign of a person
     bool operator==(const WebKey&) const = default;
 };
 

@@ -14,6 +14,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         std::int16_t selector, sound_flag;
         DiskFaults faults;
         bool menu = false;
+        bool attract = false;
+        double pace = 1;
     };
     const Case cases[] = {
         {{{"demo", "install"}}, 3, 1, {}},
@@ -23,6 +25,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"demo", "-4"}, {"utm_source", "mail"}}, -4, 1, {}},
         {{}, 0, 1, {}, true},
         {{{"sound", "off"}, {"faults", "2:70"}}, 0, 0, {{2, 70}}, true},
+        {{{"attract", ""}}, 0, 1, {}, true, true},
+        {{{"attract", ""}, {"attract-pace", "0.5"}, {"sound", "off"}}, 0, 0, {}, true, true, 0.5},
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");
@@ -31,6 +35,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         EXPECT_EQ(page.options->sound_flag, c.sound_flag);
         EXPECT_EQ(page.options->disk_faults, c.faults);
         EXPECT_EQ(page.options->menu, c.menu);
+        EXPECT_EQ(page.options->attract, c.attract);
+        EXPECT_EQ(page.options->attract_pace, c.pace);
         EXPECT_EQ(page.options->drive_a, "/drive-a");
         EXPECT_FALSE(page.options->headless);
         EXPECT_TRUE(page.options->trace_file.empty() && page.options->dump_file.empty() &&
@@ -48,6 +54,8 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{"demo", "games"}}, "demo: 'games' is not install, fileutil, mail, docs or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"sound", "loud"}}, "sound: 'loud' is not on, off or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"faults", "1:99"}}, "faults: code 99"},
+        {{{"attract", ""}, {"attract-pace", "fast"}}, "attract-pace: 'fast' is not a factor from 0 to 100"},
+        {{{"attract", ""}, {"demo", "docs"}}, "attract: not with demo"},
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");

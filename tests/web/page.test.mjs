@@ -201,6 +201,21 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('attract: the shows run by themselves until a click, then the menu', async () => {
+      const { context, page, errors } = await openPage('?attract&attract-pace=0.05');
+      // The menu as a person finds it after taking over (the native run takes over at 100 ms).
+      const menu = nativeRun(['--attract', '--keys', '@100:x'], '/drive-a');
+      assert.equal(menu.status, 3);
+      await page.waitForTimeout(1500);
+      assert.equal((await canvasState(page)).waits, '0', 'no key wait: the viewer presses the keys');
+      assert.notDeepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'a show runs, not the menu');
+      await page.click('#screen');
+      await reachWait(page, 1);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'the menu after the click');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('a bad parameter: one line, and the program ends with status 2', async () => {
       const { context, page } = await openPage('?demo=games');
       await reachWait(page, 'ended');

@@ -66,6 +66,32 @@ TEST_F(WebFrontEndTest, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) 
     EXPECT_EQ(front_end.key_waits(), 1);
 }
 
+// Attract mode watches a pause for a person: a key or a click ends the watch at once; a
+// click is no key, and is told once.
+TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrAClickAndAClickIsNoKey) {
+    page.arriving.push_back({1'000'000, {false, {}, false, true}});
+    front_end.watch(keyboard, 5'000'000);
+    EXPECT_EQ(clock.now_us(), 1'000'000) << "the click ended the watch";
+    EXPECT_TRUE(keyboard.empty());
+    EXPECT_TRUE(front_end.take_presence());
+    EXPECT_FALSE(front_end.take_presence()) << "told once";
+
+    page.arriving.push_back({2'000'000, {false, key_char('x')}});
+    front_end.watch(keyboard, 5'000'000);
+    EXPECT_EQ(clock.now_us(), 2'000'000);
+    EXPECT_EQ(keyboard.take(), key_char('x'));
+
+    front_end.watch(keyboard, 5'000'000);
+    EXPECT_EQ(clock.now_us(), 5'000'000) << "nobody came: the whole time";
+}
+
+TEST_F(WebFrontEndTest, AClickDuringAPauseIsNoKeyForTheShow) {
+    page.arriving.push_back({1'000, {false, {}, false, true}});
+    front_end.idle(keyboard, 2'000);
+    EXPECT_EQ(clock.now_us(), 2'000) << "the pause lasts";
+    EXPECT_TRUE(keyboard.empty());
+}
+
 TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
     page.arriving.push_back({0, {false, key_char('x')}});
     front_end.idle(keyboard, std::nullopt);
