@@ -125,22 +125,27 @@ void TerminalFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int
     wait(keyboard, until_us, WaitFor::sound);
 }
 
+bool TerminalFrontEnd::sleep_until_event(Keyboard& keyboard, std::optional<std::int64_t> wake_us, std::int64_t now_us) {
+    timespec timeout{};
+    if (wake_us) timeout = timeout_until(*wake_us, now_us);
+    pollfd fds[4] = {{session_.input_fd(), POLLIN, 0},
+                     {signals_.wake_fd(), POLLIN, 0},
+                     {session_.resize_fd(), POLLIN, 0},
+                     {wake_.fd(), POLLIN, 0}};
+    if (ppoll(fds, 4, wake_us ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
+        throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
+    if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
+    if (fds[3].revents == 0) return false;
+    wake_.drain();
+    return true;
+}
+
 void TerminalFrontEnd::hold_while_too_small(Keyboard& keyboard) {
     while (too_small()) {
         check_signals();
         std::int64_t now_us = clock_.now_us();
         deliver(decoder_.settle(now_us), keyboard);
-        std::optional<std::int64_t> wake = decoder_.deadline_us();
-        timespec timeout{};
-        if (wake) timeout = timeout_until(*wake, now_us);
-        pollfd fds[4] = {{session_.input_fd(), POLLIN, 0},
-                         {signals_.wake_fd(), POLLIN, 0},
-                         {session_.resize_fd(), POLLIN, 0},
-                         {wake_.fd(), POLLIN, 0}};
-        if (ppoll(fds, 4, wake ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
-        if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
-        if (fds[3].revents != 0) wake_.drain();  // the sound plays on meanwhile
+        sleep_until_event(keyboard, decoder_.deadline_us(), now_us);  // the sound plays on meanwhile
         check_resize();
     }
 }
@@ -165,19 +170,8 @@ void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> unti
         if (settings_.soft_blink && shown_ != nullptr && blink_off_at(now_us) != blink_off_) redraw();
 
         std::optional<std::int64_t> wake = wake_time(until_us);
-        timespec timeout{};
-        if (wake) timeout = timeout_until(*wake, now_us);
-        pollfd fds[4] = {{session_.input_fd(), POLLIN, 0},
-                         {signals_.wake_fd(), POLLIN, 0},
-                         {session_.resize_fd(), POLLIN, 0},
-                         {wake_.fd(), POLLIN, 0}};
-        if (ppoll(fds, 4, wake ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
-        if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
-        if (fds[3].revents != 0) {
-            wake_.drain();
-            if (what == WaitFor::sound && !until_us) return;  // an entry played: the caller looks again
-        }
+        if (sleep_until_event(keyboard, wake, now_us) && what == WaitFor::sound && !until_us)
+            return;  // an entry played: the caller looks again
     }
 }
 

@@ -67,6 +67,9 @@ private:
     bool blink_off_at(std::int64_t now_us) const;
     // What ends a wait besides its deadline.
     enum class WaitFor { key, sound, key_or_time };
+    // Sleeps in poll() until the program time wake_us (none: no deadline), input, a signal,
+    // a resize or the sound player's wake; reads the input. True when the player woke it.
+    bool sleep_until_event(Keyboard& keyboard, std::optional<std::int64_t> wake_us, std::int64_t now_us);
     // The wait of idle() and idle_for_sound().
     void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, WaitFor what);
     // When a wait must wake up by itself: a deadline, a pending Esc, the next blink.

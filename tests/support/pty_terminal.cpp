@@ -57,12 +57,6 @@ bool inherited(const char* entry) {
     return true;
 }
 
-int colour_index(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return -2;  // a direct colour: the program never sends one
-}
-
 }  // namespace
 
 PtyTerminal::PtyTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
@@ -214,9 +208,21 @@ int PtyTerminal::wait_exit(int timeout_ms) {
     }
 }
 
-EmulatedCell PtyTerminal::cell(int row, int column) const {
+namespace {
+
+int colour_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;  // a direct colour: the program never sends one
+}
+
+}  // namespace
+
+EmulatedCell PtyTerminal::cell(int row, int column) const { return emulated_cell(screen_, row, column); }
+
+EmulatedCell emulated_cell(VTermScreen* screen, int row, int column) {
     VTermScreenCell raw{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw);
+    vterm_screen_get_cell(screen, VTermPos{row, column}, &raw);
     EmulatedCell cell;
     cell.glyph = raw.chars[0];
     cell.foreground = colour_index(raw.fg, true);

@@ -101,6 +101,9 @@ private:
     std::string output_;
 };
 
+// The cell at row, column (from 0) of a libvterm screen.
+EmulatedCell emulated_cell(VTermScreen* screen, int row, int column);
+
 // CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
 long process_cpu_ms(pid_t pid);
 
