@@ -101,30 +101,23 @@ void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) 
     print_at(rt, row + 1, text_column, fitted(entry.takes, text_width));
 }
 
+// One line of the keys below the shows: the key in yellow, its name in white, what it does.
+void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view name, std::string_view does) {
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, row, key_column, key);
+    rt.set_colour(colour::white, background);
+    print_at(rt, row, title_column, name);
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, row, text_column, does);
+}
+
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
-    rt.set_colour(colour::yellow, background);
-    print_at(rt, 18, key_column, "S");
-    rt.set_colour(colour::white, background);
-    print_at(rt, 18, title_column, "Sound");
+    draw_key_line(rt, 18, "S", "Sound", "Tunes and wrong-key tones; S switches.");
     rt.set_colour(sound ? colour::light_green : colour::light_red, background);
     print_at(rt, 18, title_column + 6, sound ? "on " : "off");
-    rt.set_colour(colour::light_grey, background);
-    print_at(rt, 18, text_column, "Tunes and wrong-key tones; S switches.");
-
-    rt.set_colour(colour::yellow, background);
-    print_at(rt, 19, key_column, "A");
-    rt.set_colour(colour::white, background);
-    print_at(rt, 19, title_column, "Attract");
-    rt.set_colour(colour::light_grey, background);
-    print_at(rt, 19, text_column, "The shows by themselves, until a key.");
-
-    rt.set_colour(colour::yellow, background);
-    print_at(rt, 20, key_column, "Esc Q");
-    rt.set_colour(colour::white, background);
-    print_at(rt, 20, title_column, "End");
-    rt.set_colour(colour::light_grey, background);
-    print_at(rt, 20, text_column, "Leave the demonstration.");
+    draw_key_line(rt, 19, "A", "Attract", "The shows by themselves, until a key.");
+    draw_key_line(rt, 20, "Esc Q", "End", "Leave the demonstration.");
 
     rt.set_colour(colour::light_grey, background);
     print_at(rt, 21, key_column, "Drive A: is ");
