@@ -1,7 +1,7 @@
 #include "host/terminal/cell_writer.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <cstdlib>
 #include <utility>
 
 #include "pc/cp437.hpp"
@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t none = std::string::npos;
 constexpr char32_t unknown_glyph = 0xFFFF;  // a cell whose contents are not known
+// Arguments below this are kept by value; a larger one is expanded each time.
+constexpr int kept_arguments = 4096;
 
 // Where a trailing ECMA-48 attribute sequence (ESC [ digits and semicolons m) starts in
 // text, or none.
@@ -23,6 +25,88 @@ std::size_t attribute_tail(const std::string& text) {
     return start;
 }
 
+bool resets_all(const std::string& sequence) {
+    return sequence.find("\x1b[m") != none || sequence.find("\x1b[0m") != none;
+}
+
+// A pen as a number for the cache of pen changes, or -1 for colours beyond those kept.
+std::int64_t pen_key(const Pen& pen) {
+    if (pen.foreground < -2 || pen.foreground > 509 || pen.background < -2 || pen.background > 509) return -1;
+    return std::int64_t{pen.foreground + 2} | std::int64_t{pen.background + 2} << 9 | std::int64_t{pen.bold} << 18 |
+           std::int64_t{pen.underline} << 19 | std::int64_t{pen.reverse} << 20 | std::int64_t{pen.blink} << 21;
+}
+
+void append_glyph(std::string& out, const TermCell& cell) {
+    const char32_t c = cell.glyph;
+    if (cell.alternate || c < 0x80) {
+        out += static_cast<char>(c & 0xFF);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += utf8(c);
+    }
+}
+
+// The cells in the current pen first, then the others, each in row order; empty when that is
+// row order.
+std::vector<int> current_pen_first(const TermFrame& frame, const std::vector<int>& cells, const std::optional<Pen>& pen) {
+    if (!pen) return {};
+    std::vector<int> order;
+    for (int index : cells)
+        if (pen_for(frame.cells[static_cast<std::size_t>(index)], pen) == *pen) order.push_back(index);
+    if (order.empty() || order.size() == cells.size()) return {};
+    for (int index : cells)
+        if (pen_for(frame.cells[static_cast<std::size_t>(index)], pen) != *pen) order.push_back(index);
+    return order;
+}
+
+// The cells pen by pen (the current one first, then as they come; background-only cells by
+// their background), each pen's in row order.
+std::vector<int> pens_together(const TermFrame& frame, const std::vector<int>& cells, const std::optional<Pen>& pen) {
+    struct Group {
+        Pen pen;
+        bool background_only;
+        std::vector<int> cells;
+    };
+    std::vector<Group> groups;
+    if (pen) groups.push_back({*pen, false, {}});
+    for (int index : cells) {
+        const TermCell& cell = frame.cells[static_cast<std::size_t>(index)];
+        auto same = [&](const Group& g) {
+            return g.background_only == cell.background_only &&
+                   (cell.background_only ? g.pen.background == cell.pen.background : g.pen == cell.pen);
+        };
+        auto group = std::find_if(groups.begin(), groups.end(), same);
+        if (group == groups.end()) group = groups.insert(groups.end(), Group{cell.pen, cell.background_only, {}});
+        group->cells.push_back(index);
+    }
+    std::vector<int> order;
+    for (const Group& group : groups) order.insert(order.end(), group.cells.begin(), group.cells.end());
+    return order;
+}
+
+// The runs of adjacent cells of a row in reverse order, each from its left.
+std::vector<int> runs_reversed(const TermFrame& frame, const std::vector<int>& cells) {
+    std::vector<int> order;
+    order.reserve(cells.size());
+    std::size_t end = cells.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && cells[start - 1] + 1 == cells[start] && cells[start] % frame.columns != 0) --start;
+        order.insert(order.end(), cells.begin() + static_cast<std::ptrdiff_t>(start),
+                     cells.begin() + static_cast<std::ptrdiff_t>(end));
+        end = start;
+    }
+    return order;
+}
+
+}  // namespace
+
 // Appends capability strings of one pen change, joining adjacent attribute sequences
 // (ESC [ 1 m then ESC [ 3 1 m becomes ESC [ 1 ; 3 1 m).
 class PenBytes {
@@ -33,11 +117,11 @@ public:
         if (sequence.empty()) return;
         std::size_t tail = attribute_tail(sequence);
         if (tail == 0 && open_ != none && open_end_ == out_.size()) {
-            std::string params = sequence.substr(2, sequence.size() - 3);
             out_.pop_back();
             if (out_.back() == '[') out_ += '0';  // ESC [ m is ESC [ 0 m
             out_ += ';';
-            out_ += params.empty() ? "0" : params;
+            if (sequence.size() == 3) out_ += '0';
+            else out_.append(sequence, 2, sequence.size() - 3);
             out_ += 'm';
             open_end_ = out_.size();
             return;
@@ -54,194 +138,388 @@ private:
     std::size_t open_end_ = 0;
 };
 
-std::string repeated(const std::string& step, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += step;
-    return out;
-}
-
-bool resets_all(const std::string& sequence) {
-    return sequence.find("\x1b[m") != none || sequence.find("\x1b[0m") != none;
-}
-
-// Keeps the shorter way; an empty candidate is a capability that failed to expand.
-void keep_shorter(std::optional<std::string>& best, std::string candidate) {
-    if (candidate.empty()) return;
-    if (!best || candidate.size() < best->size()) best = std::move(candidate);
-}
-
-}  // namespace
-
-std::string glyph_bytes(const TermCell& cell) {
-    if (cell.alternate || cell.glyph < 0x80) return std::string(1, static_cast<char>(cell.glyph & 0xFF));
-    return utf8(cell.glyph);
-}
-
-CellWriter::CellWriter(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
-    rmul_keeps_others_ = !caps_.rmul.empty() && !resets_all(caps_.rmul) && caps_.rmul != caps_.sgr0;
-    sgr0_resets_colours_ = resets_all(caps_.sgr0);
-    sgr0_ends_set_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != none;
-}
-
-Pen CellWriter::after_reset() const {
-    Pen pen;
-    if (!sgr0_resets_colours_ && !caps_.setaf.empty()) pen.foreground = pen.background = -2;  // not known
-    return pen;
-}
-
-bool CellWriter::looks_as(const TermCell& shown, const TermCell& wanted) {
+bool looks_as(const TermCell& shown, const TermCell& wanted) {
     if (shown.glyph != wanted.glyph || shown.alternate != wanted.alternate) return false;
     if (wanted.background_only)
         return shown.pen.background == wanted.pen.background && !shown.pen.reverse && !shown.pen.underline;
     return shown.pen == wanted.pen;
 }
 
-bool CellWriter::rewritable(const TermCell& shown, const TermCell& wanted) const {
-    if (!pen_known_ || set_ != (shown.alternate ? Set::on : Set::off)) return false;
-    return looks_as(TermCell{shown.glyph, shown.alternate, pen_, false}, wanted);
-}
-
-Pen CellWriter::pen_for(const TermCell& cell) const {
-    if (!cell.background_only || !pen_known_) return cell.pen;
-    Pen pen = pen_;
+Pen pen_for(const TermCell& cell, const std::optional<Pen>& current) {
+    if (!cell.background_only || !current) return cell.pen;
+    Pen pen = *current;
     pen.background = cell.pen.background;
     pen.underline = false;
     pen.reverse = false;
     return pen;
 }
 
-void CellWriter::change_pen(const Pen& to, std::string& out) {
-    if (pen_known_ && pen_ == to) return;
-    PenBytes bytes(out);
-    bool reset = !pen_known_ || (pen_.bold && !to.bold) || (pen_.blink && !to.blink) ||
-                 (pen_.reverse && !to.reverse) || (pen_.underline && !to.underline && !rmul_keeps_others_);
-    bool to_own_colours = (to.foreground == -1 && pen_.foreground != -1) ||
-                          (to.background == -1 && pen_.background != -1);
-    if (to_own_colours && caps_.op.empty()) reset = true;
-    if (reset && !caps_.sgr0.empty()) {
-        bytes.add(caps_.sgr0);
-        pen_ = after_reset();
-        pen_known_ = true;
-        set_ = sgr0_ends_set_ ? Set::off : Set::unknown;
-    }
-    if (pen_.underline && !to.underline) bytes.add(caps_.rmul);
-    if ((to.foreground == -1 && pen_.foreground != -1) || (to.background == -1 && pen_.background != -1)) {
-        bytes.add(caps_.op);
-        pen_.foreground = pen_.background = -1;
-    }
-    if (to.bold && !pen_.bold) bytes.add(caps_.bold);
-    if (to.underline && !pen_.underline) bytes.add(caps_.smul);
-    if (to.reverse && !pen_.reverse) bytes.add(caps_.rev);
-    if (to.blink && !pen_.blink) bytes.add(caps_.blink);
-    if (to.foreground >= 0 && to.foreground != pen_.foreground) bytes.add(expand(caps_.setaf, to.foreground));
-    if (to.background >= 0 && to.background != pen_.background) bytes.add(expand(caps_.setab, to.background));
-    pen_ = to;
-    pen_known_ = true;
+std::string glyph_bytes(const TermCell& cell) {
+    std::string out;
+    append_glyph(out, cell);
+    return out;
 }
 
-void CellWriter::change_set(bool alternate, std::string& out) {
-    if (caps_.smacs.empty()) {
-        set_ = Set::off;
-        return;
-    }
-    if (alternate && set_ != Set::on) {
-        out += caps_.smacs;
-        set_ = Set::on;
-    } else if (!alternate && set_ != Set::off) {
-        out += caps_.rmacs;
-        set_ = Set::off;
-    }
+std::size_t glyph_size(const TermCell& cell) {
+    if (cell.alternate || cell.glyph < 0x80) return 1;
+    if (cell.glyph < 0x800) return 2;
+    return cell.glyph < 0x10000 ? 3 : 4;
 }
 
-std::optional<std::string> CellWriter::vertical(int from, int to) const {
-    if (from == to) return std::string();
-    std::optional<std::string> best;
-    int count = to > from ? to - from : from - to;
-    const std::string& one = to > from ? caps_.cud1 : caps_.cuu1;
-    const std::string& many = to > from ? caps_.cud : caps_.cuu;
-    if (!one.empty()) keep_shorter(best, repeated(one, count));
-    if (!many.empty()) keep_shorter(best, expand(many, count));
-    if (!caps_.vpa.empty()) keep_shorter(best, expand(caps_.vpa, to));
+// The terminal's costs.
+
+const std::string& TerminalCosts::Expansions::get(int argument) {
+    if (argument < 0 || argument >= kept_arguments) {
+        other_ = expand(capability_, argument);
+        return other_;
+    }
+    const auto at = static_cast<std::size_t>(argument);
+    if (done_.size() <= at) done_.resize(at + 1);
+    if (!done_[at]) done_[at] = expand(capability_, argument);
+    return *done_[at];
+}
+
+TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
+    rmul_keeps_others_ = !caps_.rmul.empty() && !resets_all(caps_.rmul) && caps_.rmul != caps_.sgr0;
+    sgr0_resets_colours_ = resets_all(caps_.sgr0);
+    sgr0_ends_set_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != none;
+    // In the order of Single.
+    for (const std::string* capability :
+         {&caps_.hpa, &caps_.vpa, &caps_.cuf, &caps_.cub, &caps_.cud, &caps_.cuu, &caps_.setaf, &caps_.setab})
+        single_.emplace_back(*capability);
+}
+
+const std::string& TerminalCosts::cup(int row, int column) {
+    if (row < 0 || column < 0) {
+        cup_other_ = expand(caps_.cup, row, column);
+        return cup_other_;
+    }
+    const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(row)} << 32 | static_cast<std::uint32_t>(column);
+    auto found = cup_.find(key);
+    if (found == cup_.end()) found = cup_.emplace(key, expand(caps_.cup, row, column)).first;
+    return found->second;
+}
+
+std::optional<TerminalCosts::Part> TerminalCosts::along(int from, int to, const std::string& one, Single many,
+                                                        Single absolute) {
+    const int count = std::abs(to - from);
+    std::optional<Part> best;
+    auto keep = [&](CursorMove::Part kind, std::size_t bytes) {
+        if (bytes != 0 && (!best || bytes < best->bytes)) best = Part{kind, bytes};
+    };
+    keep(CursorMove::Part::steps, one.size() * static_cast<std::size_t>(count));
+    keep(CursorMove::Part::count, single_[many].get(count).size());
+    keep(CursorMove::Part::absolute, single_[absolute].get(to).size());
     return best;
 }
 
-std::optional<CellWriter::Move> CellWriter::horizontal(const TermFrame& frame, int row, int from, int to,
-                                                       std::size_t limit) const {
-    if (from == to) return Move{};
-    std::optional<std::string> best;
-    int count = to > from ? to - from : from - to;
-    const std::string& one = to > from ? caps_.cuf1 : caps_.cub1;
-    const std::string& many = to > from ? caps_.cuf : caps_.cub;
-    if (!one.empty()) keep_shorter(best, repeated(one, count));
-    if (!many.empty()) keep_shorter(best, expand(many, count));
-    if (!caps_.hpa.empty()) keep_shorter(best, expand(caps_.hpa, to));
-    std::optional<Move> move;
-    if (best) move = Move{*best};
-    // Writing the cells in between again, when they look the same in the current pen.
-    std::size_t room = std::min(limit, best ? best->size() : limit);
-    if (to > from && static_cast<std::size_t>(count) < room) {
-        std::string over;
-        for (int column = from; column < to; ++column) {
-            const TermCell& shown = shown_.at(row, column);
-            if (!rewritable(shown, frame.at(row, column))) return move;
-            over += glyph_bytes(shown);
-            if (over.size() >= room) return move;
+std::optional<TerminalCosts::Part> TerminalCosts::vertical(int from, int to) {
+    if (from == to) return Part{};
+    return to > from ? along(from, to, caps_.cud1, cud_, vpa_) : along(from, to, caps_.cuu1, cuu_, vpa_);
+}
+
+std::optional<TerminalCosts::Part> TerminalCosts::horizontal(int from, int to) {
+    if (from == to) return Part{};
+    return to > from ? along(from, to, caps_.cuf1, cuf_, hpa_) : along(from, to, caps_.cub1, cub_, hpa_);
+}
+
+void TerminalCosts::append_along(CursorMove::Part kind, int from, int to, const std::string& one, Single many,
+                                 Single absolute, std::string& out) {
+    const int count = std::abs(to - from);
+    switch (kind) {
+        case CursorMove::Part::steps:
+            for (int i = 0; i < count; ++i) out += one;
+            break;
+        case CursorMove::Part::count: out += single_[many].get(count); break;
+        case CursorMove::Part::absolute: out += single_[absolute].get(to); break;
+        case CursorMove::Part::none:
+        case CursorMove::Part::rewrite: break;
+    }
+}
+
+void TerminalCosts::append_move(const CursorMove& move, const CursorPlace& from, int row, int column, std::string& out) {
+    switch (move.way) {
+        case CursorMove::Way::none:
+        case CursorMove::Way::wrap: return;
+        case CursorMove::Way::cup: out += cup(row, column); return;
+        case CursorMove::Way::home: out += caps_.home; return;
+        case CursorMove::Way::relative: break;
+    }
+    if (move.cr) out += caps_.cr;
+    if (row > from.row) append_along(move.vertical, from.row, row, caps_.cud1, cud_, vpa_, out);
+    if (row < from.row) append_along(move.vertical, from.row, row, caps_.cuu1, cuu_, vpa_, out);
+    const int start = rewrite_start(move, from);
+    if (column > start) append_along(move.horizontal, start, column, caps_.cuf1, cuf_, hpa_, out);
+    if (column < start) append_along(move.horizontal, start, column, caps_.cub1, cub_, hpa_, out);
+}
+
+CursorPlace TerminalCosts::after_glyph(const CursorPlace& place, int rows, int columns) const {
+    if (place.column + 1 < columns) return {CursorPlace::State::at, place.row, place.column + 1};
+    if (caps_.am && caps_.xenl) return {CursorPlace::State::pending_wrap, place.row, place.column};
+    if (caps_.am && place.row + 1 < rows) return {CursorPlace::State::at, place.row + 1, 0};
+    return {};
+}
+
+const std::string& TerminalCosts::set_change(CharacterSet from, bool alternate) const {
+    static const std::string nothing;
+    if (caps_.smacs.empty()) return nothing;
+    if (alternate && from != CharacterSet::on) return caps_.smacs;
+    if (!alternate && from != CharacterSet::off) return caps_.rmacs;
+    return nothing;
+}
+
+CharacterSet TerminalCosts::set_after(bool alternate) const {
+    return alternate && !caps_.smacs.empty() ? CharacterSet::on : CharacterSet::off;
+}
+
+Pen TerminalCosts::after_reset() const {
+    Pen pen;
+    if (!sgr0_resets_colours_ && !caps_.setaf.empty()) pen.foreground = pen.background = -2;  // not known
+    return pen;
+}
+
+bool TerminalCosts::add_changes(Pen pen, const Pen& to, PenBytes& bytes) {
+    if (pen.underline && !to.underline) bytes.add(caps_.rmul);
+    if ((to.foreground == -1 && pen.foreground != -1) || (to.background == -1 && pen.background != -1)) {
+        if (caps_.op.empty()) return false;
+        bytes.add(caps_.op);
+        pen.foreground = pen.background = -1;
+    }
+    if (to.bold && !pen.bold) bytes.add(caps_.bold);
+    if (to.underline && !pen.underline) bytes.add(caps_.smul);
+    if (to.reverse && !pen.reverse) bytes.add(caps_.rev);
+    if (to.blink && !pen.blink) bytes.add(caps_.blink);
+    if (to.foreground >= 0 && to.foreground != pen.foreground) bytes.add(setaf(to.foreground));
+    if (to.background >= 0 && to.background != pen.background) bytes.add(setab(to.background));
+    return true;
+}
+
+PenChange TerminalCosts::make_pen_change(const std::optional<Pen>& from, const Pen& to) {
+    // Without a reset only what is added can change, and underline only where rmul keeps
+    // the rest.
+    const bool direct = from && !(from->bold && !to.bold) && !(from->blink && !to.blink) &&
+                        !(from->reverse && !to.reverse) &&
+                        !(from->underline && !to.underline && !rmul_keeps_others_);
+    std::optional<PenChange> best;
+    if (direct) {
+        PenChange change;
+        PenBytes bytes(change.bytes);
+        if (add_changes(*from, to, bytes)) best = std::move(change);
+    }
+    if (!caps_.sgr0.empty()) {
+        PenChange change{{}, true};
+        PenBytes bytes(change.bytes);
+        bytes.add(caps_.sgr0);
+        if (add_changes(after_reset(), to, bytes) && (!best || change.bytes.size() < best->bytes.size()))
+            best = std::move(change);
+    }
+    if (!best) {
+        // Neither way reaches the pen (no sgr0, no op): what can be added, as far as it goes.
+        best = PenChange{};
+        PenBytes bytes(best->bytes);
+        add_changes(from.value_or(Pen{}), to, bytes);
+    }
+    return std::move(*best);
+}
+
+const PenChange& TerminalCosts::pen_change(const std::optional<Pen>& from, const Pen& to) {
+    const std::int64_t to_key = pen_key(to);
+    const std::int64_t from_key = from ? pen_key(*from) : 0;
+    if (to_key < 0 || from_key < 0) {
+        pen_other_ = make_pen_change(from, to);
+        return pen_other_;
+    }
+    const auto key = static_cast<std::uint64_t>((from ? (std::int64_t{1} << 22 | from_key) : 0) << 23 | to_key);
+    auto found = pens_.find(key);
+    if (found == pens_.end()) found = pens_.emplace(key, make_pen_change(from, to)).first;
+    return found->second;
+}
+
+// The writer.
+
+CellWriter::CellWriter(TerminalCapabilities capabilities, Order order)
+    : costs_(std::move(capabilities)), order_(order) {}
+
+void CellWriter::change_shown(int index, const TermCell& cell) {
+    TermCell& shown = shown_.cells[static_cast<std::size_t>(index)];
+    if (trying_) undo_.emplace_back(index, shown);
+    shown = cell;
+}
+
+void CellWriter::back_to(const Mark& mark) {
+    while (undo_.size() > mark.changes) {
+        shown_.cells[static_cast<std::size_t>(undo_.back().first)] = undo_.back().second;
+        undo_.pop_back();
+    }
+    cursor_ = mark.cursor;
+    pen_ = mark.pen;
+    set_ = mark.set;
+}
+
+std::optional<std::size_t> CellWriter::rewrite_bytes(const TermFrame& frame, int row, int first, int last,
+                                                     std::size_t limit) const {
+    if (!pen_) return std::nullopt;
+    std::size_t bytes = 0;
+    for (int column = first; column < last; ++column) {
+        const TermCell& shown = shown_.at(row, column);
+        if (set_ != (shown.alternate ? CharacterSet::on : CharacterSet::off)) return std::nullopt;
+        if (!looks_as(TermCell{shown.glyph, shown.alternate, *pen_, false}, frame.at(row, column))) return std::nullopt;
+        bytes += glyph_size(shown);
+        if (bytes >= limit) return std::nullopt;
+    }
+    return bytes;
+}
+
+template <bool emit>
+std::size_t CellWriter::write_cell(const TermFrame& frame, int index, std::string* out) {
+    const TermCell& wanted = frame.cells[static_cast<std::size_t>(index)];
+    if (looks_as(shown_.cells[static_cast<std::size_t>(index)], wanted)) return 0;
+    const int row = index / frame.columns, column = index % frame.columns;
+    std::size_t bytes = 0;
+    if (!cursor_.is_at(row, column)) {
+        const CursorMove move = costs_.cheapest_move(cursor_, row, column, [&](int first, std::size_t limit) {
+            return rewrite_bytes(frame, row, first, column, limit);
+        });
+        bytes += move.bytes;
+        if constexpr (emit) costs_.append_move(move, cursor_, row, column, *out);
+        if (move.horizontal == CursorMove::Part::rewrite) {
+            for (int c = TerminalCosts::rewrite_start(move, cursor_); c < column; ++c) {
+                TermCell cell = shown_.at(row, c);
+                if constexpr (emit) append_glyph(*out, cell);
+                cell.pen = *pen_;
+                change_shown(row * frame.columns + c, cell);
+            }
         }
-        move = Move{over, from};
+        cursor_ = {CursorPlace::State::at, row, column};
     }
-    return move;
+    const Pen pen = pen_for(wanted, pen_);
+    if (!pen_ || *pen_ != pen) {
+        const PenChange& change = costs_.pen_change(pen_, pen);
+        bytes += change.bytes.size();
+        if constexpr (emit) out->append(change.bytes);
+        if (change.reset) set_ = costs_.set_after_reset();
+        pen_ = pen;
+    }
+    const std::string& set = costs_.set_change(set_, wanted.alternate);
+    bytes += set.size();
+    if constexpr (emit) out->append(set);
+    set_ = costs_.set_after(wanted.alternate);
+    bytes += glyph_size(wanted);
+    if constexpr (emit) append_glyph(*out, wanted);
+    change_shown(index, TermCell{wanted.glyph, wanted.alternate, pen, false});
+    cursor_ = costs_.after_glyph(cursor_, frame.rows, frame.columns);
+    return bytes;
 }
 
-void CellWriter::move_to(const TermFrame& frame, int row, int column, std::string& out) {
-    if (cursor_ == Cursor::at && row_ == row && column_ == column) return;
-    Move best{expand(caps_.cup, row, column)};
-    if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.bytes.size()) best = {caps_.home};
-    // A relative move: a first part (cr, up or down), then one along the row.
-    auto consider = [&](const std::string& first, std::optional<std::string> down, int from_column) {
-        if (!down) return;
-        std::size_t before = first.size() + down->size();
-        if (before >= best.bytes.size()) return;
-        std::optional<Move> along = horizontal(frame, row, from_column, column, best.bytes.size() - before);
-        if (!along || before + along->bytes.size() >= best.bytes.size()) return;
-        best = {first + *down + along->bytes, along->rewrite_from};
-    };
-    if (cursor_ == Cursor::pending_wrap) {
-        if (caps_.am && row == row_ + 1 && column == 0)
-            best = {};  // the next glyph wraps there
-        else if (!caps_.cr.empty())
-            consider(caps_.cr, vertical(row_, row), 0);
-    } else if (cursor_ == Cursor::at) {
-        consider("", vertical(row_, row), column_);
-        if (!caps_.cr.empty() && column_ != 0) consider(caps_.cr, vertical(row_, row), 0);
-    }
-    out += best.bytes;
-    if (best.rewrite_from >= 0)
-        for (int c = best.rewrite_from; c < column; ++c) shown_.at(row, c).pen = pen_;
-    cursor_ = Cursor::at;
-    row_ = row;
-    column_ = column;
+std::size_t CellWriter::trial(const TermFrame& frame, const std::vector<int>& order) {
+    const Mark start = mark();
+    std::size_t bytes = 0;
+    for (int index : order) bytes += write_cell<false>(frame, index, nullptr);
+    back_to(start);
+    return bytes;
 }
 
-void CellWriter::put(const TermCell& cell, const Pen& pen, std::string& out) {
-    change_pen(pen, out);
-    change_set(cell.alternate, out);
-    out += glyph_bytes(cell);
-    shown_.at(row_, column_) = TermCell{cell.glyph, cell.alternate, pen, false};
-    if (column_ + 1 < shown_.columns) {
-        ++column_;
-    } else if (caps_.am && caps_.xenl) {
-        cursor_ = Cursor::pending_wrap;
-    } else if (caps_.am && row_ + 1 < shown_.rows) {
-        ++row_;
-        column_ = 0;
+std::size_t CellWriter::tried(const TermFrame& frame, const std::vector<int>& order) {
+    trying_ = true;
+    const std::size_t bytes = trial(frame, order);
+    trying_ = false;
+    undo_.clear();
+    return bytes;
+}
+
+void CellWriter::every_order(const TermFrame& frame, std::size_t depth, std::size_t cost) {
+    if (depth == changed_.size()) {
+        if (cost < best_cost_) {
+            best_cost_ = cost;
+            best_order_ = changed_;
+        }
+        return;
+    }
+    for (std::size_t i = depth; i < changed_.size(); ++i) {
+        std::swap(changed_[depth], changed_[i]);
+        const Mark before = mark();
+        const std::size_t step = write_cell<false>(frame, changed_[depth], nullptr);
+        // Every cell still to write costs its glyph at least.
+        std::size_t left = 0;
+        for (std::size_t j = depth + 1; j < changed_.size(); ++j) {
+            const auto at = static_cast<std::size_t>(changed_[j]);
+            if (!looks_as(shown_.cells[at], frame.cells[at])) left += glyph_size(frame.cells[at]);
+        }
+        if (cost + step + left < best_cost_) every_order(frame, depth + 1, cost + step);
+        back_to(before);
+        std::swap(changed_[depth], changed_[i]);
+    }
+}
+
+std::vector<int> CellWriter::nearest_first(const TermFrame& frame) {
+    std::vector<int> left = changed_, order;
+    order.reserve(left.size());
+    const Mark start = mark();
+    while (!left.empty()) {
+        std::size_t least = none, pick = 0;
+        for (std::size_t i = 0; i < left.size() && least != 0; ++i) {
+            const Mark before = mark();
+            const std::size_t bytes = write_cell<false>(frame, left[i], nullptr);
+            back_to(before);
+            if (bytes < least) least = bytes, pick = i;
+        }
+        write_cell<false>(frame, left[pick], nullptr);
+        order.push_back(left[pick]);
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    back_to(start);
+    return order;
+}
+
+std::size_t CellWriter::choose_order(const TermFrame& frame) {
+    best_order_ = changed_;
+    if (order_ == Order::rows || changed_.size() <= 1) return none;
+    trying_ = true;
+    if (changed_.size() <= every_order_cells) {
+        best_cost_ = none;
+        every_order(frame, 0, 0);
     } else {
-        cursor_ = Cursor::unknown;
+        best_cost_ = trial(frame, best_order_);
+        auto consider = [&](std::vector<int> order) {
+            if (order.empty()) return;
+            const std::size_t bytes = trial(frame, order);
+            if (bytes < best_cost_) {
+                best_cost_ = bytes;
+                best_order_ = std::move(order);
+            }
+        };
+        consider(current_pen_first(frame, changed_, pen_));
+        consider(pens_together(frame, changed_, pen_));
+        consider(runs_reversed(frame, changed_));
+        if (changed_.size() <= nearest_cells) consider(nearest_first(frame));
     }
+    trying_ = false;
+    undo_.clear();
+    return best_cost_;
 }
 
-void CellWriter::clear(const TermFrame& frame, std::string& out) {
+void CellWriter::collect_changed(const TermFrame& frame, const std::vector<int>* cells) {
+    changed_.clear();
+    const int count = frame.rows * frame.columns;
+    // Writing the last cell would scroll the terminal.
+    const int unwritable = costs_.capabilities().am && !costs_.capabilities().xenl ? count - 1 : -1;
+    auto note = [&](int index) {
+        if (index < 0 || index >= count || index == unwritable) return;
+        const auto at = static_cast<std::size_t>(index);
+        if (!looks_as(shown_.cells[at], frame.cells[at])) changed_.push_back(index);
+    };
+    if (cells == nullptr) {
+        for (int index = 0; index < count; ++index) note(index);
+        return;
+    }
+    for (int index : *cells) note(index);
+    if (!std::is_sorted(changed_.begin(), changed_.end())) std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+}
+
+void CellWriter::clear(const TermFrame& frame, int foreground, std::string& out) {
     int background = -1;
-    if (caps_.bce) {
+    if (costs_.capabilities().bce) {
         // The commonest background of the blank cells: the clear paints those.
         std::vector<std::pair<int, int>> counts;  // background, cells
         for (const TermCell& cell : frame.cells) {
@@ -254,41 +532,66 @@ void CellWriter::clear(const TermFrame& frame, std::string& out) {
         for (auto [colour, cells] : counts)
             if (cells > most) most = cells, background = colour;
     }
-    Pen pen;
-    bool plain = pen_known_ && !pen_.bold && !pen_.underline && !pen_.reverse && !pen_.blink;
-    pen.foreground = plain && pen_.foreground >= -1 ? pen_.foreground : -1;
-    pen.background = background;
-    change_pen(pen, out);
+    const Pen pen{foreground, background};
+    if (!pen_ || *pen_ != pen) {
+        const PenChange& change = costs_.pen_change(pen_, pen);
+        out += change.bytes;
+        if (change.reset) set_ = costs_.set_after_reset();
+        pen_ = pen;
+    }
     shown_ = TermFrame(frame.rows, frame.columns, TermCell{U' ', false, Pen{-1, background}, false});
-    if (caps_.clear.empty()) {
+    if (costs_.capabilities().clear.empty()) {
         for (TermCell& cell : shown_.cells) cell.glyph = unknown_glyph;  // unknown: every cell is written
-        cursor_ = Cursor::unknown;
+        cursor_ = {};
     } else {
-        out += caps_.clear;
-        cursor_ = Cursor::at;
-        row_ = column_ = 0;
+        out += costs_.capabilities().clear;
+        cursor_ = {CursorPlace::State::at, 0, 0};
     }
     valid_ = true;
 }
 
-void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<bool>* rows) {
-    if (frame.rows <= 0 || frame.columns <= 0) return;
-    if (!valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns) {
-        clear(frame, out);
-        rows = nullptr;
-    }
-    bool last_cell_scrolls = caps_.am && !caps_.xenl;
-    for (int row = 0; row < frame.rows; ++row) {
-        if (rows != nullptr && (static_cast<std::size_t>(row) >= rows->size() || !(*rows)[static_cast<std::size_t>(row)]))
-            continue;
-        for (int column = 0; column < frame.columns; ++column) {
-            const TermCell& wanted = frame.at(row, column);
-            if (looks_as(shown_.at(row, column), wanted)) continue;
-            if (last_cell_scrolls && row == frame.rows - 1 && column == frame.columns - 1) continue;
-            move_to(frame, row, column, out);
-            put(wanted, pen_for(wanted), out);
+void CellWriter::write_fresh(const TermFrame& frame, std::string& out) {
+    // The clear keeps a plain pen's foreground; or it takes the first cell's, when that is cheaper.
+    const bool plain = pen_ && !pen_->bold && !pen_->underline && !pen_->reverse && !pen_->blink;
+    const int kept = plain && pen_->foreground >= -1 ? pen_->foreground : -1;
+    const Mark before = mark();
+    std::string head;
+    clear(frame, kept, head);
+    collect_changed(frame, nullptr);
+    std::size_t bytes = choose_order(frame);
+    if (order_ == Order::cheapest && !best_order_.empty()) {
+        if (bytes == none) bytes = tried(frame, best_order_);
+        bytes += head.size();
+        const TermCell& first = frame.cells[static_cast<std::size_t>(best_order_.front())];
+        if (!first.background_only && first.pen.foreground >= -1 && first.pen.foreground != kept) {
+            const std::vector<int> order = best_order_;
+            back_to(before);
+            std::string other;
+            clear(frame, first.pen.foreground, other);
+            const bool cheaper = other.size() + tried(frame, order) < bytes;
+            if (!cheaper) {
+                back_to(before);
+                other.clear();
+                clear(frame, kept, other);
+            }
+            head = std::move(other);
+            best_order_ = order;
         }
     }
+    out += head;
+    for (int index : best_order_) write_cell<true>(frame, index, &out);
+}
+
+void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells) {
+    if (frame.rows <= 0 || frame.columns <= 0) return;
+    if (!valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns) {
+        write_fresh(frame, out);
+        return;
+    }
+    collect_changed(frame, cells);
+    if (changed_.empty()) return;
+    choose_order(frame);
+    for (int index : best_order_) write_cell<true>(frame, index, &out);
 }
 
 }  // namespace kavron

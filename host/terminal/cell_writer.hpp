@@ -1,11 +1,14 @@
 #pragma once
 // Turns what the terminal shows into what it should show in few bytes: only the cells that
-// differ, the cheapest cursor movement the terminal offers (none when the cursor already
-// stands there; else cup, hpa/vpa, cuf/cub/cud/cuu with a count or one step at a time, cr,
-// a line feed, or writing over a short run of cells that stay as they are), and the pen
-// changed by what differs (a reset only where an attribute must go). It remembers the
-// terminal's cells, cursor and pen between frames and never resets at a frame's end.
-// Pure: capability strings in, bytes out; no terminal.
+// differ, in the cheapest order found (the cells of the pen already set first, row order,
+// its reverse, pens together, the nearest cell next; every order when a frame changes few
+// cells), the cheapest cursor movement the terminal offers (none when the cursor already
+// stands there; else cup, hpa/vpa, cuf/cub/cud/cuu with a count or one step at a time, cr, a
+// line feed, or writing over a short run of cells that stay as they are), and the shorter
+// pen change, through a reset or by what differs. It remembers the terminal's cells, cursor
+// and pen between frames and never resets at a frame's end. Pure: capability strings in,
+// bytes out; no terminal. Each capability string is expanded once per argument and each pen
+// change made once, however many orders and moves are weighed.
 //
 // Assumes output without post-processing (a line feed only moves down) and single-width
 // glyphs. Escape sequences are only those of the capabilities, with one liberty: adjacent
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/terminal/terminfo.hpp"
@@ -21,7 +25,7 @@
 namespace kavron {
 
 // The attributes a cell is written with; colours are terminal colour numbers, -1 the
-// terminal's own.
+// terminal's own (-2: not known, after a reset that keeps the colours).
 struct Pen {
     int foreground = -1;
     int background = -1;
@@ -58,69 +62,244 @@ struct TermFrame {
     const TermCell& at(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
 };
 
-class CellWriter {
-public:
-    explicit CellWriter(TerminalCapabilities capabilities);
+// Where the terminal's cursor is.
+struct CursorPlace {
+    enum class State : std::uint8_t { unknown, at, pending_wrap };  // pending_wrap: after the row's last column
+    State state = State::unknown;
+    int row = 0, column = 0;
 
-    // Nothing on the terminal can be trusted (taken over, resized, handed back and taken
-    // again): the next frame clears it first.
-    void forget() {
-        valid_ = false;
-        pen_known_ = false;
-        set_ = Set::unknown;
-        cursor_ = Cursor::unknown;
-    }
-    // Appends the bytes that make the terminal show frame (0-based rows and columns). With
-    // rows given, the other rows are known to be as the last frame had them.
-    void write(const TermFrame& frame, std::string& out, const std::vector<bool>* rows = nullptr);
+    bool is_at(int row_, int column_) const { return state == State::at && row == row_ && column == column_; }
+};
+
+// The line-drawing set: on, off, or not known (after a reset that may end it).
+enum class CharacterSet : std::uint8_t { off, on, unknown };
+
+// One way of moving the cursor and its length: an absolute move, the wrap that the next glyph
+// makes, or a relative one of up to three parts (a return, a vertical part, a horizontal one).
+struct CursorMove {
+    enum class Way : std::uint8_t { none, cup, home, wrap, relative };
+    // steps: the one-step capability repeated; count: the one with a count; absolute: vpa or
+    // hpa; rewrite: the cells in between written again as they are.
+    enum class Part : std::uint8_t { none, steps, count, absolute, rewrite };
+    Way way = Way::none;
+    bool cr = false;
+    Part vertical = Part::none;
+    Part horizontal = Part::none;
+    std::size_t bytes = 0;
+};
+
+// A pen change's bytes; reset when it goes through sgr0.
+struct PenChange {
+    std::string bytes;
+    bool reset = false;
+};
+
+// True when a cell shown looks as the cell wanted.
+bool looks_as(const TermCell& shown, const TermCell& wanted);
+// The pen a cell is written with: its own, or for a background-only cell the current one
+// (when known) with that background.
+Pen pen_for(const TermCell& cell, const std::optional<Pen>& current);
+// Bytes of a glyph as the writer sends it, and their number.
+std::string glyph_bytes(const TermCell& cell);
+std::size_t glyph_size(const TermCell& cell);
+
+class PenBytes;
+
+// What cursor moves, pen changes and the line-drawing set cost on one terminal, each
+// capability string expanded once per argument and each pen change made once.
+class TerminalCosts {
+public:
+    explicit TerminalCosts(TerminalCapabilities capabilities);
+
+    const TerminalCapabilities& capabilities() const { return caps_; }
+
+    // The cheapest move from `from` to row, column (not where the cursor is). rewrite(first,
+    // limit) gives the bytes of writing the cells first..column-1 of the row again as they
+    // are, or std::nullopt when one would not look the same or the bytes would reach limit.
+    template <typename Rewrite>
+    CursorMove cheapest_move(const CursorPlace& from, int row, int column, Rewrite&& rewrite);
+    // Appends a move's bytes but for the rewritten cells, which the caller writes after them
+    // from the column the move's horizontal part starts at (rewrite_start).
+    void append_move(const CursorMove& move, const CursorPlace& from, int row, int column, std::string& out);
+    static int rewrite_start(const CursorMove& move, const CursorPlace& from) { return move.cr ? 0 : from.column; }
+    // Where the cursor is after a glyph written at place on a terminal of rows x columns.
+    CursorPlace after_glyph(const CursorPlace& place, int rows, int columns) const;
+
+    // The shorter change from pen `from` (none: not known) to `to`.
+    const PenChange& pen_change(const std::optional<Pen>& from, const Pen& to);
+    // The line-drawing set after a pen change through sgr0.
+    CharacterSet set_after_reset() const { return sgr0_ends_set_ ? CharacterSet::off : CharacterSet::unknown; }
+    // What switching the set to alternate takes ("" when nothing), and the set after it.
+    const std::string& set_change(CharacterSet from, bool alternate) const;
+    CharacterSet set_after(bool alternate) const;
+
+    // Capability strings with their arguments, expanded the first time they are asked for
+    // ("" when the terminal lacks one or it fails to expand).
+    const std::string& cup(int row, int column);
+    const std::string& hpa(int column) { return single_[hpa_].get(column); }
+    const std::string& vpa(int row) { return single_[vpa_].get(row); }
+    const std::string& setaf(int colour) { return single_[setaf_].get(colour); }
+    const std::string& setab(int colour) { return single_[setab_].get(colour); }
 
 private:
-    enum class Cursor { unknown, at, pending_wrap };  // pending_wrap: after the last column
-    enum class Set { off, on, unknown };              // the line-drawing set
-    struct Move {
-        std::string bytes;
-        int rewrite_from = -1;  // the move ends by writing cells rewrite_from.. of the row
-    };
+    // The expansions of a capability with one argument.
+    class Expansions {
+    public:
+        explicit Expansions(const std::string& capability) : capability_(capability) {}
+        const std::string& get(int argument);
 
-    // Clears the terminal in the frame's commonest background and takes its size.
-    void clear(const TermFrame& frame, std::string& out);
-    // The cursor to row, column by the cheapest way.
-    void move_to(const TermFrame& frame, int row, int column, std::string& out);
-    // Cheapest vertical and horizontal parts of a move ("" when none is needed), when the
-    // terminal has a way; a horizontal one may write the cells in between again, within
-    // limit bytes.
-    std::optional<std::string> vertical(int from, int to) const;
-    std::optional<Move> horizontal(const TermFrame& frame, int row, int from, int to, std::size_t limit) const;
-    // The pen the cell is written with: its own, or for a background-only cell the current
-    // one with that background.
-    Pen pen_for(const TermCell& cell) const;
-    // Changes the terminal's pen.
-    void change_pen(const Pen& to, std::string& out);
-    void change_set(bool alternate, std::string& out);
-    // Writes one cell's glyph at the cursor and moves the cursor on.
-    void put(const TermCell& cell, const Pen& pen, std::string& out);
-    // True when a cell written with the current pen and set would look as wanted.
-    bool rewritable(const TermCell& shown, const TermCell& wanted) const;
-    // True when a cell shown looks as the cell wanted.
-    static bool looks_as(const TermCell& shown, const TermCell& wanted);
-    // The pen after sgr0.
+    private:
+        std::string capability_;
+        std::vector<std::optional<std::string>> done_;  // by argument
+        std::string other_;                             // an argument too large to keep
+    };
+    enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, singles };
+    // One part of a relative move: its kind and bytes.
+    struct Part {
+        CursorMove::Part kind = CursorMove::Part::none;
+        std::size_t bytes = 0;
+    };
+    // The cheapest vertical or horizontal part (kind none and no bytes when from is to);
+    // std::nullopt when the terminal has no way.
+    std::optional<Part> vertical(int from, int to);
+    std::optional<Part> horizontal(int from, int to);
+    std::optional<Part> along(int from, int to, const std::string& one, Single many, Single absolute);
+    void append_along(CursorMove::Part kind, int from, int to, const std::string& one, Single many, Single absolute,
+                      std::string& out);
+    PenChange make_pen_change(const std::optional<Pen>& from, const Pen& to);
+    // Adds what takes pen to `to` without a reset; false when that cannot reach it.
+    bool add_changes(Pen pen, const Pen& to, PenBytes& bytes);
     Pen after_reset() const;
+    std::string expand_once(const std::string& capability, int first, int second = 0) const;
 
     TerminalCapabilities caps_;
     bool rmul_keeps_others_ = false;  // rmul ends underline only (on some terminals it resets all)
     bool sgr0_resets_colours_ = false;
     bool sgr0_ends_set_ = false;
-
-    bool valid_ = false;
-    TermFrame shown_;
-    Cursor cursor_ = Cursor::unknown;
-    int row_ = 0, column_ = 0;
-    bool pen_known_ = false;
-    Pen pen_;
-    Set set_ = Set::unknown;
+    std::vector<Expansions> single_;
+    std::unordered_map<std::uint64_t, std::string> cup_;
+    std::string cup_other_;
+    std::unordered_map<std::uint64_t, PenChange> pens_;
+    PenChange pen_other_;
 };
 
-// Bytes of a glyph as the writer sends it.
-std::string glyph_bytes(const TermCell& cell);
+class CellWriter {
+public:
+    // The order of a frame's cells: the cheapest found, or row by row as they stand (the
+    // reference the cheapest order is held to).
+    enum class Order { cheapest, rows };
+
+    explicit CellWriter(TerminalCapabilities capabilities, Order order = Order::cheapest);
+
+    // Nothing on the terminal can be trusted (taken over, resized, handed back and taken
+    // again): the next frame clears it first.
+    void forget() {
+        valid_ = false;
+        pen_.reset();
+        set_ = CharacterSet::unknown;
+        cursor_ = {};
+    }
+    // Appends the bytes that make the terminal show frame (0-based rows and columns). With
+    // cells given (indexes into frame.cells), the others are known to be as the last frame
+    // had them.
+    void write(const TermFrame& frame, std::string& out, const std::vector<int>* cells = nullptr);
+
+    // What the writer knows of the terminal.
+    const CursorPlace& cursor() const { return cursor_; }
+    const std::optional<Pen>& pen() const { return pen_; }
+    CharacterSet character_set() const { return set_; }
+    TerminalCosts& costs() { return costs_; }
+
+    // Frames with at most this many changed cells are written in the cheapest of all orders.
+    static constexpr std::size_t every_order_cells = 6;
+    // ... with at most this many, the nearest cell next is among the orders weighed.
+    static constexpr std::size_t nearest_cells = 48;
+
+private:
+    // What a trial changes, to be undone: the cursor, pen and set, and the cells' old looks.
+    struct Mark {
+        CursorPlace cursor;
+        std::optional<Pen> pen;
+        CharacterSet set;
+        std::size_t changes;
+    };
+
+    // Clears the terminal in the frame's commonest background with a pen of that background
+    // and the foreground given, and takes its size.
+    void clear(const TermFrame& frame, int foreground, std::string& out);
+    // A fresh terminal: cleared, then every cell written, with the start pen that costs least.
+    void write_fresh(const TermFrame& frame, std::string& out);
+    // The cells of the frame that do not look as wanted (from cells, or all), row by row.
+    void collect_changed(const TermFrame& frame, const std::vector<int>* cells);
+    // Chooses the order of changed_ to write in (best_order_); its cost in bytes, or npos when
+    // there was nothing to choose and no trial.
+    std::size_t choose_order(const TermFrame& frame);
+    // Writes one cell: the move there, the pen, the set, the glyph. Its bytes; appended to
+    // out when emit. A cell that already looks right costs nothing.
+    template <bool emit>
+    std::size_t write_cell(const TermFrame& frame, int index, std::string* out);
+    // The bytes of writing the row's cells first..last-1 again in the current pen and set, or
+    // std::nullopt when one would not look right or they reach limit.
+    std::optional<std::size_t> rewrite_bytes(const TermFrame& frame, int row, int first, int last, std::size_t limit) const;
+    // The bytes the cells take in that order, the writer left as it was; tried() outside a
+    // search.
+    std::size_t trial(const TermFrame& frame, const std::vector<int>& order);
+    std::size_t tried(const TermFrame& frame, const std::vector<int>& order);
+    // The cheapest of every order of changed_[depth..] after the cost so far: best_cost_ and
+    // best_order_ hold the cheapest found.
+    void every_order(const TermFrame& frame, std::size_t depth, std::size_t cost);
+    // The nearest cell next, each time: the cell written next costs least.
+    std::vector<int> nearest_first(const TermFrame& frame);
+    Mark mark() const { return {cursor_, pen_, set_, undo_.size()}; }
+    void back_to(const Mark& mark);
+    void change_shown(int index, const TermCell& cell);
+
+    TerminalCosts costs_;
+    Order order_;
+    bool valid_ = false;
+    TermFrame shown_;
+    CursorPlace cursor_;
+    std::optional<Pen> pen_;
+    CharacterSet set_ = CharacterSet::unknown;
+    // Scratch of one frame, kept for its memory.
+    std::vector<int> changed_;
+    std::vector<std::pair<int, TermCell>> undo_;
+    bool trying_ = false;  // cell changes are noted in undo_
+    std::vector<int> best_order_;
+    std::size_t best_cost_ = 0;
+};
+
+template <typename Rewrite>
+CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int column, Rewrite&& rewrite) {
+    CursorMove best{CursorMove::Way::cup, false, CursorMove::Part::none, CursorMove::Part::none, cup(row, column).size()};
+    if (best.bytes == 0) best.bytes = std::string::npos;
+    if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.bytes)
+        best = {CursorMove::Way::home, false, CursorMove::Part::none, CursorMove::Part::none, caps_.home.size()};
+    // A relative move: a first part (cr or nothing, then up or down), then one along the row.
+    auto consider = [&](bool cr, int from_row, int from_column) {
+        std::optional<Part> down = vertical(from_row, row);
+        if (!down) return;
+        std::size_t before = (cr ? caps_.cr.size() : 0) + down->bytes;
+        if (before >= best.bytes) return;
+        std::optional<Part> across = horizontal(from_column, column);
+        std::size_t limit = best.bytes - before;
+        if (across && across->bytes < limit) limit = across->bytes;
+        // Writing the cells in between again, when they look the same in the current pen.
+        if (column > from_column && static_cast<std::size_t>(column - from_column) < limit)
+            if (std::optional<std::size_t> over = rewrite(from_column, limit)) across = Part{CursorMove::Part::rewrite, *over};
+        if (!across || before + across->bytes >= best.bytes) return;
+        best = {CursorMove::Way::relative, cr, down->kind, across->kind, before + across->bytes};
+    };
+    if (from.state == CursorPlace::State::pending_wrap) {
+        if (caps_.am && row == from.row + 1 && column == 0)
+            return {CursorMove::Way::wrap, false, CursorMove::Part::none, CursorMove::Part::none, 0};
+        if (!caps_.cr.empty()) consider(true, from.row, 0);
+    } else if (from.state == CursorPlace::State::at) {
+        consider(false, from.row, from.column);
+        if (!caps_.cr.empty() && from.column != 0) consider(true, from.row, 0);
+    }
+    if (best.bytes == std::string::npos) best.bytes = 0;  // no cup: nothing places the cursor
+    return best;
+}
 
 }  // namespace kavron

@@ -1,5 +1,6 @@
 #include "host/terminal/renderer.hpp"
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <utility>
@@ -112,20 +113,24 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     int top = (rows - screen_rows) / 2;
     int left = (columns - screen_columns) / 2;
     bool phase_changed = soft_off != drawn_soft_off_;
-    changed_rows_.assign(static_cast<std::size_t>(rows), false);
-    bool any = false;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(screen_bytes); i += 2) {
-        std::uint8_t character = memory[i], attribute = memory[i + 1];
-        bool blinking = (attribute & 0x80) != 0;
-        if (character == drawn_[i] && attribute == drawn_[i + 1] && !(phase_changed && blinking)) continue;
-        int row = static_cast<int>(i / 160), column = static_cast<int>(i % 160) / 2;
-        frame_.at(top + row, left + column) = cell_of(character, attribute, soft_off);
-        changed_rows_[static_cast<std::size_t>(top + row)] = true;
-        any = true;
+    changed_cells_.clear();
+    constexpr std::size_t row_bytes = 2 * screen_columns;
+    for (int row = 0; row < screen_rows; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row) * row_bytes;
+        // Most rows stay as they were: one comparison each.
+        if (!phase_changed && std::memcmp(&memory[start], &drawn_[start], row_bytes) == 0) continue;
+        for (std::size_t i = start; i < start + row_bytes; i += 2) {
+            std::uint8_t character = memory[i], attribute = memory[i + 1];
+            bool blinking = (attribute & 0x80) != 0;
+            if (character == drawn_[i] && attribute == drawn_[i + 1] && !(phase_changed && blinking)) continue;
+            int column = static_cast<int>(i - start) / 2;
+            frame_.at(top + row, left + column) = cell_of(character, attribute, soft_off);
+            changed_cells_.push_back((top + row) * columns + left + column);
+        }
+        std::memcpy(&drawn_[start], &memory[start], row_bytes);
     }
-    drawn_ = memory;
     drawn_soft_off_ = soft_off;
-    if (any) writer_.write(frame_, out, &changed_rows_);
+    if (!changed_cells_.empty()) writer_.write(frame_, out, &changed_cells_);
 }
 
 }  // namespace kavron

@@ -59,7 +59,7 @@ private:
     bool frame_valid_ = false;
     TextMemory drawn_{};
     bool drawn_soft_off_ = false;
-    std::vector<bool> changed_rows_;
+    std::vector<int> changed_cells_;  // indexes into frame_.cells
 };
 
 }  // namespace kavron

@@ -1,6 +1,6 @@
 // The cell writer's choices, byte for byte, without a terminal: a picture is drawn, then
 // cells are added to it, and the bytes of that second frame are compared with the
-// shortest the terminal's capabilities allow.
+// shortest the terminal's capabilities allow, in the cheapest order of the cells.
 
 #include <gtest/gtest.h>
 
@@ -131,8 +131,8 @@ const Pen underlined{231, black, false, true};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Writer,
     ::testing::Values(
-        Case{"FirstFrameClearsInTheCommonestBackgroundOnce", xterm_256(), {}, {{0, 0, U"AB"}},
-             "\x1b(B\x1b[0;48;5;16m\x1b[H\x1b[2J\x1b[38;5;231mAB"},
+        Case{"FirstFrameClearsInTheCommonestBackgroundWithTheFirstCellsPen", xterm_256(), {}, {{0, 0, U"AB"}},
+             "\x1b(B\x1b[0;38;5;231;48;5;16m\x1b[H\x1b[2JAB"},
         Case{"NothingChangedWritesNothing", xterm_256(), {{1, 5, U"A"}}, {{1, 5, U"A"}}, ""},
         Case{"TheNextCellNeedsNoMove", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"B"}}, "B"},
         Case{"OnlyTheForegroundChanges", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"B", red}}, "\x1b[38;5;124mB"},
@@ -140,8 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BackFarToAColumn", xterm_256(), {{1, 15, U"A"}}, {{1, 5, U"B"}}, "\x1b[6GB"},
         Case{"ReturnAndWriteOverTwoBlanks", xterm_256(), {{1, 10, U"A"}}, {{1, 2, U"B"}}, "\r  B"},
         Case{"OverTwoBlanksRatherThanACount", xterm_256(), {{1, 5, U"A"}}, {{1, 8, U"B"}}, "  B"},
-        Case{"NotOverCellsOfAnotherColour", xterm_256(), {{1, 6, U"xx", red}}, {{1, 5, U"A"}, {1, 8, U"B"}},
-             "\b\b\b\x1b[38;5;231mA\x1b[2CB"},
+        Case{"NotOverCellsOfAnotherColour", xterm_256(), {{1, 6, U"xx", red}, {1, 12, U"z", red}},
+             {{1, 5, U"A"}, {1, 8, U"B"}}, "\x1b[8D\x1b[38;5;231mA\x1b[2CB"},
+        // Where the order matters: the cell under the cursor, or the one in the pen already set.
+        Case{"TheCellUnderTheCursorFirstThenBack", xterm_256(), {{1, 6, U"xx", red}}, {{1, 5, U"A"}, {1, 8, U"B"}},
+             "\x1b[38;5;231mB\b\b\b\bA"},
+        Case{"TwoPensTheOneSetFirst", xterm_256(), {{1, 4, U"A"}}, {{1, 8, U"B", red}, {1, 9, U"C"}},
+             "\x1b[4CC\b\b\x1b[38;5;124mB"},
+        Case{"TwoPensTheOneSetFirstThoughFartherOn", xterm_256(), {{1, 4, U"A", red}}, {{1, 5, U"B"}, {1, 9, U"C", red}},
+             "\x1b[4CC\x1b[5D\x1b[38;5;231mB"},
+        Case{"TwoPensOfManyCellsEachPenOnce", xterm_256(), {{1, 0, U"A"}},
+             {{1, 2, U"r", red}, {1, 4, U"w"}, {1, 6, U"r", red}, {1, 8, U"w"}, {1, 10, U"r", red}, {1, 12, U"w"},
+              {1, 14, U"r", red}},
+             "\x1b[3Cw\x1b[3Cw\x1b[3Cw \x1b[38;5;124mr\x1b[3Gr\x1b[3Cr\x1b[3Cr"},
         Case{"ForwardFarByCount", xterm_256(), {{1, 2, U"A"}}, {{1, 15, U"B"}}, "\x1b[12CB"},
         Case{"DownByLineFeeds", xterm_256(), {{0, 2, U"A"}}, {{2, 3, U"B"}}, "\n\nB"},
         Case{"NextRowsStartByReturnAndLineFeed", xterm_256(), {{0, 2, U"A"}}, {{1, 0, U"B"}}, "\r\nB"},
@@ -155,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b[24mB"},
         Case{"AddedAttributesAndColoursInOneSequence", xterm_256(), {{1, 5, U"A"}},
              {{1, 6, U"B", Pen{1, 4, true, true}}}, "\x1b[1;4;31;44mB"},
+        Case{"TheTerminalsOwnColoursByTheShorterReset", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"B", Pen{}}},
+             "\x1b(B\x1b[mB"},
         Case{"BlankCellsKeepThePensForeground", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U" ", Pen{-1, 19}}},
              "\x1b[48;5;19m "},
         Case{"LineDrawingSetOnAndOff", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"q", white, true}, {1, 7, U"x"}},
@@ -167,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
              false},
         Case{"Vt100DroppingUnderlineResets", vt100(), {{1, 5, U"A", Pen{-1, -1, false, true}}},
              {{1, 6, U"B", Pen{-1, -1, true}}}, "\x1b[m\x0f\x1b[1mB", false},
+        Case{"Vt100AResetEndsTheLineDrawingSet", vt100(), {{1, 5, U"q", Pen{-1, -1, true}, true}},
+             {{1, 6, U"q", Pen{}, true}}, "\x1b[m\x0f\x0eq", false},
         Case{"TheLastCellIsLeftWhereWritingItWouldScroll", wraps_at_once(), {{0, 0, U"A", Pen{}}},
              {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

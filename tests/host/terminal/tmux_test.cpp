@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -175,7 +176,8 @@ TEST(Tmux, PictureMatchesTheHeadlessDumpAndKeysArrive) {
         testing::end_reason_of([&] { testing::scene_named("picture")(model.computer); });
         EXPECT_EQ(lines_of(tmux.capture()), lines_of(screen_text(model.display)));
         std::string coloured = tmux.capture(true);
-        EXPECT_NE(coloured.find("38;5;130mBrown"), std::string::npos) << "brown is entry 130";
+        // The blank before the word may be written in its pen too: only its background shows.
+        EXPECT_TRUE(std::regex_search(coloured, std::regex("38;5;130m *Brown"))) << "brown is entry 130";
 
         tmux.send_keys({"x"});
         EXPECT_TRUE(tmux.wait_for(testing::second_title)) << tmux.capture();

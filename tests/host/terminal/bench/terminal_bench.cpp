@@ -1,12 +1,24 @@
-// Bytes the terminal front end writes, measured on a pseudo-terminal of 80x25 whose output
-// goes into libvterm; beside it the same show inside tmux, counting what tmux writes to its
-// own outer terminal. Not a test: it prints figures (scripts/bench runs it).
-//   kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]
+// Figures of the terminal front end (not a test; scripts/bench runs it):
+// - the bytes it writes, on a pseudo-terminal of 80x25 whose output goes into libvterm, for
+//   each terminal type asked for; beside them the same show inside tmux (what tmux writes to
+//   its own outer terminal) and the optimum, the fewest bytes any order of each picture's
+//   cells and any pens could take (an exact search over the same pictures, in this process);
+// - the first picture of each show as the writer draws it, in this process;
+// - the start-up of a headless run against `tmux -V`, side by side;
+// - the memory of a silent terminal run, and whether it maps SDL2;
+// - what a headless --record run costs a pass of the Install animation against a bare one.
+//   kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]... [--in-process]
+// --in-process: only the figures made in this process (the writer's bytes, the optimum).
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/terminal/bench/optimum.hpp"
+#include "tests/host/terminal/bench/writer_figures.hpp"
 #include "tests/support/pty_terminal.hpp"
 
 namespace {
@@ -88,11 +102,46 @@ PassFigures measure_passes(PtyTerminal& t, int passes, pid_t demo_pid) {
     return figures;
 }
 
+// What the program has mapped and how much memory it holds, from /proc.
+struct Memory {
+    bool ok = false;
+    long rss_kb = 0;
+    long peak_kb = 0;
+    int libraries = 0;       // shared objects mapped
+    int sdl_libraries = 0;   // ... of them SDL2's
+};
+
+Memory memory_of(pid_t pid) {
+    Memory memory;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        long kb = 0;
+        fields >> name >> kb;
+        if (name == "VmRSS:") memory.rss_kb = kb, memory.ok = true;
+        if (name == "VmHWM:") memory.peak_kb = kb;
+    }
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(maps, line);) {
+        auto slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+        std::string path = line.substr(slash);
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        ++memory.libraries;
+        if (path.find("libSDL2") != std::string::npos) ++memory.sdl_libraries;
+    }
+    return memory;
+}
+
 struct Run {
     std::string label;
     std::optional<PassFigures> install;
     std::optional<std::size_t> docs_frame_bytes;
     long docs_wait_cpu_ms = -1;
+    Memory memory;  // at the documentation page's wait
 };
 
 std::vector<std::string> demo_command(const std::string& exe, const std::string& demo) {
@@ -118,11 +167,12 @@ void measure_docs(PtyTerminal& t, Run& run, pid_t demo_pid) {
         long before = kavron::testing::process_cpu_ms(demo_pid);
         t.pump(2000);
         run.docs_wait_cpu_ms = kavron::testing::process_cpu_ms(demo_pid) - before;
+        run.memory = memory_of(demo_pid);
     }
 }
 
 Run measure_direct(const std::string& exe, const std::string& term, int passes) {
-    Run run{"kavron-demo", {}, {}, -1};
+    Run run{"kavron-demo", {}, {}, -1, {}};
     {
         PtyTerminal t(rows, columns);
         t.start(demo_command(exe, "install"), environment(term));
@@ -142,7 +192,7 @@ Run measure_direct(const std::string& exe, const std::string& term, int passes) 
 
 // The same shows in a tmux pane of 80x25 (no status line), tmux itself on the pty.
 Run measure_tmux(const std::string& tmux, const std::string& exe, const std::string& term, int passes) {
-    Run run{"tmux", {}, {}, -1};
+    Run run{"tmux", {}, {}, -1, {}};
     std::string socket = "kavron-bench-" + std::to_string(getpid());
     std::filesystem::path config = std::filesystem::temp_directory_path() / (socket + ".conf");
     {
@@ -178,59 +228,199 @@ Run measure_tmux(const std::string& tmux, const std::string& exe, const std::str
 
 void print(const Run& run, int passes) {
     if (run.install && run.install->ok) {
-        std::printf("%-12s Install: %8.1f bytes/pass over %d passes", run.label.c_str(), run.install->bytes_per_pass,
+        std::printf("  %-12s Install: %8.1f bytes/pass over %d passes", run.label.c_str(), run.install->bytes_per_pass,
                     passes);
         if (run.install->cpu_ms >= 0)
             std::printf(", CPU %ld ms in %.1f s (%.2f%% of a core)", run.install->cpu_ms, run.install->seconds,
                         100.0 * static_cast<double>(run.install->cpu_ms) / (1000.0 * run.install->seconds));
         std::printf("\n");
     } else {
-        std::printf("%-12s Install: not measured (the animation did not show)\n", run.label.c_str());
+        std::printf("  %-12s Install: not measured (the animation did not show)\n", run.label.c_str());
     }
     if (run.docs_frame_bytes) {
-        std::printf("%-12s Documentation page, first full frame: %zu bytes", run.label.c_str(), *run.docs_frame_bytes);
+        std::printf("  %-12s Documentation page, first full frame: %zu bytes", run.label.c_str(), *run.docs_frame_bytes);
         if (run.docs_wait_cpu_ms >= 0) std::printf(", CPU at its wait %ld ms in 2 s", run.docs_wait_cpu_ms);
         std::printf("\n");
     } else {
-        std::printf("%-12s Documentation page: not measured\n", run.label.c_str());
+        std::printf("  %-12s Documentation page: not measured\n", run.label.c_str());
     }
+}
+
+// One run of a command, its output thrown away: wall seconds, and CPU seconds of the child.
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+Timing time_run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return {};
+    Timing timing;
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    timing.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return timing;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A headless run to its first wait against `tmux -V`, in turn, 41 runs each after a warm-up.
+void print_startup(const std::string& exe, const std::string& tmux) {
+    const std::vector<std::string> ours = {exe, "--headless", "--demo", "docs", "--keys", ""};
+    const std::vector<std::string> theirs = {tmux, "-V"};
+    std::vector<double> ours_wall, theirs_wall, ratios;
+    time_run(ours);
+    time_run(theirs);
+    for (int i = 0; i < 41; ++i) {
+        Timing a = time_run(ours), b = time_run(theirs);
+        if (a.wall < 0 || b.wall <= 0) continue;
+        ours_wall.push_back(a.wall);
+        theirs_wall.push_back(b.wall);
+        ratios.push_back(a.wall / b.wall);
+    }
+    std::printf("Start-up: kavron-demo --headless --demo docs --keys '' %.2f ms, tmux -V %.2f ms (wall, median of %zu"
+                " runs each, in turn); ratio %.2f\n",
+                1000 * median(ours_wall), 1000 * median(theirs_wall), ours_wall.size(), median(ratios));
+}
+
+// The CPU a headless Install run takes for `passes` more passes of the animation, bare and with
+// --record, the least of three tries each; the ratio of the two is what recording costs.
+void print_recording(const std::string& exe) {
+    const int pass_ms = 41 * 12;
+    std::filesystem::path cast = std::filesystem::temp_directory_path() / ("kavron-bench-" + std::to_string(getpid()) + ".cast");
+    auto cpu = [&](int passes, bool record) {
+        std::vector<std::string> command = {exe, "--headless", "--demo", "install", "--sound", "off", "--keys",
+                                            "a a @" + std::to_string((passes + 2) * pass_ms) + ":SPACE"};
+        if (record) command.insert(command.end(), {"--record", cast.string()});
+        double least = -1;
+        for (int i = 0; i < 3; ++i) {
+            Timing t = time_run(command);
+            if (t.cpu >= 0 && (least < 0 || t.cpu < least)) least = t.cpu;
+        }
+        return least;
+    };
+    const int few = 20, many = 20'020;
+    double bare = cpu(many, false) - cpu(few, false);
+    double recorded = cpu(many, true) - cpu(few, true);
+    std::filesystem::remove(cast);
+    const double passes = many - few;
+    std::printf("Recording: a headless Install pass takes %.2f us bare and %.2f us with --record (CPU over %.0f passes); "
+                "ratio %.1f\n",
+                1e6 * bare / passes, 1e6 * recorded / passes, passes, bare > 0 ? recorded / bare : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]\n";
+        std::cerr << "usage: kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]... [--in-process]\n";
         return 2;
     }
     std::string exe = std::filesystem::absolute(argv[1]).string();
     int passes = 20;
-    std::string term = "xterm-256color";
-    for (int i = 2; i + 1 < argc; i += 2) {
+    std::vector<std::string> terms;
+    bool in_process = false;  // only the figures made in this process: quick
+    for (int i = 2; i < argc; i += 2) {
         std::string option = argv[i];
+        if (option == "--in-process") {
+            in_process = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "kavron-bench-terminal: " << option << " needs a value\n";
+            return 2;
+        }
         if (option == "--passes") passes = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--term") term = argv[i + 1];
+        else if (option == "--term") terms.push_back(argv[i + 1]);
         else {
             std::cerr << "kavron-bench-terminal: unknown option " << option << "\n";
             return 2;
         }
     }
+    if (terms.empty()) terms = {"xterm-256color", "xterm"};
     signal(SIGPIPE, SIG_IGN);
-    std::printf("Terminal %dx%d, TERM=%s\n", columns, rows, term.c_str());
-    Run direct = measure_direct(exe, term, passes);
-    print(direct, passes);
-    std::string tmux = on_path("tmux");
-    if (tmux.empty()) {
-        std::printf("tmux is not installed: no comparison\n");
-        return direct.install && direct.install->ok ? 0 : 1;
+    // The renderer asks wcwidth which glyphs are one cell wide, as the program does in C.UTF-8.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const std::string tmux = on_path("tmux");
+    bool ok = true;
+    Memory silent;
+    for (const std::string& term : terms) {
+        std::printf("Terminal 80x25, TERM=%s\n", term.c_str());
+        std::fflush(stdout);
+        Run direct{"kavron-demo", {}, {}, -1, {}};
+        if (!in_process) {
+            direct = measure_direct(exe, term, passes);
+            print(direct, passes);
+            ok &= direct.install && direct.install->ok;
+            if (!silent.ok) silent = direct.memory;
+        }
+        std::optional<Run> peer;
+        if (in_process) {
+        } else if (tmux.empty()) {
+            std::printf("  tmux is not installed: no comparison\n");
+        } else {
+            peer = measure_tmux(tmux, exe, term, passes);
+            print(*peer, passes);
+        }
+        kavron::bench::Optimum optimum = kavron::bench::optimum_for(term, passes);
+        if (!optimum.problem.empty())
+            std::printf("  %-12s Install: not found (%s)\n", "optimum", optimum.problem.c_str());
+        else
+            std::printf("  %-12s Install: %8.1f bytes/pass (every order of each of %d pictures' cells)\n", "optimum",
+                        optimum.bytes_per_pass, optimum.frames);
+        kavron::bench::WriterFigures writer = kavron::bench::measure_writer(term, passes);
+        if (writer.problem.empty()) {
+            std::printf("  %-12s Install: %8.1f bytes/pass; first picture:", "in process", writer.install_bytes_per_pass);
+            for (const auto& first : writer.first_frames)
+                std::printf(" %s %zu", first.show.c_str(), first.bytes);
+            std::printf(" bytes\n");
+        } else {
+            std::printf("  %-12s not measured (%s)\n", "in process", writer.problem.c_str());
+        }
+        if (direct.install && direct.install->ok) {
+            std::printf("  Install bytes/pass, kavron-demo /");
+            if (optimum.problem.empty()) std::printf(" optimum %.2f,", direct.install->bytes_per_pass / optimum.bytes_per_pass);
+            if (peer && peer->install && peer->install->ok)
+                std::printf(" tmux %.2f", direct.install->bytes_per_pass / peer->install->bytes_per_pass);
+            std::printf("\n");
+        }
+        if (peer && direct.docs_frame_bytes && peer->docs_frame_bytes)
+            std::printf("  Documentation frame bytes, kavron-demo / tmux: %.2f\n",
+                        static_cast<double>(*direct.docs_frame_bytes) / static_cast<double>(*peer->docs_frame_bytes));
+        std::fflush(stdout);
     }
-    Run peer = measure_tmux(tmux, exe, term, passes);
-    print(peer, passes);
-    if (direct.install && direct.install->ok && peer.install && peer.install->ok)
-        std::printf("Install bytes/pass, kavron-demo / tmux: %.2f\n",
-                    direct.install->bytes_per_pass / peer.install->bytes_per_pass);
-    if (direct.docs_frame_bytes && peer.docs_frame_bytes)
-        std::printf("Documentation frame bytes, kavron-demo / tmux: %.2f\n",
-                    static_cast<double>(*direct.docs_frame_bytes) / static_cast<double>(*peer.docs_frame_bytes));
-    return direct.install && direct.install->ok ? 0 : 1;
+    if (in_process) return ok ? 0 : 1;
+    if (silent.ok)
+        std::printf("Memory of a silent terminal run (the documentation page, --sound off): RSS %.2f MB, peak %.2f MB "
+                    "(10^6 bytes); %d shared libraries mapped, %d of them SDL2's\n",
+                    static_cast<double>(silent.rss_kb) * 1024 / 1e6, static_cast<double>(silent.peak_kb) * 1024 / 1e6,
+                    silent.libraries, silent.sdl_libraries);
+    if (tmux.empty())
+        std::printf("Start-up: not compared (tmux is not installed)\n");
+    else
+        print_startup(exe, tmux);
+    print_recording(exe);
+    return ok ? 0 : 1;
 }
