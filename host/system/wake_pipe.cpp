@@ -24,8 +24,9 @@ void WakePipe::wake() const {
 }
 
 void WakePipe::drain() const {
+    // A short read has emptied the pipe: no read more to hear that it is empty.
     char bytes[64];
-    while (read(read_fd_, bytes, sizeof bytes) > 0) {
+    while (read(read_fd_, bytes, sizeof bytes) == sizeof bytes) {
     }
 }
 

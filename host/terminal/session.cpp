@@ -316,10 +316,13 @@ void TerminalSession::take_again() {
     g_saved.armed = 1;
 }
 
-bool TerminalSession::take_resize() {
+void TerminalSession::drain_events() const {
     char drain[64];
-    while (g_saved.winch_pipe[0] >= 0 && read(g_saved.winch_pipe[0], drain, sizeof drain) > 0) {
+    while (g_saved.winch_pipe[0] >= 0 && read(g_saved.winch_pipe[0], drain, sizeof drain) == sizeof drain) {
     }
+}
+
+bool TerminalSession::take_resize() {
     if (!g_saved.resized || !active_) return false;
     g_saved.resized = 0;
     read_size();

@@ -51,8 +51,10 @@ public:
     const std::string& line_drawing() const { return line_drawing_; }
     // The terminal's input.
     int input_fd() const { return 0; }
-    // Readable after the terminal was resized.
+    // Readable after the terminal was resized, stopped or continued; drain_events() empties
+    // it once poll() has said so (the flags below tell what happened).
     int resize_fd() const;
+    void drain_events() const;
     // True once after a resize; rows() and columns() then tell the new size.
     bool take_resize();
     // True once after a stop was asked for from outside (SIGTSTP; Ctrl-Z is a key).

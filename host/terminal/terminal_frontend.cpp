@@ -135,6 +135,7 @@ bool TerminalFrontEnd::sleep_until_event(Keyboard& keyboard, std::optional<std::
     if (ppoll(fds, 4, wake_us ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
         throw std::system_error(errno, std::generic_category(), "waiting for the terminal");
     if (fds[0].revents != 0 && !read_input(keyboard)) hung_up();
+    if (fds[2].revents != 0) session_.drain_events();  // the flags it stands for are looked at next
     if (fds[3].revents == 0) return false;
     wake_.drain();
     return true;

@@ -286,4 +286,14 @@ long process_cpu_ms(pid_t pid) {
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+long process_read_calls(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string name; in >> name;) {
+        long value = -1;
+        if (!(in >> value)) return -1;
+        if (name == "syscr:") return value;
+    }
+    return -1;
+}
+
 }  // namespace kavron::testing

@@ -697,5 +697,24 @@ TEST(Waiting, CostsNoMeasurableCpu) {
     }
 }
 
+// The animation looks at the keyboard at every step: poll() says whether there is input, and
+// only then is anything read.
+TEST(Waiting, TheAnimationReadsOnlyWhenThereIsInput) {
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "install", "--sound", "off"}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key")) << s.terminal.output();
+    s.terminal.send("x");
+    ASSERT_TRUE(s.terminal.wait_for_text("load the programs"));
+    s.terminal.send("x");
+    ASSERT_TRUE(s.terminal.wait_for_text("Hard Disk"));
+    const long before = testing::process_read_calls(s.terminal.pid());
+    if (before < 0) GTEST_SKIP() << "no /proc/PID/io here";
+    s.terminal.pump(1000);  // about 80 steps of the animation
+    EXPECT_LE(testing::process_read_calls(s.terminal.pid()) - before, 2) << "reads in 1 s without a key";
+    s.terminal.send("x");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace kavron
