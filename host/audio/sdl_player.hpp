@@ -1,6 +1,8 @@
 #pragma once
 // Live sound through SDL2's audio callback (48000 Hz, mono, 1024-sample buffers): the
-// callback is the player. Only SDL's audio subsystem is used.
+// callback is the player. Only SDL's audio subsystem is used. SDL2 is loaded (dlopen) when
+// the first player opens, not when the program starts: a run that sounds nothing maps none
+// of it, nor the libraries it brings (X11, Wayland, PulseAudio, D-Bus).
 
 #include <cstdint>
 #include <functional>
@@ -13,12 +15,19 @@
 
 namespace kavron {
 
+// SDL2's shared library as Debian's libsdl2-2.0-0 installs it.
+inline constexpr const char* sdl_library = "libSDL2-2.0.so.0";
+
+class SdlLibrary;
+
 class SdlPlayer : public SoundPlayer {
 public:
-    // Opens the default audio device and starts it; returns null and sets why_not when none
-    // opens. SDL's own log is dropped, so that nothing it says lands on the screen.
+    // Loads SDL2 (the library named), opens the default audio device and starts it;
+    // returns null and sets why_not when the library is missing or lacks a function, or no
+    // device opens. SDL's own log is dropped, so that nothing it says lands on the screen.
     // played: called on the audio thread each time an entry has played.
-    static std::unique_ptr<SdlPlayer> open(double peak, std::function<void()> played, std::string& why_not);
+    static std::unique_ptr<SdlPlayer> open(double peak, std::function<void()> played, std::string& why_not,
+                                           const char* library = sdl_library);
     ~SdlPlayer() override;
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
@@ -33,10 +42,11 @@ public:
     const std::string& driver() const { return driver_; }
 
 private:
-    SdlPlayer(double peak, std::function<void()> played);
+    SdlPlayer(std::unique_ptr<SdlLibrary> sdl, double peak, std::function<void()> played);
     // SDL's audio callback: renders the next buffer.
     static void fill(void* self, std::uint8_t* stream, int length_bytes);
 
+    std::unique_ptr<SdlLibrary> sdl_;  // outlives the device (declared first: destroyed last)
     SharedSoundQueue queue_;
     QueueRenderer renderer_;  // audio thread only, while the device is open
     std::uint32_t device_ = 0;

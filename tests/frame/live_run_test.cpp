@@ -1,8 +1,12 @@
 // The real program on a pseudo-terminal: what it says on standard error once the terminal is
-// back (where A:JUNK went, why there was no sound, or nothing at all), and NO_COLOR.
+// back (where A:JUNK went, why there was no sound, or nothing at all), when it loads SDL2,
+// and NO_COLOR.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -81,6 +85,56 @@ TEST(AfterTheRun, ARunThatSoundsNothingSaysNothingWithoutAnAudioDevice) {
         auto lines = lines_after_restore(t);
         EXPECT_TRUE(lines.empty()) << driver << ": " << lines.front();
     }
+}
+
+// SDL2 is loaded at the first sound: a run that sounds nothing never maps it, one that
+// sounds does; an SDL2 that cannot be used then is a run in silence that says why.
+TEST(Sdl2, ARunThatSoundsNothingMapsNone) {
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--demo", "docs"}, environment({"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(t.wait_for_text("KAVRON DOCUMENTATION")) << t.output();
+    EXPECT_FALSE(testing::process_maps(t.pid(), "libSDL2"));
+    EXPECT_FALSE(testing::process_maps(t.pid(), "libpulse")) << "nor what SDL2 brings";
+    t.send("\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// Takes the Install show past its two prompts to its tune.
+bool to_the_tune(PtyTerminal& t) {
+    if (!t.wait_for_text("Press any key")) return false;
+    t.send("x");
+    if (!t.wait_for_text("load the programs")) return false;
+    t.send("x");
+    return t.wait_for_text("Hard Disk");
+}
+
+TEST(Sdl2, TheFirstSoundLoadsIt) {
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--demo", "install"}, environment({"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(to_the_tune(t)) << t.output();
+    EXPECT_TRUE(t.wait_for([&] { return testing::process_maps(t.pid(), "libSDL2"); }, 5000));
+    t.send("\x1c");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(lines_after_restore(t).empty()) << "SDL's dummy driver plays";
+}
+
+TEST(Sdl2, OneThatCannotBeUsedGivesSilenceAndTheNoSoundLine) {
+    // A library by SDL2's name that has none of its functions, found first.
+    Dl_info libc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &libc), 0);
+    ScratchDir dir;
+    std::filesystem::create_symlink(libc.dli_fname, dir.path() / "libSDL2-2.0.so.0");
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--demo", "install"},
+            environment({"SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH=" + dir.path().string()}));
+    ASSERT_TRUE(to_the_tune(t)) << t.output();
+    t.pump(500);  // the tune in silence, on its timing
+    t.send("x");
+    ASSERT_EQ(t.wait_exit(), 0);
+    auto lines = lines_after_restore(t);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("kavron-demo: no sound: cannot use SDL2: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("SDL_"), std::string::npos) << "names what is missing: " << lines[0];
 }
 
 // The colours the program's SGR sequences set: foreground and background parameters.

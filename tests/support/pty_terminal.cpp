@@ -286,6 +286,15 @@ long process_cpu_ms(pid_t pid) {
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+bool process_maps(pid_t pid, std::string_view name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        auto path = line.find('/');
+        if (path != std::string::npos && line.find(name, path) != std::string::npos) return true;
+    }
+    return false;
+}
+
 long process_read_calls(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/io");
     for (std::string name; in >> name;) {

@@ -106,6 +106,8 @@ EmulatedCell emulated_cell(VTermScreen* screen, int row, int column);
 
 // CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
 long process_cpu_ms(pid_t pid);
+// True when a process has a file whose name contains `name` mapped (a shared library).
+bool process_maps(pid_t pid, std::string_view name);
 // The read calls a process has made so far (read, readv, pread and the like); -1 when that
 // cannot be read.
 long process_read_calls(pid_t pid);

@@ -166,6 +166,20 @@ TEST(SdlPlayer, PlaysAgainAfterAStop) {
     EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
 }
 
+// SDL2 missing, or a library by its name without its functions: no player, and why.
+TEST(SdlPlayer, ALibraryMissingOrWithoutSdlsFunctionsIsReported) {
+    struct Case {
+        const char* library;
+        const char* why;
+    };
+    for (const Case& c : {Case{"libno-such-sdl-2.0.so.0", "cannot load SDL2: libno-such-sdl-2.0.so.0"},
+                          Case{"libc.so.6", "cannot use SDL2: libc.so.6 has no SDL_"}}) {
+        std::string why_not;
+        EXPECT_EQ(SdlPlayer::open(0.25, {}, why_not, c.library), nullptr) << c.library;
+        EXPECT_EQ(why_not.rfind(c.why, 0), 0u) << why_not;
+    }
+}
+
 TEST(SdlPlayer, NoDeviceIsReportedNotThrown) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string why_not;
