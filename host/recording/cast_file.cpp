@@ -1,6 +1,7 @@
 #include "host/recording/cast_file.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,8 +39,9 @@ std::size_t utf8_length(std::string_view text) {
 
 }  // namespace
 
-std::string json_text(std::string_view text) {
-    std::string out = "\"";
+void append_json_text(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text[0]);
         std::size_t used = 1;
@@ -52,21 +54,36 @@ std::string json_text(std::string_view text) {
             out.append(text.substr(0, length));
             used = length;
         } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0F]};
+            out.append(escaped, sizeof escaped);
         }
         text.remove_prefix(used);
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string json_text(std::string_view text) {
+    std::string out;
+    append_json_text(out, text);
+    return out;
+}
+
+void append_cast_seconds(std::string& out, std::int64_t time_us) {
+    if (time_us < 0) time_us = 0;
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, time_us / 1'000'000).ptr;
+    out.append(digits, end);
+    out += '.';
+    const std::string_view micro = "000000";
+    end = std::to_chars(digits, digits + sizeof digits, time_us % 1'000'000).ptr;
+    out.append(micro.substr(0, micro.size() - static_cast<std::size_t>(end - digits)));
+    out.append(digits, end);
 }
 
 std::string cast_seconds(std::int64_t time_us) {
-    if (time_us < 0) time_us = 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(time_us / 1'000'000),
-                  static_cast<long long>(time_us % 1'000'000));
-    return text;
+    std::string out;
+    append_cast_seconds(out, time_us);
+    return out;
 }
 
 CastFile::CastFile(std::string path, int width, int height, std::string_view terminal) : path_(std::move(path)) {
@@ -83,7 +100,14 @@ CastFile::~CastFile() {
 
 void CastFile::event(std::int64_t time_us, std::string_view code, std::string_view text) {
     if (text.empty()) return;
-    put("[" + cast_seconds(time_us) + ", \"" + std::string(code) + "\", " + json_text(text) + "]");
+    line_.assign(1, '[');
+    append_cast_seconds(line_, time_us);
+    line_ += ", \"";
+    line_ += code;
+    line_ += "\", ";
+    append_json_text(line_, text);
+    line_ += ']';
+    put(line_);
 }
 
 void CastFile::put(const std::string& line) {

@@ -12,11 +12,13 @@
 namespace kavron {
 
 // A JSON string literal (quotes included) of UTF-8 text; control characters and bytes that
-// are not UTF-8 are escaped.
+// are not UTF-8 are escaped. append_ adds it to out.
 std::string json_text(std::string_view text);
+void append_json_text(std::string& out, std::string_view text);
 
 // Seconds with six decimals for a time in microseconds ("12.000345").
 std::string cast_seconds(std::int64_t time_us);
+void append_cast_seconds(std::string& out, std::int64_t time_us);
 
 class CastFile {
 public:
@@ -39,7 +41,8 @@ private:
 
     std::string path_;
     std::FILE* file_ = nullptr;
-    int error_ = 0;  // the first write error
+    int error_ = 0;     // the first write error
+    std::string line_;  // the event being written, kept for its memory
 };
 
 }  // namespace kavron

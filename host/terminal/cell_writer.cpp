@@ -168,15 +168,20 @@ std::size_t glyph_size(const TermCell& cell) {
 
 // The terminal's costs.
 
-const std::string& TerminalCosts::Expansions::get(int argument) {
+const std::string& TerminalCosts::Expansions::expand_first(int argument) {
+    auto expanded = [&] { return first_ < 0 ? expand(capability_, argument) : expand(capability_, first_, argument); };
     if (argument < 0 || argument >= kept_arguments) {
-        other_ = expand(capability_, argument);
+        other_ = expanded();
         return other_;
     }
     const auto at = static_cast<std::size_t>(argument);
-    if (done_.size() <= at) done_.resize(at + 1);
-    if (!done_[at]) done_[at] = expand(capability_, argument);
-    return *done_[at];
+    if (done_.size() <= at) {
+        done_.resize(at + 1);
+        sizes_.resize(at + 1, -1);
+    }
+    done_[at] = expanded();
+    sizes_[at] = static_cast<int>(done_[at].size());
+    return done_[at];
 }
 
 TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
@@ -190,14 +195,16 @@ TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::mov
 }
 
 const std::string& TerminalCosts::cup(int row, int column) {
-    if (row < 0 || column < 0) {
+    if (row < 0 || row >= kept_arguments) {
         cup_other_ = expand(caps_.cup, row, column);
         return cup_other_;
     }
-    const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(row)} << 32 | static_cast<std::uint32_t>(column);
-    auto found = cup_.find(key);
-    if (found == cup_.end()) found = cup_.emplace(key, expand(caps_.cup, row, column)).first;
-    return found->second;
+    const auto at = static_cast<std::size_t>(row);
+    while (cup_.size() <= at) {
+        cup_.emplace_back(caps_.cup);
+        cup_.back().first_ = static_cast<int>(cup_.size()) - 1;
+    }
+    return cup_[at].get(column);
 }
 
 std::optional<TerminalCosts::Part> TerminalCosts::along(int from, int to, const std::string& one, Single many,
@@ -208,8 +215,8 @@ std::optional<TerminalCosts::Part> TerminalCosts::along(int from, int to, const 
         if (bytes != 0 && (!best || bytes < best->bytes)) best = Part{kind, bytes};
     };
     keep(CursorMove::Part::steps, one.size() * static_cast<std::size_t>(count));
-    keep(CursorMove::Part::count, single_[many].get(count).size());
-    keep(CursorMove::Part::absolute, single_[absolute].get(to).size());
+    keep(CursorMove::Part::count, single_[many].size(count));
+    keep(CursorMove::Part::absolute, single_[absolute].size(to));
     return best;
 }
 
@@ -330,8 +337,11 @@ const PenChange& TerminalCosts::pen_change(const std::optional<Pen>& from, const
         return pen_other_;
     }
     const auto key = static_cast<std::uint64_t>((from ? (std::int64_t{1} << 22 | from_key) : 0) << 23 | to_key);
+    auto& recent = recent_pens_[(key ^ key >> 23) % recent_pens_.size()];
+    if (recent.second != nullptr && recent.first == key) return *recent.second;
     auto found = pens_.find(key);
     if (found == pens_.end()) found = pens_.emplace(key, make_pen_change(from, to)).first;
+    recent = {key, &found->second};
     return found->second;
 }
 
@@ -451,26 +461,6 @@ void CellWriter::every_order(const TermFrame& frame, std::size_t depth, std::siz
     }
 }
 
-std::vector<int> CellWriter::nearest_first(const TermFrame& frame) {
-    std::vector<int> left = changed_, order;
-    order.reserve(left.size());
-    const Mark start = mark();
-    while (!left.empty()) {
-        std::size_t least = none, pick = 0;
-        for (std::size_t i = 0; i < left.size() && least != 0; ++i) {
-            const Mark before = mark();
-            const std::size_t bytes = write_cell<false>(frame, left[i], nullptr);
-            back_to(before);
-            if (bytes < least) least = bytes, pick = i;
-        }
-        write_cell<false>(frame, left[pick], nullptr);
-        order.push_back(left[pick]);
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-    }
-    back_to(start);
-    return order;
-}
-
 std::size_t CellWriter::choose_order(const TermFrame& frame) {
     best_order_ = changed_;
     if (order_ == Order::rows || changed_.size() <= 1) return none;
@@ -491,7 +481,6 @@ std::size_t CellWriter::choose_order(const TermFrame& frame) {
         consider(current_pen_first(frame, changed_, pen_));
         consider(pens_together(frame, changed_, pen_));
         consider(runs_reversed(frame, changed_));
-        if (changed_.size() <= nearest_cells) consider(nearest_first(frame));
     }
     trying_ = false;
     undo_.clear();

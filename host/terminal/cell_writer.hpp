@@ -1,19 +1,20 @@
 #pragma once
 // Turns what the terminal shows into what it should show in few bytes: only the cells that
-// differ, in the cheapest order found (the cells of the pen already set first, row order,
-// its reverse, pens together, the nearest cell next; every order when a frame changes few
-// cells), the cheapest cursor movement the terminal offers (none when the cursor already
-// stands there; else cup, hpa/vpa, cuf/cub/cud/cuu with a count or one step at a time, cr, a
-// line feed, or writing over a short run of cells that stay as they are), and the shorter
-// pen change, through a reset or by what differs. It remembers the terminal's cells, cursor
-// and pen between frames and never resets at a frame's end. Pure: capability strings in,
-// bytes out; no terminal. Each capability string is expanded once per argument and each pen
-// change made once, however many orders and moves are weighed.
+// differ, in the cheapest order found (every order when a frame changes few cells; else the
+// cheapest of row order, the cells of the pen already set first, pens together, and the runs
+// of a row in reverse), the cheapest cursor movement the terminal offers (none when the
+// cursor already stands there; else cup, hpa/vpa, cuf/cub/cud/cuu with a count or one step
+// at a time, cr, a line feed, or writing over a short run of cells that stay as they are),
+// and the shorter pen change, through a reset or by what differs. It remembers the
+// terminal's cells, cursor and pen between frames and never resets at a frame's end. Pure:
+// capability strings in, bytes out; no terminal. Each capability string is expanded once per
+// argument and each pen change made once, however many orders and moves are weighed.
 //
 // Assumes output without post-processing (a line feed only moves down) and single-width
 // glyphs. Escape sequences are only those of the capabilities, with one liberty: adjacent
 // ECMA-48 attribute sequences (ESC [ params m) of one pen change are joined into one.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -146,12 +147,28 @@ private:
     class Expansions {
     public:
         explicit Expansions(const std::string& capability) : capability_(capability) {}
-        const std::string& get(int argument);
+        const std::string& get(int argument) {
+            const auto at = static_cast<std::size_t>(argument);
+            if (argument >= 0 && at < sizes_.size() && sizes_[at] >= 0) return done_[at];
+            return expand_first(argument);
+        }
+        // Its length, which is all a candidate move needs.
+        std::size_t size(int argument) {
+            const auto at = static_cast<std::size_t>(argument);
+            if (argument >= 0 && at < sizes_.size() && sizes_[at] >= 0) return static_cast<std::size_t>(sizes_[at]);
+            return expand_first(argument).size();
+        }
 
     private:
+        const std::string& expand_first(int argument);
+
         std::string capability_;
-        std::vector<std::optional<std::string>> done_;  // by argument
-        std::string other_;                             // an argument too large to keep
+        int first_ = -1;  // for two arguments: the first, the one of get() the second
+        std::vector<std::string> done_;  // by argument
+        std::vector<int> sizes_;         // ... their lengths, -1 for one not expanded yet
+        std::string other_;              // an argument too large to keep
+
+        friend class TerminalCosts;
     };
     enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, singles };
     // One part of a relative move: its kind and bytes.
@@ -177,9 +194,12 @@ private:
     bool sgr0_resets_colours_ = false;
     bool sgr0_ends_set_ = false;
     std::vector<Expansions> single_;
-    std::unordered_map<std::uint64_t, std::string> cup_;
+    std::vector<Expansions> cup_;  // by row, each with the row's cup by column
     std::string cup_other_;
     std::unordered_map<std::uint64_t, PenChange> pens_;
+    // The changes asked for last, by a few bits of their key: a frame asks for the same few
+    // again and again.
+    std::array<std::pair<std::uint64_t, const PenChange*>, 16> recent_pens_{};
     PenChange pen_other_;
 };
 
@@ -212,8 +232,6 @@ public:
 
     // Frames with at most this many changed cells are written in the cheapest of all orders.
     static constexpr std::size_t every_order_cells = 6;
-    // ... with at most this many, the nearest cell next is among the orders weighed.
-    static constexpr std::size_t nearest_cells = 48;
 
 private:
     // What a trial changes, to be undone: the cursor, pen and set, and the cells' old looks.
@@ -248,8 +266,6 @@ private:
     // The cheapest of every order of changed_[depth..] after the cost so far: best_cost_ and
     // best_order_ hold the cheapest found.
     void every_order(const TermFrame& frame, std::size_t depth, std::size_t cost);
-    // The nearest cell next, each time: the cell written next costs least.
-    std::vector<int> nearest_first(const TermFrame& frame);
     Mark mark() const { return {cursor_, pen_, set_, undo_.size()}; }
     void back_to(const Mark& mark);
     void change_shown(int index, const TermCell& cell);

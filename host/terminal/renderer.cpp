@@ -23,6 +23,14 @@ bool shows_background_only(std::uint8_t character, std::uint8_t attribute, const
     return look.blank || blank_code(character) || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
 }
 
+// True when eight bytes are the same (one comparison).
+bool same_8(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
 void put_text(TermFrame& frame, int row, const std::string& text) {
     if (row >= frame.rows) return;
     for (int column = 0; column < frame.columns && column < static_cast<int>(text.size()); ++column)
@@ -115,11 +123,22 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     bool phase_changed = soft_off != drawn_soft_off_;
     changed_cells_.clear();
     constexpr std::size_t row_bytes = 2 * screen_columns;
+    constexpr int rows_at_once = 5;  // most rows stay as they were: compared five at a time
+    static_assert(screen_rows % rows_at_once == 0);
     for (int row = 0; row < screen_rows; ++row) {
         const std::size_t start = static_cast<std::size_t>(row) * row_bytes;
-        // Most rows stay as they were: one comparison each.
+        if (!phase_changed && row % rows_at_once == 0 &&
+            std::memcmp(&memory[start], &drawn_[start], rows_at_once * row_bytes) == 0) {
+            row += rows_at_once - 1;
+            continue;
+        }
         if (!phase_changed && std::memcmp(&memory[start], &drawn_[start], row_bytes) == 0) continue;
         for (std::size_t i = start; i < start + row_bytes; i += 2) {
+            // Four cells at a time past those that stayed.
+            if (!phase_changed && i % 8 == 0 && same_8(&memory[i], &drawn_[i])) {
+                i += 6;
+                continue;
+            }
             std::uint8_t character = memory[i], attribute = memory[i + 1];
             bool blinking = (attribute & 0x80) != 0;
             if (character == drawn_[i] && attribute == drawn_[i + 1] && !(phase_changed && blinking)) continue;
