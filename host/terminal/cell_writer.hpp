@@ -231,7 +231,7 @@ public:
     TerminalCosts& costs() { return costs_; }
 
     // Frames with at most this many changed cells are written in the cheapest of all orders.
-    static constexpr std::size_t every_order_cells = 6;
+    static constexpr std::size_t every_order_cells = 7;
 
 private:
     // What a trial changes, to be undone: the cursor, pen and set, and the cells' old looks.

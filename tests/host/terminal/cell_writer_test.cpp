@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoPensOfManyCellsEachPenOnce", xterm_256(), {{1, 0, U"A"}},
              {{1, 2, U"r", red}, {1, 4, U"w"}, {1, 6, U"r", red}, {1, 8, U"w"}, {1, 10, U"r", red}, {1, 12, U"w"},
               {1, 14, U"r", red}},
-             "\x1b[3Cw\x1b[3Cw\x1b[3Cw \x1b[38;5;124mr\x1b[3Gr\x1b[3Cr\x1b[3Cr"},
+             "\x1b[3Cw\x1b[3Cw\x1b[3Cw \x1b[38;5;124mr\x1b[5Dr\x1b[5Dr\x1b[5Dr"},
         Case{"ForwardFarByCount", xterm_256(), {{1, 2, U"A"}}, {{1, 15, U"B"}}, "\x1b[12CB"},
         Case{"DownByLineFeeds", xterm_256(), {{0, 2, U"A"}}, {{2, 3, U"B"}}, "\n\nB"},
         Case{"NextRowsStartByReturnAndLineFeed", xterm_256(), {{0, 2, U"A"}}, {{1, 0, U"B"}}, "\r\nB"},
