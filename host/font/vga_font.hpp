@@ -27,6 +27,10 @@ bool glyph_pixel(std::uint8_t code, int x, int y);
 // The colour of one pixel of a cell; blink_off shows blinking cells as background only.
 Rgb cell_pixel(std::uint8_t code, std::uint8_t attribute, int x, int y, bool blink_off);
 
+// The visible text memory as 720x400 pixels, each the number of its colour (0-15, an index
+// into vga_colours), rows top first.
+std::vector<std::uint8_t> screen_colours(const Display& display, bool blink_off);
+
 // The visible text memory as 720x400 pixels, RGB, rows top first.
 std::vector<std::uint8_t> screen_rgb(const Display& display, bool blink_off);
 

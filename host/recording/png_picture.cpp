@@ -1,11 +1,13 @@
 #include "host/recording/png_picture.hpp"
 
-#include <png.h>
+#include <libdeflate.h>
 
+#include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/font/vga_font.hpp"
 
@@ -13,46 +15,69 @@ namespace kavron {
 
 namespace {
 
-// libpng reports errors by longjmp: the message is kept here, and nothing between setjmp and
-// the jump owns a resource.
-struct Encoding {
-    std::vector<std::uint8_t>* bytes = nullptr;
-    char message[200] = "";
+// The pixels as palette indexes, each row led by its filter type (0: none, the smallest
+// files for text screens in a palette): 1 bit a pixel where the screen has one or two
+// colours, 2 bits for three or four (a palette of those, in the order of their numbers), else
+// 4 bits with every PC colour at its own number. The leftmost pixel is in the high bits.
+struct PaletteImage {
+    int bit_depth = 4;
+    std::vector<std::uint8_t> palette;  // red, green, blue of each entry
+    std::vector<std::uint8_t> rows;
 };
 
-void on_error(png_structp png, png_const_charp message) {
-    auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
-    std::snprintf(encoding->message, sizeof encoding->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-void append(png_structp png, png_bytep data, png_size_t length) {
-    auto* encoding = static_cast<Encoding*>(png_get_io_ptr(png));
-    try {
-        encoding->bytes->insert(encoding->bytes->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");
+PaletteImage palette_image(const Display& display) {
+    const std::vector<std::uint8_t> colours = screen_colours(display, false);
+    std::array<bool, vga_colours.size()> used{};
+    for (std::uint8_t colour : colours) used[colour] = true;
+    std::array<std::uint8_t, vga_colours.size()> index{};
+    std::size_t count = 0;
+    for (std::size_t colour = 0; colour < used.size(); ++colour)
+        if (used[colour]) index[colour] = static_cast<std::uint8_t>(count++);
+    PaletteImage image;
+    image.bit_depth = count > 4 ? 4 : count > 2 ? 2 : 1;
+    for (std::size_t colour = 0; colour < vga_colours.size(); ++colour) {
+        if (image.bit_depth == 4) index[colour] = static_cast<std::uint8_t>(colour);
+        else if (!used[colour]) continue;
+        image.palette.insert(image.palette.end(), {vga_colours[colour].red, vga_colours[colour].green,
+                                                   vga_colours[colour].blue});
     }
+    static_assert(screen_width_px % 8 == 0, "whole bytes a row at every depth");
+    const auto per_byte = static_cast<std::size_t>(8 / image.bit_depth);
+    const std::size_t row_bytes = screen_width_px / per_byte;
+    const auto depth = static_cast<unsigned>(image.bit_depth);
+    image.rows.resize((1 + row_bytes) * screen_height_px);
+    std::uint8_t* out = image.rows.data();
+    for (const std::uint8_t* in = colours.data(); in != colours.data() + colours.size();) {
+        *out++ = 0;  // no filter
+        for (std::size_t i = 0; i < row_bytes; ++i) {
+            unsigned byte = 0;
+            for (std::size_t j = 0; j < per_byte; ++j) byte = byte << depth | index[*in++];
+            *out++ = static_cast<std::uint8_t>(byte);
+        }
+    }
+    return image;
 }
 
-void flush(png_structp) {}
-
-// Fixed settings, so that the same picture is always the same bytes: the best zlib level,
-// no row filter (the smallest files for text screens).
+// libdeflate's compressor at level 9: the smallest files within a few milliseconds (zlib,
+// which libpng uses, takes twice as long for larger ones). The same level always gives the
+// same bytes.
 constexpr int compression_level = 9;
-constexpr int row_filter = PNG_FILTER_NONE;
 
-bool encode_rows(png_structp png, png_infop info, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, screen_width_px, screen_height_px, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, compression_level);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, row_filter);
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    return true;
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A chunk: its length, type and data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std::uint8_t* data, std::size_t length) {
+    put_u32(out, static_cast<std::uint32_t>(length));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data, data + length);
+    put_u32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
 }
 
 [[noreturn]] void cannot_write(const std::string& path, const std::string& why) {
@@ -62,23 +87,23 @@ bool encode_rows(png_structp png, png_infop info, png_bytepp rows) {
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const Display& display) {
-    std::vector<std::uint8_t> rgb = screen_rgb(display, false);
-    std::vector<png_bytep> rows(screen_height_px);
-    for (int y = 0; y < screen_height_px; ++y)
-        rows[static_cast<std::size_t>(y)] = rgb.data() + static_cast<std::size_t>(y) * screen_width_px * 3;
+    const PaletteImage image = palette_image(display);
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(compression_level));
+    if (!compressor) throw std::runtime_error("cannot encode a picture: no memory for the compressor");
+    std::vector<std::uint8_t> data(libdeflate_zlib_compress_bound(compressor.get(), image.rows.size()));
+    data.resize(libdeflate_zlib_compress(compressor.get(), image.rows.data(), image.rows.size(), data.data(), data.size()));
+    if (data.empty()) throw std::runtime_error("cannot encode a picture: the compressor failed");
 
-    std::vector<std::uint8_t> bytes;
-    Encoding encoding{&bytes};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, on_error, on_warning);
-    if (png == nullptr) throw std::runtime_error("libpng: cannot start the encoder");
-    png_infop info = png_create_info_struct(png);
-    bool done = false;
-    if (info != nullptr) {
-        png_set_write_fn(png, &encoding, append, flush);
-        done = encode_rows(png, info, rows.data());
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (!done) throw std::runtime_error(std::string("libpng: ") + (encoding.message[0] ? encoding.message : "no memory"));
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    put_u32(header, screen_width_px);
+    put_u32(header, screen_height_px);
+    // Bit depth, colour type 3 (a palette), compression, filtering and interlace 0.
+    header.insert(header.end(), {static_cast<std::uint8_t>(image.bit_depth), 3, 0, 0, 0});
+    put_chunk(bytes, "IHDR", header.data(), header.size());
+    put_chunk(bytes, "PLTE", image.palette.data(), image.palette.size());
+    put_chunk(bytes, "IDAT", data.data(), data.size());
+    put_chunk(bytes, "IEND", nullptr, 0);
     return bytes;
 }
 

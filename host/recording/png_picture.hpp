@@ -1,7 +1,8 @@
 #pragma once
-// The text screen as a PNG picture: 720x400 RGB in the VGA font and colours (host/font),
-// blinking cells in their visible phase, no cursor. The encoding is the same bytes for the
-// same screen: no time or text chunks, fixed compression settings.
+// The text screen as a PNG picture: 720x400 in the VGA font and colours (host/font),
+// blinking cells in their visible phase, no cursor; a palette of the 16 PC colours at 4 bits
+// a pixel, or of the colours a screen has at 1 bit (two) or 2 bits (four). The encoding is
+// the same bytes for the same screen: no time or text chunks, fixed compression settings.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,8 @@
 
 namespace kavron {
 
-// The PNG file's bytes for the visible text memory. Throws std::runtime_error when libpng fails.
+// The PNG file's bytes for the visible text memory. Throws std::runtime_error when the
+// compressor cannot be had.
 std::vector<std::uint8_t> encode_png(const Display& display);
 
 // Writes the picture of the display to path (replacing the file); throws std::runtime_error

@@ -22,16 +22,17 @@ namespace {
 // Passes every call on, keeping each picture.
 class FrameTap : public FrontEnd {
 public:
-    FrameTap(FrontEnd& inner, std::vector<ShowFrame>& frames) : inner_(inner), frames_(frames) {}
+    FrameTap(FrontEnd& inner, ShowFrames& shown) : inner_(inner), shown_(shown) {}
 
     void present(const Display& display) override {
         inner_.present(display);
-        frames_.push_back({display.visible(), key_waits_});
+        shown_.frames.push_back({display.visible(), key_waits_});
     }
     void collect(Keyboard& keyboard) override { inner_.collect(keyboard); }
     void on_empty(Keyboard& keyboard) override { inner_.on_empty(keyboard); }
     void on_key_wait(const Display& display) override {
         inner_.on_key_wait(display);
+        shown_.waits.push_back(display.visible());
         ++key_waits_;
     }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override { inner_.idle(keyboard, until_us); }
@@ -43,15 +44,15 @@ public:
 
 private:
     FrontEnd& inner_;
-    std::vector<ShowFrame>& frames_;
+    ShowFrames& shown_;
     int key_waits_ = 0;
 };
 
 }  // namespace
 
-Display ShowFrames::display(std::size_t index) const {
+Display ShowFrames::display_of(const TextMemory& memory) const {
     Display display(monochrome);
-    display.visible() = frames.at(index).memory;
+    display.visible() = memory;
     return display;
 }
 
@@ -64,7 +65,7 @@ ShowFrames run_show_frames(std::string_view demo, std::string_view keys, bool mo
     HostDrive drive(dir.path(), false);
     VirtualClock clock;
     HeadlessFrontEnd headless(parse_key_script(keys), clock);
-    FrameTap tap(headless, shown.frames);
+    FrameTap tap(headless, shown);
     VirtualPlayer player(clock);
     Trace trace;
     Computer computer({clock, tap, trace, player, nullptr, &drive},

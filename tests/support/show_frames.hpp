@@ -18,9 +18,14 @@ struct ShowFrame {
 struct ShowFrames {
     bool monochrome = false;
     std::vector<ShowFrame> frames;
+    std::vector<TextMemory> waits;  // the screen at each wait for a key
 
-    // The display of a frame.
-    Display display(std::size_t index) const;
+    // The display of a frame, or of the screen at a wait.
+    Display display(std::size_t index) const { return display_of(frames.at(index).memory); }
+    Display wait_display(std::size_t index) const { return display_of(waits.at(index)); }
+
+private:
+    Display display_of(const TextMemory& memory) const;
 };
 
 // Runs the show (install, fileutil, mail, docs) with the key script and a fresh drive A:

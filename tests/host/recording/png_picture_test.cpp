@@ -1,10 +1,13 @@
 // Pictures of the screen decoded back with libpng: every cell shows its glyph in its colours
 // (the ninth column, the visible phase of blinking cells, no cursor), for the stored pages
-// and a screen of each show; the same screen always gives the same bytes.
+// and a screen of each show, pixel for pixel the screen's 720x400 RGB; a palette of 4 bits,
+// or of 1 or 2 where the screen has up to two or four colours; the same screen always gives
+// the same bytes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "console/pages/page_store.hpp"
@@ -34,20 +37,33 @@ Rgb cell_pixel_at(const DecodedPng& png, int row, int column, int x, int y) {
     return pixel_at(png, (column - 1) * cell_width_px + x, (row - 1) * cell_height_px + y);
 }
 
-// Checks that the picture is a 720x400 RGB PNG of the 4000 bytes of cells: in each cell the
-// glyph's pixels in the foreground colour (blinking ones too), the rest in the background.
+Display display_of(const std::string& cells) {
+    Display display;
+    std::copy(cells.begin(), cells.begin() + screen_bytes, display.visible().begin());
+    return display;
+}
+
+// Checks that the picture is a 720x400 palette PNG of the 4000 bytes of cells: the screen's
+// pixels exactly, and in each cell the glyph's pixels in the foreground colour (blinking ones
+// too), the rest in the background.
 void expect_picture_of(const DecodedPng& png, const std::string& cells) {
     ASSERT_TRUE(png.ok) << png.error;
+    std::array<bool, 16> shown{};
+    for (std::uint8_t colour : screen_colours(display_of(cells), false)) shown[colour] = true;
+    const auto colours = std::count(shown.begin(), shown.end(), true);
+    const int bit_depth = colours <= 2 ? 1 : colours <= 4 ? 2 : 4;
     ASSERT_EQ(png.width, 720);
     ASSERT_EQ(png.height, 400);
-    EXPECT_EQ(png.colour_type, 2) << "RGB";
-    EXPECT_EQ(png.bit_depth, 8);
-    ASSERT_GE(png.chunks.size(), 3u);
-    EXPECT_EQ(png.chunks.front(), "IHDR");
+    EXPECT_EQ(png.colour_type, 3) << "a palette";
+    EXPECT_EQ(png.bit_depth, bit_depth);
+    ASSERT_GE(png.chunks.size(), 4u);
+    EXPECT_EQ(png.chunks[0], "IHDR");
+    EXPECT_EQ(png.chunks[1], "PLTE");
     EXPECT_EQ(png.chunks.back(), "IEND");
-    for (std::size_t i = 1; i + 1 < png.chunks.size(); ++i)
+    for (std::size_t i = 2; i + 1 < png.chunks.size(); ++i)
         EXPECT_EQ(png.chunks[i], "IDAT") << "no chunk that could hold a time or a text";
     ASSERT_EQ(cells.size(), 4000u);
+    EXPECT_TRUE(png.rgb == screen_rgb(display_of(cells), false)) << "the pixels of the screen, every one";
     int wrong_cells = 0;
     for (int row = 1; row <= screen_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column) {
@@ -97,6 +113,28 @@ TEST_P(StoredPagePicture, ShowsEachCellAsItsGlyphInItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, StoredPagePicture, ::testing::Range(0, page_count));
+
+// One colour (a blank screen) or two (light grey text on black) take a bit a pixel, three
+// or four two bits, more four bits.
+TEST(Picture, TheFewerColoursTheFewerBits) {
+    std::string blank(screen_bytes, '\0');
+    for (std::size_t i = 0; i < blank.size(); i += 2) blank[i + 1] = 0x07;
+    std::string grey = blank;
+    const std::string words = "KAVRON: two colours";
+    for (std::size_t i = 0; i < words.size(); ++i) grey[cell_offset(5, 10) + 2 * i] = words[i];
+    std::string four = grey;
+    four[cell_offset(6, 10)] = 'A';
+    four[cell_offset(6, 10) + 1] = 0x1F;  // white on blue
+    std::string six = four;
+    six[cell_offset(7, 10)] = 'B';
+    six[cell_offset(7, 10) + 1] = 0x4E;  // yellow on red
+    for (const auto& [cells, bit_depth] :
+         {std::pair{blank, 1}, std::pair{grey, 1}, std::pair{four, 2}, std::pair{six, 4}}) {
+        const DecodedPng png = decode_png(as_string(encode_png(display_of(cells))));
+        EXPECT_EQ(png.bit_depth, bit_depth);
+        expect_picture_of(png, cells);
+    }
+}
 
 struct ShowScreen {
     std::string name;

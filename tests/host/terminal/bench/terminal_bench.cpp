@@ -6,9 +6,11 @@
 // - the first picture of each show as the writer draws it, in this process;
 // - the start-up of a headless run against `tmux -V`, side by side;
 // - the memory of a silent terminal run, and whether it maps SDL2;
+// - the pictures of the shows' key waits: bytes, time, and beside them optipng -o7;
 // - what a headless --record run costs a pass of the Install animation against a bare one.
 //   kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]... [--in-process]
-// --in-process: only the figures made in this process (the writer's bytes, the optimum).
+// --in-process: only the figures made in this process (the writer's bytes, the optimum, the
+// pictures).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "tests/host/terminal/bench/optimum.hpp"
+#include "tests/host/terminal/bench/picture_figures.hpp"
 #include "tests/host/terminal/bench/writer_figures.hpp"
 #include "tests/support/pty_terminal.hpp"
 
@@ -411,6 +414,14 @@ int main(int argc, char** argv) {
                         static_cast<double>(*direct.docs_frame_bytes) / static_cast<double>(*peer->docs_frame_bytes));
         std::fflush(stdout);
     }
+    const kavron::bench::PictureFigures pictures = kavron::bench::measure_pictures(on_path("optipng"));
+    std::printf("Pictures: %d at the shows' key waits, %zu bytes, %.2f ms of CPU a picture to encode", pictures.pictures,
+                pictures.bytes, pictures.ms_each);
+    if (pictures.optipng_bytes > 0)
+        std::printf("; optipng -o7 of the same screens as 8-bit RGB: %zu bytes, ratio %.3f\n", pictures.optipng_bytes,
+                    static_cast<double>(pictures.bytes) / static_cast<double>(pictures.optipng_bytes));
+    else
+        std::printf(" (%s)\n", pictures.optipng_problem.c_str());
     if (in_process) return ok ? 0 : 1;
     if (silent.ok)
         std::printf("Memory of a silent terminal run (the documentation page, --sound off): RSS %.2f MB, peak %.2f MB "
