@@ -17,7 +17,7 @@ constexpr int kept_arguments = 4096;
 
 // Where a trailing ECMA-48 attribute sequence (ESC [ digits and semicolons m) starts in
 // text, or none.
-std::size_t attribute_tail(const std::string& text) {
+std::size_t attribute_tail(std::string_view text) {
     std::size_t start = text.rfind("\x1b[");
     if (start == none || text.size() < start + 3 || text.back() != 'm') return none;
     for (std::size_t i = start + 2; i + 1 < text.size(); ++i)
@@ -113,7 +113,7 @@ class PenBytes {
 public:
     explicit PenBytes(std::string& out) : out_(out) {}
 
-    void add(const std::string& sequence) {
+    void add(std::string_view sequence) {
         if (sequence.empty()) return;
         std::size_t tail = attribute_tail(sequence);
         if (tail == 0 && open_ != none && open_end_ == out_.size()) {
@@ -168,20 +168,17 @@ std::size_t glyph_size(const TermCell& cell) {
 
 // The terminal's costs.
 
-const std::string& TerminalCosts::Expansions::expand_first(int argument) {
-    auto expanded = [&] { return first_ < 0 ? expand(capability_, argument) : expand(capability_, first_, argument); };
-    if (argument < 0 || argument >= kept_arguments) {
-        other_ = expanded();
+std::string_view TerminalCosts::Expansions::expand_first(int argument) {
+    std::string expanded = first_ < 0 ? expand(capability_, argument) : expand(capability_, first_, argument);
+    if (argument < 0 || argument >= kept_arguments || expanded.size() > 0xFF) {
+        other_ = std::move(expanded);
         return other_;
     }
     const auto at = static_cast<std::size_t>(argument);
-    if (done_.size() <= at) {
-        done_.resize(at + 1);
-        sizes_.resize(at + 1, -1);
-    }
-    done_[at] = expanded();
-    sizes_[at] = static_cast<int>(done_[at].size());
-    return done_[at];
+    if (spans_.size() <= at) spans_.resize(at + 1, unknown);
+    spans_[at] = static_cast<std::uint32_t>(pool_.size()) << 8 | static_cast<std::uint32_t>(expanded.size());
+    pool_ += expanded;
+    return view(spans_[at]);
 }
 
 TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
@@ -194,16 +191,13 @@ TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::mov
         single_.emplace_back(*capability);
 }
 
-const std::string& TerminalCosts::cup(int row, int column) {
+std::string_view TerminalCosts::cup(int row, int column) {
     if (row < 0 || row >= kept_arguments) {
         cup_other_ = expand(caps_.cup, row, column);
         return cup_other_;
     }
     const auto at = static_cast<std::size_t>(row);
-    while (cup_.size() <= at) {
-        cup_.emplace_back(caps_.cup);
-        cup_.back().first_ = static_cast<int>(cup_.size()) - 1;
-    }
+    while (cup_.size() <= at) cup_.emplace_back(caps_.cup, static_cast<int>(cup_.size()));
     return cup_[at].get(column);
 }
 
@@ -528,7 +522,10 @@ void CellWriter::clear(const TermFrame& frame, int foreground, std::string& out)
         if (change.reset) set_ = costs_.set_after_reset();
         pen_ = pen;
     }
-    shown_ = TermFrame(frame.rows, frame.columns, TermCell{U' ', false, Pen{-1, background}, false});
+    // In the cells' own storage: a clear tried twice holds no second frame.
+    shown_.rows = frame.rows;
+    shown_.columns = frame.columns;
+    shown_.cells.assign(frame.cells.size(), TermCell{U' ', false, Pen{-1, background}, false});
     if (costs_.capabilities().clear.empty()) {
         for (TermCell& cell : shown_.cells) cell.glyph = unknown_glyph;  // unknown: every cell is written
         cursor_ = {};
@@ -569,6 +566,8 @@ void CellWriter::write_fresh(const TermFrame& frame, std::string& out) {
     }
     out += head;
     for (int index : best_order_) write_cell<true>(frame, index, &out);
+    // The trials of a whole screen noted many cells; later frames note few.
+    std::vector<std::pair<int, TermCell>>().swap(undo_);
 }
 
 void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells) {

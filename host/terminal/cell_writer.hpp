@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -136,39 +137,40 @@ public:
 
     // Capability strings with their arguments, expanded the first time they are asked for
     // ("" when the terminal lacks one or it fails to expand).
-    const std::string& cup(int row, int column);
-    const std::string& hpa(int column) { return single_[hpa_].get(column); }
-    const std::string& vpa(int row) { return single_[vpa_].get(row); }
-    const std::string& setaf(int colour) { return single_[setaf_].get(colour); }
-    const std::string& setab(int colour) { return single_[setab_].get(colour); }
+    std::string_view cup(int row, int column);
+    std::string_view hpa(int column) { return single_[hpa_].get(column); }
+    std::string_view vpa(int row) { return single_[vpa_].get(row); }
+    std::string_view setaf(int colour) { return single_[setaf_].get(colour); }
+    std::string_view setab(int colour) { return single_[setab_].get(colour); }
 
 private:
-    // The expansions of a capability with one argument.
+    // The expansions of a capability with one argument (or with the first fixed), kept end
+    // to end in one string: a view is good until the next expansion.
     class Expansions {
     public:
-        explicit Expansions(const std::string& capability) : capability_(capability) {}
-        const std::string& get(int argument) {
+        explicit Expansions(const std::string& capability, int first = -1) : capability_(capability), first_(first) {}
+        std::string_view get(int argument) {
             const auto at = static_cast<std::size_t>(argument);
-            if (argument >= 0 && at < sizes_.size() && sizes_[at] >= 0) return done_[at];
+            if (argument >= 0 && at < spans_.size() && spans_[at] != unknown) return view(spans_[at]);
             return expand_first(argument);
         }
         // Its length, which is all a candidate move needs.
         std::size_t size(int argument) {
             const auto at = static_cast<std::size_t>(argument);
-            if (argument >= 0 && at < sizes_.size() && sizes_[at] >= 0) return static_cast<std::size_t>(sizes_[at]);
+            if (argument >= 0 && at < spans_.size() && spans_[at] != unknown) return spans_[at] & 0xFF;
             return expand_first(argument).size();
         }
 
     private:
-        const std::string& expand_first(int argument);
+        static constexpr std::uint32_t unknown = 0xFFFFFFFF;
+        std::string_view view(std::uint32_t span) const { return std::string_view(pool_).substr(span >> 8, span & 0xFF); }
+        std::string_view expand_first(int argument);
 
         std::string capability_;
-        int first_ = -1;  // for two arguments: the first, the one of get() the second
-        std::vector<std::string> done_;  // by argument
-        std::vector<int> sizes_;         // ... their lengths, -1 for one not expanded yet
-        std::string other_;              // an argument too large to keep
-
-        friend class TerminalCosts;
+        int first_;                    // for two arguments: the first, the one of get() the second
+        std::string pool_;             // the expansions
+        std::vector<std::uint32_t> spans_;  // by argument: offset in pool_ << 8 | length, or unknown
+        std::string other_;            // one too large or too long to keep
     };
     enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, singles };
     // One part of a relative move: its kind and bytes.
