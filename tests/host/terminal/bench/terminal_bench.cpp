@@ -424,10 +424,10 @@ int main(int argc, char** argv) {
         std::printf(" (%s)\n", pictures.optipng_problem.c_str());
     if (in_process) return ok ? 0 : 1;
     if (silent.ok)
-        std::printf("Memory of a silent terminal run (the documentation page, --sound off): RSS %.2f MB, peak %.2f MB "
-                    "(10^6 bytes); %d shared libraries mapped, %d of them SDL2's\n",
-                    static_cast<double>(silent.rss_kb) * 1024 / 1e6, static_cast<double>(silent.peak_kb) * 1024 / 1e6,
-                    silent.libraries, silent.sdl_libraries);
+        std::printf("Memory of a silent terminal run (the documentation page, --sound off): RSS %ld KiB (%.2f MiB, "
+                    "%.2f MB), peak %ld KiB; %d shared libraries mapped, %d of them SDL2's\n",
+                    silent.rss_kb, static_cast<double>(silent.rss_kb) / 1024, static_cast<double>(silent.rss_kb) * 1024 / 1e6,
+                    silent.peak_kb, silent.libraries, silent.sdl_libraries);
     if (tmux.empty())
         std::printf("Start-up: not compared (tmux is not installed)\n");
     else
