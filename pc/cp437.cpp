@@ -94,8 +94,7 @@ std::optional<std::uint8_t> cp437_code(char32_t glyph) {
     return std::nullopt;
 }
 
-std::string utf8(char32_t c) {
-    std::string out;
+void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -111,6 +110,11 @@ std::string utf8(char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string utf8(char32_t c) {
+    std::string out;
+    append_utf8(out, c);
     return out;
 }
 

@@ -50,5 +50,7 @@ std::optional<std::uint8_t> cp437_code(char32_t glyph);
 
 // UTF-8 bytes of one code point.
 std::string utf8(char32_t c);
+// The same, added to out.
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace kavron

@@ -37,19 +37,8 @@ std::int64_t pen_key(const Pen& pen) {
 }
 
 void append_glyph(std::string& out, const TermCell& cell) {
-    const char32_t c = cell.glyph;
-    if (cell.alternate || c < 0x80) {
-        out += static_cast<char>(c & 0xFF);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += utf8(c);
-    }
+    if (cell.alternate) out += static_cast<char>(cell.glyph & 0xFF);
+    else append_utf8(out, cell.glyph);
 }
 
 // The cells in the current pen first, then the others, each in row order; empty when that is
