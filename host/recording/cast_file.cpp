@@ -49,7 +49,11 @@ void append_json_text(std::string& out, std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
+            // The printable run, at once.
+            while (used < text.size() && text[used] >= 0x20 && text[used] < 0x7F && text[used] != '"' &&
+                   text[used] != '\\')
+                ++used;
+            out.append(text.substr(0, used));
         } else if (std::size_t length = c >= 0x80 ? utf8_length(text) : 0; length > 0) {
             out.append(text.substr(0, length));
             used = length;

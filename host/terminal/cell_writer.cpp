@@ -127,13 +127,6 @@ private:
     std::size_t open_end_ = 0;
 };
 
-bool looks_as(const TermCell& shown, const TermCell& wanted) {
-    if (shown.glyph != wanted.glyph || shown.alternate != wanted.alternate) return false;
-    if (wanted.background_only)
-        return shown.pen.background == wanted.pen.background && !shown.pen.reverse && !shown.pen.underline;
-    return shown.pen == wanted.pen;
-}
-
 Pen pen_for(const TermCell& cell, const std::optional<Pen>& current) {
     if (!cell.background_only || !current) return cell.pen;
     Pen pen = *current;
@@ -147,12 +140,6 @@ std::string glyph_bytes(const TermCell& cell) {
     std::string out;
     append_glyph(out, cell);
     return out;
-}
-
-std::size_t glyph_size(const TermCell& cell) {
-    if (cell.alternate || cell.glyph < 0x80) return 1;
-    if (cell.glyph < 0x800) return 2;
-    return cell.glyph < 0x10000 ? 3 : 4;
 }
 
 // The terminal's costs.
@@ -241,13 +228,6 @@ void TerminalCosts::append_move(const CursorMove& move, const CursorPlace& from,
     const int start = rewrite_start(move, from);
     if (column > start) append_along(move.horizontal, start, column, caps_.cuf1, cuf_, hpa_, out);
     if (column < start) append_along(move.horizontal, start, column, caps_.cub1, cub_, hpa_, out);
-}
-
-CursorPlace TerminalCosts::after_glyph(const CursorPlace& place, int rows, int columns) const {
-    if (place.column + 1 < columns) return {CursorPlace::State::at, place.row, place.column + 1};
-    if (caps_.am && caps_.xenl) return {CursorPlace::State::pending_wrap, place.row, place.column};
-    if (caps_.am && place.row + 1 < rows) return {CursorPlace::State::at, place.row + 1, 0};
-    return {};
 }
 
 const std::string& TerminalCosts::set_change(CharacterSet from, bool alternate) const {

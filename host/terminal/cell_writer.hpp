@@ -97,13 +97,22 @@ struct PenChange {
 };
 
 // True when a cell shown looks as the cell wanted.
-bool looks_as(const TermCell& shown, const TermCell& wanted);
+inline bool looks_as(const TermCell& shown, const TermCell& wanted) {
+    if (shown.glyph != wanted.glyph || shown.alternate != wanted.alternate) return false;
+    if (wanted.background_only)
+        return shown.pen.background == wanted.pen.background && !shown.pen.reverse && !shown.pen.underline;
+    return shown.pen == wanted.pen;
+}
 // The pen a cell is written with: its own, or for a background-only cell the current one
 // (when known) with that background.
 Pen pen_for(const TermCell& cell, const std::optional<Pen>& current);
 // Bytes of a glyph as the writer sends it, and their number.
 std::string glyph_bytes(const TermCell& cell);
-std::size_t glyph_size(const TermCell& cell);
+inline std::size_t glyph_size(const TermCell& cell) {
+    if (cell.alternate || cell.glyph < 0x80) return 1;
+    if (cell.glyph < 0x800) return 2;
+    return cell.glyph < 0x10000 ? 3 : 4;
+}
 
 class PenBytes;
 
@@ -125,7 +134,12 @@ public:
     void append_move(const CursorMove& move, const CursorPlace& from, int row, int column, std::string& out);
     static int rewrite_start(const CursorMove& move, const CursorPlace& from) { return move.cr ? 0 : from.column; }
     // Where the cursor is after a glyph written at place on a terminal of rows x columns.
-    CursorPlace after_glyph(const CursorPlace& place, int rows, int columns) const;
+    CursorPlace after_glyph(const CursorPlace& place, int rows, int columns) const {
+        if (place.column + 1 < columns) return {CursorPlace::State::at, place.row, place.column + 1};
+        if (caps_.am && caps_.xenl) return {CursorPlace::State::pending_wrap, place.row, place.column};
+        if (caps_.am && place.row + 1 < rows) return {CursorPlace::State::at, place.row + 1, 0};
+        return {};
+    }
 
     // The shorter change from pen `from` (none: not known) to `to`.
     const PenChange& pen_change(const std::optional<Pen>& from, const Pen& to);
