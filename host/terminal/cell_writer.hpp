@@ -181,10 +181,10 @@ private:
         std::string_view expand_first(int argument);
 
         std::string capability_;
-        int first_;                    // for two arguments: the first, the one of get() the second
-        std::string pool_;             // the expansions
+        int first_;                         // for two arguments: the first; get() gives the second
+        std::string pool_;                  // the expansions
         std::vector<std::uint32_t> spans_;  // by argument: offset in pool_ << 8 | length, or unknown
-        std::string other_;            // one too large or too long to keep
+        std::string other_;                 // one too large or too long to keep
     };
     enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, singles };
     // One part of a relative move: its kind and bytes.
@@ -244,7 +244,6 @@ public:
     const CursorPlace& cursor() const { return cursor_; }
     const std::optional<Pen>& pen() const { return pen_; }
     CharacterSet character_set() const { return set_; }
-    TerminalCosts& costs() { return costs_; }
 
     // Frames with at most this many changed cells are written in the cheapest of all orders.
     static constexpr std::size_t every_order_cells = 7;
