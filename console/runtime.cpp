@@ -97,9 +97,9 @@ Key Runtime::read_key() {
     return step([&] { return take_key(); });
 }
 
-Key Runtime::wait_key() {
+Key Runtime::wait_key(const KeyWant& want) {
     return step([&] {
-        platform_.front_end.on_key_wait(platform_.display);
+        platform_.front_end.on_key_wait(platform_.display, want);
         for (;;) {
             Key key = take_key();
             if (!key.empty()) return key;

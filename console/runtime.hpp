@@ -65,8 +65,9 @@ public:
 
     // The oldest waiting key, or "" at once; "\x03" first after Ctrl-Break.
     Key read_key();
-    // Polls read_key until it returns a key, blocking (no CPU) while nothing waits.
-    Key wait_key();
+    // Polls read_key until it returns a key, blocking (no CPU) while nothing waits. want
+    // says which key answers the wait, for a front end whose person may point at the screen.
+    Key wait_key(const KeyWant& want = {});
     // Waits n pause counts.
     void pause(long counts);
 

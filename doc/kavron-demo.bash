@@ -20,6 +20,7 @@ _kavron_demo() {
         [--demo]="words:install fileutil mail docs"
         [--attract]=none
         [--attract-pace]=text
+        [--web-menu]=none
         [--sound]="words:on off"
         [--pause-ms]=text
         [--volume]=text

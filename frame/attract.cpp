@@ -17,7 +17,10 @@ namespace kavron {
 AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace)
     : person_(person), clock_(clock), trace_(trace), pace_(pace) {
     person_.take_presence();  // a click before attract mode began is not someone walking up
+    person_.attract_mode(true);
 }
+
+AttractViewer::~AttractViewer() { person_.attract_mode(false); }
 
 void AttractViewer::watch_show(std::span<const ViewerPress> presses) {
     presses_ = presses;
@@ -132,6 +135,7 @@ void run_attract(Computer& computer, const MenuState& state, double pace) {
                 run_show(computer, viewer, round, choice.selector, state.sound_flag);
             Runtime& menu = computer.fresh_runtime(viewer);
             menu.start_program();
+            computer.front_end().on_show(0);
             draw_menu(menu, state, MenuMode::attract);
             viewer.look_at(computer.display, menu_look_ms);
         }

@@ -35,6 +35,10 @@ class AttractViewer final : public FrontEnd {
 public:
     // pace scales every look; the viewer's presses are traced.
     AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace);
+    // Tells the person's front end that attract mode has ended.
+    ~AttractViewer() override;
+    AttractViewer(const AttractViewer&) = delete;
+    AttractViewer& operator=(const AttractViewer&) = delete;
 
     // From now on the viewer walks a show with these presses.
     void watch_show(std::span<const ViewerPress> presses);

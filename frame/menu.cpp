@@ -111,15 +111,35 @@ void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view 
     print_at(rt, row, text_column, does);
 }
 
+constexpr int sound_row = 18;
+constexpr int attract_row = 19;
+constexpr int end_row = 20;
+
+// The lines that stand for keys: each show's two lines, then the settings'.
+constexpr std::array<RowKey, 7> pointed_keys{{
+    {first_entry_row, first_entry_row + 1, '3'},
+    {first_entry_row + entry_rows, first_entry_row + entry_rows + 1, '5'},
+    {first_entry_row + 2 * entry_rows, first_entry_row + 2 * entry_rows + 1, '7'},
+    {first_entry_row + 3 * entry_rows, first_entry_row + 3 * entry_rows + 1, '9'},
+    {sound_row, sound_row, 'S'},
+    {attract_row, attract_row, 'A'},
+    {end_row, end_row, 'Q'},
+}};
+
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
-    draw_key_line(rt, 18, "S", "Sound", "Tunes and wrong-key tones; S switches.");
+    draw_key_line(rt, sound_row, "S", "Sound", "Tunes and wrong-key tones; S switches.");
     rt.set_colour(sound ? colour::light_green : colour::light_red, background);
-    print_at(rt, 18, title_column + 6, sound ? "on " : "off");
-    draw_key_line(rt, 19, "A", "Attract", "The shows by themselves, until a key.");
-    draw_key_line(rt, 20, "Esc Q", "End", "Leave the demonstration.");
+    print_at(rt, sound_row, title_column + 6, sound ? "on " : "off");
+    draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
+    draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
 
     rt.set_colour(colour::light_grey, background);
+    if (state.page) {
+        // The page's drive A: is in its memory: what it writes is offered below the screen.
+        print_at(rt, 21, key_column, "A:JUNK can be downloaded below once the File Utility has written it.");
+        return;
+    }
     print_at(rt, 21, key_column, "Drive A: is ");
     rt.set_colour(colour::white, background);
     rt.print_text(state.drive_a_label);
@@ -209,20 +229,28 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
     rt.clear_screen();
     draw_box(rt);
     rt.set_colour(colour::white, background);
-    print_at(rt, 4, key_column,
-             mode == MenuMode::attract ? "The shows run by themselves. Press any key to take over."
-                                       : "Pick a show with its number, or with the cursor keys and ENTER.");
+    if (mode == MenuMode::attract)
+        print_at(rt, 4, key_column,
+                 state.page ? "The shows run by themselves. Tap or press any key to take over."
+                            : "The shows run by themselves. Press any key to take over.");
+    else
+        print_at(rt, 4, key_column,
+                 state.page ? "Tap a show, or type its number, or use the cursor keys and ENTER."
+                            : "Pick a show with its number, or with the cursor keys and ENTER.");
     for (std::size_t i = 0; i < entries.size(); ++i)
         draw_entry(rt, entries[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
-    print_at(rt, 24, 19, "Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.");
+    if (state.page)
+        print_at(rt, 24, 30, "Ctrl-C is Ctrl-Break.");
+    else
+        print_at(rt, 24, 19, "Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.");
 }
 
 MenuPick pick_show(Runtime& rt, MenuState& state) {
     for (;;) {
         draw_menu(rt, state);
-        const Key key = rt.wait_key();
+        const Key key = rt.wait_key({std::nullopt, pointed_keys});
         if (key.size() == 2 && key[0] == '\0') {
             const auto scan_code = static_cast<unsigned char>(key[1]);
             if (scan_code == scan::up) state.highlighted = (state.highlighted + entries.size() - 1) % entries.size();
@@ -246,12 +274,14 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
 void run_menu(Computer& computer, const MenuSettings& settings) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
     BuiltinManager& manager = *computer.manager;
-    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width)};
+    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width),
+                    settings.page};
     bool attract = settings.attract;
     for (;;) {
         if (attract) run_attract(computer, state, settings.attract_pace);
         Runtime& menu = computer.fresh_runtime();
         menu.start_program();
+        computer.front_end().on_show(0);
         const MenuPick pick = pick_show(menu, state);
         attract = pick.attract;
         if (attract) continue;

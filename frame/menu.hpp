@@ -20,6 +20,7 @@ struct MenuSettings {
     std::string home;             // the home directory, shown as ~ ("" when unknown)
     bool attract = false;         // start in attract mode, as the key A does
     double attract_pace = 1.0;    // attract mode's looks scaled by this
+    bool page = false;            // the menu of the web page: no terminal keys or paths
 };
 
 // What the menu keeps from one show to the next.
@@ -27,6 +28,7 @@ struct MenuState {
     std::int16_t sound_flag = 1;
     std::size_t highlighted = 0;  // the entry ENTER starts, 0-3 in selector order
     std::string drive_a_label;    // code page 437, fitted to the menu's line
+    bool page = false;            // drawn for the web page
 };
 
 // Room for the drive A: directory on the menu's line.
@@ -51,7 +53,8 @@ struct MenuPick {
 
 // Shows the menu and reads keys until a show is picked (3, 5, 7 or 9, or ENTER on the
 // highlighted one) or A asks for attract mode. S switches the sound flag; Esc or Q ends the
-// run (EndReason::menu_exit).
+// run (EndReason::menu_exit). Each line with a key stands for that key where the person
+// points instead of typing (a show's two lines, Sound, Attract, End).
 MenuPick pick_show(Runtime& rt, MenuState& state);
 
 // The built-in manager's loop: the menu, then the picked show as a program run of its own

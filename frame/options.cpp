@@ -224,6 +224,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->check([](const std::string& v) {
             return factor_value(v) ? std::string{} : "'" + v + "' is not a factor from 0 to 100";
         });
+    app.add_flag("--web-menu", options.web_menu, "Draw the menu as the web page does")->excludes(demo_option);
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {

@@ -17,6 +17,7 @@ struct Options {
     bool menu = false;  // no --demo: the built-in manager's menu picks the shows
     bool attract = false;       // start the menu in attract mode
     double attract_pace = 1.0;  // attract mode's looks scaled by this
+    bool web_menu = false;      // the menu's words as the web page shows them
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "console/dump.hpp"
 #include "frame/menu.hpp"
@@ -54,7 +56,7 @@ bool write_file(const std::string& path, const std::string& bytes) {
 // Drive A: as the run uses it, noting the last file the run created there.
 class NotedDrive : public Drive {
 public:
-    explicit NotedDrive(Drive& drive) : drive_(drive) {}
+    NotedDrive(Drive& drive, std::function<void()> written) : drive_(drive), written_(std::move(written)) {}
     int create(const std::string& name, int& handle) override {
         int code = drive_.create(name, handle);
         if (code == disk_ok) created_ = name;
@@ -64,11 +66,16 @@ public:
         return drive_.write_at(handle, offset, bytes);
     }
     int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
-    int close(int handle) override { return drive_.close(handle); }
+    int close(int handle) override {
+        const int code = drive_.close(handle);
+        if (written_) written_();
+        return code;
+    }
     const std::optional<std::string>& created() const { return created_; }
 
 private:
     Drive& drive_;
+    std::function<void()> written_;
     std::optional<std::string> created_;
 };
 
@@ -207,7 +214,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     bool default_drive = options.drive_a.empty();
     HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
                     default_drive);
-    NotedDrive noted(drive);
+    NotedDrive noted(drive, host.drive_written);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
     Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &noted},
@@ -215,8 +222,8 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
     const char* home = std::getenv("HOME");
-    const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : "",
-                            options.attract, options.attract_pace};
+    const MenuSettings menu{options.sound_flag,  drive.directory().string(), home != nullptr ? home : "",
+                            options.attract,     options.attract_pace,       options.web_menu};
     try {
         if (run != nullptr)
             run(computer);

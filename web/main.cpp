@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kavron-demo: %s\n", page.error.c_str());
         std::exit(status_usage);
     }
+    page.options->web_menu = true;
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);
     kavron::Browser browser;

@@ -46,6 +46,7 @@ LiveHost native_host() {
                 return LiveScreen{std::move(terminal), monochrome};
             },
         .open_recorder = open_recorder,
+        .drive_written = {},
     };
 }
 

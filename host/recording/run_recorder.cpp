@@ -107,8 +107,8 @@ void RunRecorder::on_empty(Keyboard& keyboard) {
     watching_keys(keyboard, [&] { inner_->on_empty(keyboard); });
 }
 
-void RunRecorder::on_key_wait(const Display& display) {
-    inner_->on_key_wait(display);
+void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
+    inner_->on_key_wait(display, want);
     ++key_waits_;
     if (pictures_dir_.empty()) return;
     try {

@@ -46,7 +46,7 @@ public:
     void present(const Display& display) override;
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
-    void on_key_wait(const Display& display) override;
+    void on_key_wait(const Display& display, const KeyWant& want) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void finish() override;

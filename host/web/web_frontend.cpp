@@ -6,6 +6,12 @@
 
 namespace kavron {
 
+namespace {
+
+constexpr unsigned char enter = 13;
+
+}  // namespace
+
 WebFrontEnd::WebFrontEnd(const Clock& clock, Page& page) : clock_(clock), page_(page) {
     page_.show_state(PageState::running, 0);
 }
@@ -22,15 +28,34 @@ void WebFrontEnd::blink() {
     if (shown_ != nullptr && blink_off_at(clock_.now_us()) != blink_off_) present(*shown_);
 }
 
+void WebFrontEnd::on_key_wait(const Display&, const KeyWant& want) {
+    want_ = want;
+    looked_ = false;
+}
+
+std::optional<Key> WebFrontEnd::tap_key(int row) const {
+    switch (tap_) {
+        case Tap::nothing: return std::nullopt;
+        case Tap::enter: return key_char(enter);
+        case Tap::wanted_key: break;
+    }
+    for (const RowKey& line : want_.rows)
+        if (row >= line.first_row && row <= line.last_row) return key_char(line.code);
+    if (!want_.rows.empty()) return std::nullopt;
+    return want_.key ? *want_.key : key_char(enter);
+}
+
 void WebFrontEnd::collect(Keyboard& keyboard) {
     for (const WebKey& key : page_.take_keys()) {
         if (key.is_quit) throw ProgramEnd{EndReason::quit};
-        if (key.is_click)
+        if (key.tap_row != 0) {
             clicked_ = true;
-        else if (key.is_break)
+            if (auto tapped = tap_key(key.tap_row)) keyboard.press(*tapped);
+        } else if (key.is_break) {
             keyboard.press_break();
-        else
+        } else {
             keyboard.press(key.key);  // dropped when the buffer is full, as on the PC
+        }
     }
 }
 
@@ -57,19 +82,30 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us,
     collect(keyboard);
     if ((for_key || or_key) && arrived()) return;
     if (for_key) ++key_waits_;
+    steady_blink_ = page_.steady_blink();
     page_.show_state(for_key ? PageState::key : PageState::pause, key_waits_);
+    if (for_key && shown_ != nullptr) page_.show_text(*shown_);
+    // Taps are keys only within this wait, and only where the script waits for one.
+    tap_ = for_key ? Tap::wanted_key : (looked_ && !or_key) ? Tap::enter : Tap::nothing;
+    struct TapsEnd {
+        Tap& tap;
+        ~TapsEnd() { tap = Tap::nothing; }
+    } taps_end{tap_};
     for (;;) {
         const std::int64_t now_us = clock_.now_us();
         if (until_us && now_us >= *until_us) return;
         blink();
         std::optional<std::int64_t> wake = until_us;
-        if (shown_ != nullptr && CanvasScreen::has_blinking(*shown_)) {
+        if (shown_ != nullptr && !steady_blink_ && CanvasScreen::has_blinking(*shown_)) {
             const std::int64_t next_blink = (now_us / web_blink_half_period_us + 1) * web_blink_half_period_us;
             wake = wake ? std::min(*wake, next_blink) : next_blink;
         }
         page_.wait(wake ? std::optional<std::int64_t>(std::max<std::int64_t>(*wake - now_us, 0)) : std::nullopt);
         collect(keyboard);
-        if ((for_key || or_key) && arrived()) return;
+        if ((for_key || or_key) && arrived()) {
+            if (for_key) looked_ = false;
+            return;
+        }
     }
 }
 

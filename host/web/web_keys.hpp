@@ -16,7 +16,8 @@ struct WebKey {
     bool is_break = false;  // Ctrl-Break: sets the latch
     Key key;                // the key value otherwise
     bool is_quit = false;   // the quit key: ends the run at once
-    bool is_click = false;  // a click on the screen: no key, a sign of a person
+    int tap_row = 0;        // a tap or click on the screen's row 1-25: a sign of a person, and
+                            // a key where the wait says which (see WebFrontEnd)
     bool operator==(const WebKey&) const = default;
 };
 

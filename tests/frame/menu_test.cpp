@@ -57,11 +57,14 @@ std::vector<std::string> after_menu_event(const std::vector<std::string>& events
 // A computer with the built-in manager, a drive A: and a trace, running the menu.
 class MenuRun {
 public:
-    explicit MenuRun(const std::string& keys, std::int16_t sound = 1)
-        : sound_(sound), drive_(make_drive()), h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {}
+    explicit MenuRun(const std::string& keys, std::int16_t sound = 1, bool page = false)
+        : sound_(sound), page_(page), drive_(make_drive()),
+          h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {}
 
     EndReason run() {
-        return end_reason_of([&] { run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string()}); });
+        return end_reason_of([&] {
+            run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string(), false, 1.0, page_});
+        });
     }
     std::vector<std::string> events() const { return events_of(dir_.file("t")); }
     std::string screen() const { return screen_dump(h.display); }
@@ -78,6 +81,7 @@ private:
     }
 
     std::int16_t sound_;
+    bool page_;
     ScratchDir dir_;
     std::unique_ptr<HostDrive> drive_;
 
@@ -194,6 +198,22 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     EXPECT_EQ(m.h.display.attribute(1, 1), 0x17);
     EXPECT_EQ(m.h.display.attribute(25, 80), 0x17);
     EXPECT_FALSE(m.h.display.cursor_visible);
+}
+
+// The web page's menu: taps besides keys, no key that only a terminal has, and the drive A:
+// of the page's memory as the download it offers.
+TEST(Menu, InThePageItNamesNoTerminalKeyOrPath) {
+    MenuRun m("", 1, true);
+    m.run();
+    const auto lines = m.lines();
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    EXPECT_EQ(all.find("Ctrl-\\"), std::string::npos);
+    EXPECT_EQ(all.find("Drive A:"), std::string::npos);
+    EXPECT_NE(lines[3].find("Tap a show, or type its number"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[20].find("A:JUNK can be downloaded below once the File Utility has written it."), std::string::npos);
+    EXPECT_NE(lines[23].find("Ctrl-C is Ctrl-Break."), std::string::npos);
+    EXPECT_NE(lines[19].find("Esc Q End"), std::string::npos) << "ending stays: the page shows its end";
 }
 
 TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {

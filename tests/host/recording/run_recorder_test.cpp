@@ -24,11 +24,11 @@ TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
     recorder.attach(inner, clock);
     Display display;
 
-    recorder.on_key_wait(display);
+    recorder.on_key_wait(display, {});
     EXPECT_TRUE(std::filesystem::exists(pictures / "wait-001.png"));
     std::filesystem::remove_all(pictures);
-    recorder.on_key_wait(display);
-    recorder.on_key_wait(display);
+    recorder.on_key_wait(display, {});
+    recorder.on_key_wait(display, {});
     EXPECT_EQ(recorder.key_waits(), 3);
 
     std::ostringstream err;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 
 #include "host/system/clock.hpp"
 #include "host/web/web_frontend.hpp"
@@ -22,6 +24,10 @@ struct FakePage : Page {
         draws.emplace_back(parts.begin(), parts.end());
     }
     void show_state(PageState state, long key_waits) override { states.push_back({state, key_waits}); }
+    void show_text(const Display& display) override { texts.push_back(display.character(1, 1)); }
+    void show_name(std::int16_t selector) override { names.push_back(selector); }
+    void show_attract(bool running) override { attract.push_back(running); }
+    bool steady_blink() override { return steady; }
     std::vector<WebKey> take_keys() override {
         std::vector<WebKey> out;
         while (!arriving.empty() && arriving.front().first <= clock.now_us()) {
@@ -44,7 +50,13 @@ struct FakePage : Page {
     std::vector<std::vector<PixelRect>> draws;
     std::vector<std::pair<PageState, long>> states;
     std::vector<std::optional<std::int64_t>> waits;
+    std::vector<std::uint8_t> texts;  // the first cell of each screen read out
+    std::vector<std::int16_t> names;
+    std::vector<bool> attract;
+    bool steady = false;
 };
+
+WebKey tap(int row) { return {false, {}, false, row}; }
 
 struct WebFrontEndTest : ::testing::Test {
     VirtualClock clock;
@@ -66,10 +78,10 @@ TEST_F(WebFrontEndTest, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) 
     EXPECT_EQ(front_end.key_waits(), 1);
 }
 
-// Attract mode watches a pause for a person: a key or a click ends the watch at once; a
-// click is no key, and is told once.
-TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrAClickAndAClickIsNoKey) {
-    page.arriving.push_back({1'000'000, {false, {}, false, true}});
+// Attract mode watches a pause for a person: a key or a tap ends the watch at once; a tap
+// is no key there, and is told once.
+TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
+    page.arriving.push_back({1'000'000, tap(12)});
     front_end.watch(keyboard, 5'000'000);
     EXPECT_EQ(clock.now_us(), 1'000'000) << "the click ended the watch";
     EXPECT_TRUE(keyboard.empty());
@@ -85,11 +97,76 @@ TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrAClickAndAClickIsNoKey) {
     EXPECT_EQ(clock.now_us(), 5'000'000) << "nobody came: the whole time";
 }
 
-TEST_F(WebFrontEndTest, AClickDuringAPauseIsNoKeyForTheShow) {
-    page.arriving.push_back({1'000, {false, {}, false, true}});
+// A tap at a key wait is the key the wait wants; on a menu the key of the line tapped.
+struct TapCase {
+    std::string name;
+    KeyWant want;
+    int row;
+    std::optional<Key> key;  // none: the tap is no key, and the wait goes on
+};
+
+constexpr RowKey menu_lines[] = {{6, 7, '3'}, {18, 18, 'S'}};
+
+void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
+
+class TapAtAKeyWait : public WebFrontEndTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TapAtAKeyWait, GivesTheKeyTheWaitWants) {
+    front_end.on_key_wait(display, GetParam().want);
+    page.arriving.push_back({1'000, tap(GetParam().row)});
+    page.arriving.push_back({9'000, {false, key_char('z')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(keyboard.take(), GetParam().key.value_or(key_char('z')));
+    EXPECT_EQ(clock.now_us(), GetParam().key ? 1'000 : 9'000);
+    EXPECT_TRUE(front_end.take_presence()) << "a tap is a sign of a person too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, TapAtAKeyWait,
+    ::testing::Values(TapCase{"AnyKeyIsEnter", {}, 12, key_char(13)},
+                      TapCase{"SpaceWhereSpaceIsWanted", wanting(key_char(32)), 3, key_char(32)},
+                      TapCase{"EnterWhereEnterIsWanted", wanting(key_char(13)), 25, key_char(13)},
+                      TapCase{"AShowsFirstLineOnAMenu", {std::nullopt, menu_lines}, 6, key_char('3')},
+                      TapCase{"AShowsSecondLineOnAMenu", {std::nullopt, menu_lines}, 7, key_char('3')},
+                      TapCase{"TheSoundLineOnAMenu", {std::nullopt, menu_lines}, 18, key_char('S')},
+                      TapCase{"NothingBesideTheLinesOfAMenu", {std::nullopt, menu_lines}, 8, std::nullopt}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+// While a show draws or pauses a tap is no key: it would answer a prompt not yet shown. While
+// the script looks at the keyboard between the steps of an animation it is ENTER.
+TEST_F(WebFrontEndTest, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenSteps) {
+    page.arriving.push_back({1'000, tap(12)});
     front_end.idle(keyboard, 2'000);
     EXPECT_EQ(clock.now_us(), 2'000) << "the pause lasts";
     EXPECT_TRUE(keyboard.empty());
+
+    front_end.on_empty(keyboard);
+    page.arriving.push_back({3'000, tap(12)});
+    front_end.idle(keyboard, 4'000);
+    EXPECT_EQ(keyboard.take(), key_char(13));
+
+    // A key wait ends the looking: the pause after it takes no tap.
+    front_end.on_key_wait(display, {});
+    page.arriving.push_back({5'000, {false, key_char('a')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(keyboard.take(), key_char('a'));
+    page.arriving.push_back({6'000, tap(12)});
+    front_end.idle(keyboard, 7'000);
+    EXPECT_TRUE(keyboard.empty());
+}
+
+TEST_F(WebFrontEndTest, EachKeyWaitReadsTheScreenOutOnceAndPausesDoNot) {
+    display.put(1, 1, 'A', 0x07);
+    front_end.present(display);
+    page.arriving.push_back({1'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    keyboard.take();
+    front_end.idle(keyboard, 5'000);
+    display.put(1, 1, 'B', 0x07);
+    front_end.present(display);
+    page.arriving.push_back({6'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(page.texts, (std::vector<std::uint8_t>{'A', 'B'}));
 }
 
 TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
@@ -142,6 +219,16 @@ TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedraw
     for (std::size_t i = 1; i < page.draws.size(); ++i)
         EXPECT_EQ(page.draws[i], (std::vector<PixelRect>{{9 * 9, 4 * 16, 9, 16}}));
     for (const auto& w : page.waits) EXPECT_TRUE(w.has_value());
+}
+
+TEST_F(WebFrontEndTest, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
+    page.steady = true;
+    display.put(5, 10, 'B', 0x8F);
+    front_end.present(display);
+    page.arriving.push_back({1'000'000, {false, key_char(' ')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(page.draws.size(), 1u);
+    EXPECT_EQ(page.waits, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
 }
 
 TEST_F(WebFrontEndTest, AfterTheEndTheCanvasSaysSoAndIsLeftAsItIs) {
