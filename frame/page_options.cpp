@@ -31,6 +31,9 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             const auto factor = factor_value(value);
             if (!factor) return {std::nullopt, "attract-pace: '" + value + "' is not a factor from 0 to 100"};
             options.attract_pace = *factor;
+        } else if (name == "aspect") {
+            // The picture's shape, which the page itself applies.
+            if (value != "square" && value != "4:3") return {std::nullopt, "aspect: '" + value + "' is not square or 4:3"};
         } else if (name == "faults") {
             try {
                 options.disk_faults = parse_disk_faults(value);

@@ -1,7 +1,8 @@
 #pragma once
 // The options of a run in a web page, from its address's parameters: demo, sound, faults,
 // attract and attract-pace stand for --demo, --sound, --disk-faults, --attract and
-// --attract-pace and take the same values; without demo the menu picks the shows. Drive A: is the page's directory for it. Other parameters are not
+// --attract-pace and take the same values; without demo the menu picks the shows. aspect
+// (square or 4:3) is the page's own, checked here. Drive A: is the page's directory for it. Other parameters are not
 // the program's and are passed over.
 
 #include <optional>

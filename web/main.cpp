@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         if (equals == std::string_view::npos) continue;
         parameters.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
     }
-    const kavron::PageOptions page = kavron::page_options(parameters, drive_a);
+    kavron::PageOptions page = kavron::page_options(parameters, drive_a);
     if (!page.options) {
         std::fprintf(stderr, "kavron-demo: %s\n", page.error.c_str());
         std::exit(status_usage);

@@ -26,6 +26,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{}, 0, 1, {}, true},
         {{{"sound", "off"}, {"faults", "2:70"}}, 0, 0, {{2, 70}}, true},
         {{{"attract", ""}}, 0, 1, {}, true, true},
+        {{{"aspect", "square"}}, 0, 1, {}, true},
+        {{{"demo", "docs"}, {"aspect", "4:3"}}, 9, 1, {}},
         {{{"attract", ""}, {"attract-pace", "0.5"}, {"sound", "off"}}, 0, 0, {}, true, true, 0.5},
     };
     for (const auto& c : cases) {
@@ -56,6 +58,7 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{"demo", "docs"}, {"faults", "1:99"}}, "faults: code 99"},
         {{{"attract", ""}, {"attract-pace", "fast"}}, "attract-pace: 'fast' is not a factor from 0 to 100"},
         {{{"attract", ""}, {"demo", "docs"}}, "attract: not with demo"},
+        {{{"aspect", "wide"}}, "aspect: 'wide' is not square or 4:3"},
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");
