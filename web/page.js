@@ -39,6 +39,7 @@
   source.height = 400;
   const sourceContext = source.getContext('2d', { alpha: false });
   let scaleX = 1, scaleY = 1;
+  let sourceStale = false;  // the canvas, unscaled, has pixels the picture beside it lacks
   let square = params.get('aspect') === 'square';
   function setAspect(isSquare) {
     square = isSquare;
@@ -69,6 +70,8 @@
     const h = Math.floor(w / shape * ratio) / ratio;
     const x = Math.max(1, Math.floor(w * ratio / 720)), y = Math.max(1, Math.floor(h * ratio / 400));
     if (x !== scaleX || y !== scaleY) {
+      if (sourceStale) sourceContext.drawImage(canvas, 0, 0);
+      sourceStale = false;
       scaleX = x;
       scaleY = y;
       canvas.width = 720 * x;
@@ -133,12 +136,9 @@
   const keys = [];
   let wake = null;
   let timer = 0;
-  let frameRequest = 0;
   function wakeUp() {
     clearTimeout(timer);
-    cancelAnimationFrame(frameRequest);
     timer = 0;
-    frameRequest = 0;
     const resolve = wake;
     wake = null;
     if (resolve) resolve();
@@ -276,13 +276,18 @@
   const page = {
     draw(rgba, parts, count) {
       const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 400 * 4), 720, 400);
+      // Unscaled, the canvas is the picture; scaled, the picture is kept beside it.
       const direct = scaleX === 1 && scaleY === 1;
+      sourceStale = sourceStale || direct;
       for (let i = 0; i < count; i++) {
         const at = (parts >> 2) + 4 * i;
         const x = HEAP32[at], y = HEAP32[at + 1], w = HEAP32[at + 2], h = HEAP32[at + 3];
-        sourceContext.putImageData(image, 0, 0, x, y, w, h);
-        if (direct) context.putImageData(image, 0, 0, x, y, w, h);
-        else context.drawImage(source, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+        if (direct) {
+          context.putImageData(image, 0, 0, x, y, w, h);
+        } else {
+          sourceContext.putImageData(image, 0, 0, x, y, w, h);
+          context.drawImage(source, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+        }
       }
       if (!drawn) {
         drawn = true;
@@ -319,27 +324,13 @@
     takeKey() {
       return keys.length ? keys.shift() : 0;
     },
-    // Until a key, or at the first display frame at or after the time: frames the program
-    // cannot be shown between are slept through, long waits on one timer first.
+    // Until a key (no timer at all), or until the time.
     wait(timeoutMs) {
       if (keys.length) return Promise.resolve();
       return new Promise((resolve) => {
         wake = resolve;
-        if (timeoutMs < 0) return;
-        const due = performance.now() + timeoutMs;
-        const onFrame = () => {
-          frameRequest = 0;
-          if (performance.now() >= due) wakeUp();
-          else frameRequest = requestAnimationFrame(onFrame);
-        };
-        if (timeoutMs > 50) {
-          timer = setTimeout(() => {
-            timer = 0;
-            frameRequest = requestAnimationFrame(onFrame);
-          }, timeoutMs - 20);
-        } else {
-          frameRequest = requestAnimationFrame(onFrame);
-        }
+        // Whole milliseconds, never early: a wake before the time would only sleep again.
+        if (timeoutMs >= 0) timer = setTimeout(wakeUp, Math.ceil(timeoutMs));
       });
     },
     play(start, now, samples, count) {

@@ -51,6 +51,12 @@ public:
 
 // The PC's blink: the glyph is shown and hidden in turn, each for this long (about 1.9 Hz).
 inline constexpr std::int64_t web_blink_half_period_us = 266'667;
+// While the script runs, the canvas shows a new picture at most this often: each costs the
+// browser a frame's work, and an animation's steps come faster than that.
+inline constexpr std::int64_t web_frame_us = 50'000;
+// At most this much of a pause's lateness is taken off the next pause (a frame and some): a
+// longer stall is not made up for.
+inline constexpr std::int64_t web_catch_up_us = web_frame_us + 20'000;
 
 class WebFrontEnd : public FrontEnd {
 public:
@@ -77,8 +83,11 @@ private:
     enum class Tap { nothing, wanted_key, enter };
 
     // Waits until the deadline, or with none until a key or Ctrl-Break has arrived; with
-    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too.
-    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false);
+    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too; with
+    // `to_frame`, a wait whose picture is not yet shown lasts to the picture's frame.
+    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false, bool to_frame = false);
+    // Shows the last presented display, when it has not been shown.
+    void show();
     // The key a tap on a row gives now, if any.
     std::optional<Key> tap_key(int row) const;
     // Draws the last presented display again when the blink phase has turned.
@@ -91,6 +100,8 @@ private:
     Page& page_;
     CanvasScreen canvas_;
     const Display* shown_ = nullptr;  // the display last presented
+    bool unshown_ = false;            // it may differ from the canvas
+    std::int64_t next_frame_us_ = 0;  // when the canvas may show the next picture
     bool blink_off_ = false;          // the blink phase it was drawn in
     bool steady_blink_ = false;       // as the page said at the last wait
     long key_waits_ = 0;
@@ -98,6 +109,7 @@ private:
     bool clicked_ = false;  // a tap since take_presence() last looked
     KeyWant want_;          // what the last key wait wants
     bool looked_ = false;   // the script found the keyboard empty since the last key wait
+    std::int64_t late_us_ = 0;  // how late the last pause ended, when pauses follow each other
     Tap tap_ = Tap::nothing;
 };
 

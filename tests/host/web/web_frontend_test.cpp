@@ -42,10 +42,13 @@ struct FakePage : Page {
         if (timeout_us) until = clock.now_us() + *timeout_us;
         if (!arriving.empty() && (!until || arriving.front().first < *until)) until = arriving.front().first;
         ASSERT_TRUE(until.has_value()) << "a wait with nothing to end it";
+        // Woken at the first display frame at or after the time, when the page has frames.
+        if (frame_us > 0) until = (*until + frame_us - 1) / frame_us * frame_us;
         clock.advance_to(*until);
     }
 
     VirtualClock& clock;
+    std::int64_t frame_us = 0;  // display frames' length; 0: woken at the time itself
     std::deque<std::pair<std::int64_t, WebKey>> arriving;
     std::vector<std::vector<PixelRect>> draws;
     std::vector<std::pair<PageState, long>> states;
@@ -205,6 +208,59 @@ TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     front_end.idle_for_sound(keyboard, 400'000);
     EXPECT_EQ(clock.now_us(), 400'000);
     EXPECT_EQ(page.states.back().first, PageState::pause);
+}
+
+// The page wakes at display frames: a 12 ms pause ends at the next frame, 16.7 ms. The
+// pauses that follow are shortened by that lateness, so the run keeps its pace; a key wait
+// or a stall longer than a frame is not made up for.
+TEST_F(WebFrontEndTest, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
+    constexpr std::int64_t frame_us = 16'667;
+    page.frame_us = frame_us;
+    std::int64_t until = 0;
+    for (int step = 0; step < 60; ++step) {
+        until = clock.now_us() + 12'000;
+        front_end.idle(keyboard, until);
+        EXPECT_LE(clock.now_us() - until, frame_us);
+    }
+    EXPECT_NEAR(static_cast<double>(clock.now_us()), 60 * 12'000.0, frame_us) << "60 pauses of 12 ms";
+
+    // After a key wait a pause is whole again.
+    page.frame_us = 0;
+    page.arriving.push_back({clock.now_us() + 5'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    const std::int64_t after_key = clock.now_us();
+    front_end.idle(keyboard, after_key + 12'000);
+    EXPECT_EQ(clock.now_us(), after_key + 12'000);
+
+    // A pause that ends most of a second late (the page was in the background): only a
+    // frame's worth and some is taken off the next one.
+    page.frame_us = 1'000'000;
+    front_end.idle(keyboard, clock.now_us() + 12'000);
+    page.frame_us = 0;
+    const std::int64_t before = clock.now_us();
+    front_end.idle(keyboard, before + 100'000);
+    EXPECT_EQ(clock.now_us(), before + 100'000 - web_catch_up_us);
+}
+
+// An animation draws faster than the canvas shows pictures: its pauses sleep from picture to
+// picture, each picture shows every step before it, and the steps keep their pace.
+TEST_F(WebFrontEndTest, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
+    for (int step = 1; step <= 100; ++step) {
+        display.put(12, 1 + step % 80, static_cast<std::uint8_t>('A' + step % 2), 0x0A);
+        front_end.present(display);
+        front_end.idle(keyboard, clock.now_us() + 12'000);
+    }
+    EXPECT_NEAR(static_cast<double>(clock.now_us()), 100 * 12'000.0, web_frame_us);
+    const auto pictures = static_cast<double>(page.draws.size());
+    EXPECT_NEAR(pictures, 100 * 12'000.0 / web_frame_us, 3) << "one picture a frame";
+    EXPECT_LE(page.waits.size(), page.draws.size() + 1) << "one wake a frame";
+    // A key wait shows the last step at once.
+    page.arriving.push_back({clock.now_us() + 1'000, {false, key_char('x')}});
+    display.put(1, 1, 'Z', 0x07);
+    front_end.present(display);
+    front_end.idle(keyboard, std::nullopt);
+    ASSERT_FALSE(page.draws.empty());
+    EXPECT_EQ(page.draws.back().front().y, 0) << "row 1 drawn before the wait";
 }
 
 TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedrawn) {
