@@ -246,7 +246,7 @@ TEST_F(WebFrontEndTest, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
 // picture, each picture shows every step before it, and the steps keep their pace.
 TEST_F(WebFrontEndTest, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
     for (int step = 1; step <= 100; ++step) {
-        display.put(12, 1 + step % 80, static_cast<std::uint8_t>('A' + step % 2), 0x0A);
+        display.put(1 + step / 80, 1 + step % 80, 'A', 0x0A);
         front_end.present(display);
         front_end.idle(keyboard, clock.now_us() + 12'000);
     }
