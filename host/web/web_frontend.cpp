@@ -144,6 +144,8 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us,
 
 void WebFrontEnd::finish() {
     if (finished_) return;
+    // The last words ("*Break*", a failure's message) are printed without a present.
+    unshown_ = shown_ != nullptr;
     show();
     finished_ = true;
     page_.show_state(PageState::ended, key_waits_);

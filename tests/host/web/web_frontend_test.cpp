@@ -289,11 +289,14 @@ TEST_F(WebFrontEndTest, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
 
 TEST_F(WebFrontEndTest, AfterTheEndTheCanvasSaysSoAndIsLeftAsItIs) {
     front_end.present(display);
+    display.put(24, 1, '*', 0x07);  // last words, printed as the run ends
     front_end.finish();
+    ASSERT_EQ(page.draws.size(), 2u) << "the last words are on the canvas";
+    EXPECT_EQ(page.draws.back(), (std::vector<PixelRect>{{0, 23 * 16, 9, 16}}));
     EXPECT_EQ(page.states.back().first, PageState::ended);
     display.put(1, 1, 'Z', 0x07);
     front_end.present(display);
-    EXPECT_EQ(page.draws.size(), 1u);
+    EXPECT_EQ(page.draws.size(), 2u);
     front_end.finish();
     EXPECT_EQ(page.states.back().first, PageState::ended);
 }
