@@ -431,10 +431,19 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       // comes meanwhile ends the show at the next beep.
       const { context, page } = await openPage('?demo=fileutil');
       await reachWait(page, 1);
-      for (let i = 0; i < 8; i++) await page.keyboard.press('a');
-      await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'pause', null, { polling: 5 });
-      await page.keyboard.press('Control+c');
-      await reachWait(page, 'ended', 10000);
+      // The keys from the page itself, so that the Ctrl-C surely comes while a beep waits.
+      await page.evaluate(() => new Promise((done) => {
+        const press = (key, code, ctrlKey) =>
+          document.dispatchEvent(new KeyboardEvent('keydown', { key, code, ctrlKey, bubbles: true, cancelable: true }));
+        for (let i = 0; i < 4; i++) press('a', 'KeyA', false);
+        const look = () => {
+          if (document.getElementById('screen').dataset.state !== 'pause') return setTimeout(look, 1);
+          press('c', 'KeyC', true);
+          done();
+        };
+        look();
+      }));
+      await reachWait(page, 'ended', 20000);
       const expected = nativeRun(['--demo', 'fileutil', '--keys', 'a a @100:BREAK']);
       assert.equal(expected.status, 0);
       assert.match(expected.text, /\*Break\*/);
