@@ -120,7 +120,7 @@
     if (!pad.hidden) return;
     pad.hidden = false;
     document.getElementById('break').hidden = true;  // the row has one
-    hint.textContent = 'Tap the picture to go on, or the keys below it. Sound starts at the first tap.';
+    hint.textContent = 'Tap the picture to go on, or tap the PC\'s keys. Sound starts at the first tap.';
     layout();
   }
   // Beside the picture when a wide, low screen would leave it too little height below.
