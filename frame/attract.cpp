@@ -127,6 +127,9 @@ void run_attract(Computer& computer, const MenuState& state, double pace) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
     AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace);
     try {
+        // Keys typed ahead of the one that asked for attract mode are a person's: they take
+        // over at once, before a show could read them as the viewer's.
+        if (!computer.keyboard.empty() || computer.keyboard.break_pending()) throw ProgramEnd{EndReason::taken_over};
         for (std::int64_t round = 1;; ++round) {
             for (const DemoChoice& choice : demo_choices)
                 run_show(computer, viewer, round, choice.selector, state.sound_flag);

@@ -73,7 +73,8 @@ private:
 
 // Runs attract mode with the menu's sound flag until a person takes over; then the run's
 // end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, and
-// it returns for the menu to be shown. Every other end of the program passes through.
+// it returns for the menu to be shown. Keys already in the keyboard when it starts are a
+// person's and take over at once. Every other end of the program passes through.
 void run_attract(Computer& computer, const MenuState& state, double pace);
 
 }  // namespace kavron

@@ -58,7 +58,9 @@ std::vector<std::string> after_menu_event(const std::vector<std::string>& events
 class MenuRun {
 public:
     explicit MenuRun(const std::string& keys, std::int16_t sound = 1)
-        : sound_(sound), drive_(make_drive()), h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {}
+        : sound_(sound), drive_(make_drive()), h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {
+        h.bound_virtual_time(3'600'000'000);  // an hour: a script that ran out ends long before
+    }
 
     EndReason run() {
         return end_reason_of([&] { run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string()}); });
@@ -120,6 +122,7 @@ std::string query(int code, int result) {
     return R"({"event":"query","code":)" + std::to_string(code) + R"(,"result":)" + std::to_string(result) + "}";
 }
 const std::string startup = R"({"event":"startup"})";
+const std::string take_over = R"({"event":"take_over"})";
 const std::string hand_back = R"({"event":"hand_back","code":0,"name":"PICKR.EXE","length":9})";
 
 std::vector<std::string> show_start(int choice, int sound = 1) {
@@ -172,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                        for (const auto& e : show_start(9)) events.push_back(e);
                        return events;
                    }(),
-                   false}),
+                   false},
+        // A key whose time has passed is pressed at once: typed ahead of A, it is the person's,
+        // and attract mode never starts.
+        ScriptCase{"APassedTimeAfterA", "@10000:a @10000:a", EndReason::script_end, {take_over}, true},
+        ScriptCase{"ATimeGoingBackAfterA", "@10000:a @5000:ESC", EndReason::script_end, {take_over}, true},
+        ScriptCase{"KeysTypedAheadOfA", "@10:A @10:x @10:y", EndReason::script_end, {take_over}, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
