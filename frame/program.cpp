@@ -159,6 +159,13 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
 }
 
 int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
+    // Without --drive-a drive A: is in the user's own directories, never in a shared one.
+    const std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
+    if (options.drive_a.empty() && !default_drive) {
+        std::cerr << "kavron-demo: drive A: needs HOME, XDG_STATE_HOME or --drive-a\n";
+        return status_environment;
+    }
+
     std::unique_ptr<TraceFile> trace_file;
     try {
         if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
@@ -204,9 +211,8 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
     FrontEnd& front_end = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
 
-    bool default_drive = options.drive_a.empty();
-    HostDrive drive(default_drive ? default_drive_a_directory() : std::filesystem::path(options.drive_a),
-                    default_drive);
+    HostDrive drive = options.drive_a.empty() ? HostDrive(default_drive->directory, default_drive->made_below)
+                                              : HostDrive(options.drive_a);
     NotedDrive noted(drive);
 
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
@@ -214,8 +220,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
-    const char* home = std::getenv("HOME");
-    const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : "",
+    const MenuSettings menu{options.sound_flag, drive.directory().string(), default_drive ? default_drive->home : "",
                             options.attract, options.attract_pace};
     try {
         if (run != nullptr)

@@ -88,7 +88,7 @@ public:
           front_end(parse_key_script(setup_.keys), clock),
           player(clock),
           trace(clock),
-          drive(dir.path() / "a", false),
+          drive(dir.path() / "a"),
           computer({clock, front_end, trace, player, nullptr, &drive},
                    {.manager = ManagerAnswers{setup_.sound, 0},
                     .runtime = {.pause_count_us = 1000, .disk_faults = setup_.faults}}) {
@@ -176,7 +176,7 @@ std::vector<const Event*> named(const std::vector<Event>& events, const std::str
 std::string demo_screen(std::int16_t selector, const std::vector<std::int64_t>& key_times_ms) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    HostDrive drive(dir.path() / "a", false);
+    HostDrive drive(dir.path() / "a");
     const auto presses = viewer_presses(selector);
     std::string script;
     for (std::size_t i = 0; i < key_times_ms.size(); ++i)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -267,6 +269,83 @@ TEST(Executable, UnwritableWavFileStopsTheRunBeforeItStarts) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("/nonexistent/x.wav"), std::string::npos) << result.err;
     EXPECT_TRUE(read_file(dir.file("s.bin")).empty());
+}
+
+// Drive A: without --drive-a: in HOME or XDG_STATE_HOME, which must exist (only what is
+// below them is made), a relative one passed over; with no home at all, one line and status 1.
+struct DefaultDriveCase {
+    const char* name;
+    std::vector<std::string> environment;  // "@" stands for the scratch directory
+    std::vector<std::string> existing;     // directories made before the run
+    std::string junk;                      // where A:JUNK must be ("": nowhere, drive not ready)
+    std::string not_made;                  // what must not be made
+};
+
+void PrintTo(const DefaultDriveCase& c, std::ostream* out) { *out << c.name; }
+
+class DefaultDriveA : public ::testing::TestWithParam<DefaultDriveCase> {};
+
+TEST_P(DefaultDriveA, IsMadeOnlyInsideAnExistingHome) {
+    const DefaultDriveCase& c = GetParam();
+    ScratchDir dir;
+    const std::string at = dir.path().string();
+    auto scratch = [&](std::string text) {
+        if (auto i = text.find('@'); i != std::string::npos) text.replace(i, 1, at);
+        return text;
+    };
+    testing::Launch launch;
+    launch.directory = at;
+    for (const auto& e : c.environment) launch.environment.push_back(scratch(e));
+    for (const auto& d : c.existing) std::filesystem::create_directories(dir.path() / d);
+    auto result = run_demo({"--headless", "--demo", "fileutil", "--trace", dir.file("t"), "--keys",
+                            "SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER"},
+                           launch);
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    const auto lines = read_lines(dir.file("t"));
+    const auto first_disk = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.starts_with(R"({"event":"disk")"); });
+    ASSERT_NE(first_disk, lines.end());
+    if (c.junk.empty()) {
+        EXPECT_NE(first_disk->find(R"("code":71)"), std::string::npos) << *first_disk;
+    } else {
+        EXPECT_NE(first_disk->find(R"("code":0)"), std::string::npos) << *first_disk;
+        EXPECT_EQ(std::filesystem::file_size(dir.path() / c.junk), 128u) << c.junk;
+    }
+    if (!c.not_made.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / c.not_made)) << c.not_made;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeAndState, DefaultDriveA,
+    ::testing::Values(
+        DefaultDriveCase{"InHome", {"HOME=@/home", "XDG_STATE_HOME"}, {"home"},
+                         "home/.local/state/kavron-demo/drive-a/JUNK", ""},
+        DefaultDriveCase{"HomeMissingIsNeverMade", {"HOME=@/missing", "XDG_STATE_HOME"}, {}, "", "missing"},
+        DefaultDriveCase{"InState", {"HOME=@/home", "XDG_STATE_HOME=@/state"}, {"home", "state"},
+                         "state/kavron-demo/drive-a/JUNK", "home/.local"},
+        DefaultDriveCase{"StateMissingIsNeverMade", {"HOME=@/home", "XDG_STATE_HOME=@/missing"}, {"home"}, "",
+                         "missing"},
+        DefaultDriveCase{"StateRelativeIsPassedOver", {"HOME=@/home", "XDG_STATE_HOME=state"}, {"home"},
+                         "home/.local/state/kavron-demo/drive-a/JUNK", "state"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A user with no home in the password database and none in the environment: one line,
+// status 1, nothing made.
+TEST(DefaultDriveA, WithoutAnyHomeOneLineAndStatus1) {
+    if (::geteuid() != 0 || ::getpwuid(54321) != nullptr || !std::filesystem::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root, setpriv and a user id without an entry (54321)";
+    ScratchDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    testing::Launch launch;
+    launch.environment = {"HOME", "XDG_STATE_HOME"};
+    launch.directory = dir.path().string();
+    launch.through = {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"};
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", ""}, launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err, "kavron-demo: drive A: needs HOME, XDG_STATE_HOME or --drive-a\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "made something";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.local/state/kavron-demo")) << "a shared directory";
 }
 
 TEST(Executable, HelpAndVersion) {

@@ -76,7 +76,7 @@ public:
 private:
     std::unique_ptr<HostDrive> make_drive() {
         std::filesystem::create_directory(dir_.path() / "a");
-        return std::make_unique<HostDrive>(dir_.path() / "a", false);
+        return std::make_unique<HostDrive>(dir_.path() / "a");
     }
 
     std::int16_t sound_;
