@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "build_version.hpp"
+#include "frame/messages.hpp"
 
 namespace kavron {
 
@@ -173,35 +174,11 @@ std::string non_empty(const std::string& value) { return value.empty() ? "an emp
 
 std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
 
-std::string one_line(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
-
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err) {
     CLI::App app(description, "kavron-demo");
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(footer);
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "kavron-demo: " + one_line(e.what()) + " (see --help)\n";
-    });
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.set_version_flag("--version", version_text(), "Show the version and exit");
 
@@ -310,8 +287,13 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
             throw CLI::ValidationError(keys_file.empty() ? "--keys" : "--keys-file", e.what());
         }
     } catch (const CLI::Error& e) {
-        int status = app.exit(e, out, err);
-        return {std::nullopt, status == 0 ? 0 : 2};
+        // --help and --version end with status 0 and print to out; the rest are usage errors.
+        if (e.get_exit_code() == 0) {
+            app.exit(e, out, out);
+            return {std::nullopt, 0};
+        }
+        complain(err, std::string(e.what()) + " (see --help)");
+        return {std::nullopt, 2};
     }
     return {options, 0};
 }

@@ -1,12 +1,13 @@
 // The program in the web page: the page's script passes its address's parameters as the
 // arguments, each as name=value; the browser is the screen, the keyboard and the speaker.
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "frame/messages.hpp"
 #include "frame/page_options.hpp"
 #include "frame/program.hpp"
 #include "web/browser.hpp"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     }
     const kavron::PageOptions page = kavron::page_options(parameters, drive_a);
     if (!page.options) {
-        std::fprintf(stderr, "kavron-demo: %s\n", page.error.c_str());
+        kavron::complain(std::cerr, page.error);
         std::exit(status_usage);
     }
     std::error_code ignored;

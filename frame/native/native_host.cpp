@@ -20,7 +20,7 @@ public:
         recorder_.attach(inner, clock);
         return recorder_;
     }
-    bool close(const Display& display, std::ostream& err) override { return recorder_.close(display, err); }
+    std::vector<std::string> close(const Display& display) override { return recorder_.close(display); }
 
 private:
     RunRecorder recorder_;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 #include <system_error>
 
@@ -130,31 +129,24 @@ void RunRecorder::finish() {
     if (inner_ != nullptr) inner_->finish();
 }
 
-bool RunRecorder::close(const Display& display, std::ostream& err) {
-    bool written = true;
-    if (!failure_.empty()) {
-        err << "kavron-demo: " << failure_ << "\n";
-        written = false;
-    }
+std::vector<std::string> RunRecorder::close(const Display& display) {
+    std::vector<std::string> problems;
+    if (!failure_.empty()) problems.push_back(failure_);
     if (clock_ != nullptr) frame(display);
     if (end_picture_) {
         try {
             end_picture_->write(display);
         } catch (const std::runtime_error& e) {
-            err << "kavron-demo: " << e.what() << "\n";
-            written = false;
+            problems.push_back(e.what());
         }
         end_picture_.reset();
     }
     if (cast_) {
         std::string why_not;
-        if (!cast_->close(why_not)) {
-            err << "kavron-demo: " << why_not << "\n";
-            written = false;
-        }
+        if (!cast_->close(why_not)) problems.push_back(why_not);
         cast_.reset();
     }
-    return written;
+    return problems;
 }
 
 }  // namespace kavron

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/recording/cast_file.hpp"
 #include "host/recording/png_picture.hpp"
@@ -40,8 +40,8 @@ public:
     // The run's own front end and the clock the cast's times are on; before any other call.
     void attach(FrontEnd& inner, const Clock& clock);
     // The run has ended: the last screen goes into the cast and the end picture, and the
-    // files are completed. False, with one line on err for each file that could not be written.
-    bool close(const Display& display, std::ostream& err);
+    // files are completed. Why each file that could not be written was not (none: all were).
+    std::vector<std::string> close(const Display& display);
 
     void present(const Display& display) override;
     void collect(Keyboard& keyboard) override;

@@ -1,10 +1,11 @@
 #pragma once
 // Records the run's sound as a 16-bit mono PCM WAV file at 48000 Hz: each entry at its place
 // on the program's clock, silence between, synthesised as the live output does it. The
-// file covers the run from its start to the end of the last sound heard. Script thread only.
+// file covers the run from its start to the end of the last sound heard. The header's sizes
+// are brought up to date with each second of sound written, so that a run that is killed
+// leaves a file that plays up to then. Script thread only.
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -43,13 +44,17 @@ private:
     void write_samples(const std::int16_t* samples, std::int64_t count);
     // Writes the header for the samples written so far.
     void write_header();
+    // Keeps the first failure; nothing more is written after it.
+    void failed(int error);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    int error_ = 0;               // errno of the first failed write, or 0
     SoundTimeline timeline_{audio_rate_hz};
     SquareSynth synth_;
     std::deque<Placed> placed_;   // not yet written, in order
     std::int64_t written_ = 0;    // samples in the file
+    std::int64_t in_header_ = 0;  // samples the header counts
     bool full_ = false;           // the 4 GiB limit of the format was reached
     std::vector<std::int16_t> buffer_;
 };

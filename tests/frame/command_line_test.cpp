@@ -196,36 +196,50 @@ TEST(Executable, KeysFileMustBeASmallRegularFile) {
 }
 
 struct Unwritable {
+    const char* name;
     std::string option;
-    std::string named;  // what the message must name
+    std::string named;                    // what the message must name, with its reason
+    bool at_start = false;                // refused before the run starts
+    std::vector<std::string> run = {"--demo", "0"};
 };
+
+void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
 
 class UnwritableFile : public ::testing::TestWithParam<Unwritable> {};
 
-// A file the run writes that cannot be written (a full disk) is reported on one line and
-// gives status 1; the other files are still written.
-TEST_P(UnwritableFile, SaysCannotWriteAndExits1) {
+// A file the run writes that cannot be written (a full disk) is reported on one line, with
+// its reason, and gives status 1 however the run ended; the other files are still written.
+TEST_P(UnwritableFile, SaysCannotWriteAndWhyAndExits1) {
+    const Unwritable& c = GetParam();
     ScratchDir dir;
-    std::vector<std::string> arguments = {"--headless", "--demo", "0", GetParam().option, "/dev/full"};
-    if (GetParam().option != "--dump-text") {
+    std::vector<std::string> arguments = {"--headless", c.option, "/dev/full"};
+    arguments.insert(arguments.end(), c.run.begin(), c.run.end());
+    if (c.option != "--dump-text") {
         arguments.push_back("--dump-text");
         arguments.push_back(dir.file("s.txt"));
     }
     auto result = run_demo(arguments);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find("cannot write " + GetParam().named), std::string::npos) << result.err;
-    if (GetParam().option != "--dump-text") {
-        EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "lost the others";
+    EXPECT_NE(result.err.find("cannot write " + c.named), std::string::npos) << result.err;
+    if (c.option != "--dump-text") {
+        EXPECT_EQ(read_lines(dir.file("s.txt")).size(), c.at_start ? 0u : 25u) << "lost the others";
     }
 }
 
+const std::string full = " /dev/full: No space left on device";
+const std::vector<std::string> script_runs_out = {"--demo", "docs", "--keys", ""};
 INSTANTIATE_TEST_SUITE_P(FullDisk, UnwritableFile,
-                         ::testing::Values(Unwritable{"--trace", "the trace file /dev/full"},
-                                           Unwritable{"--dump", "/dev/full"},
-                                           Unwritable{"--dump-text", "/dev/full"},
-                                           Unwritable{"--hand-back-file", "/dev/full"},
-                                           Unwritable{"--wav", "the WAV file /dev/full"}));
+                         ::testing::Values(Unwritable{"Trace", "--trace", "the trace file" + full},
+                                           Unwritable{"Dump", "--dump", "the screen dump" + full},
+                                           Unwritable{"DumpText", "--dump-text", "the screen text" + full},
+                                           Unwritable{"HandBack", "--hand-back-file", "the hand-back file" + full},
+                                           Unwritable{"Wav", "--wav", "the WAV file" + full, true},
+                                           Unwritable{"DumpWhenTheScriptRanOut", "--dump", "the screen dump" + full,
+                                                      false, script_runs_out},
+                                           Unwritable{"TraceWhenTheScriptRanOut", "--trace", "the trace file" + full,
+                                                      false, script_runs_out}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The edges of each range are accepted, beside the rejected values above.
 class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "host/sound/square_synth.hpp"
 #include "host/sound/timeline.hpp"
 #include "host/sound/wav_recorder.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/wav.hpp"
 
 namespace kavron {
@@ -138,6 +140,16 @@ TEST_F(WavOfARun, AfterOneRunsEndTheNextRunsSoundsComeAtTheirTimes) {
     EXPECT_LE(std::abs(bursts[1].start - 24000), 1) << "the beep, when it was queued";
     EXPECT_LE(std::abs(static_cast<double>(bursts[1].length()) - exact_samples(128)), 1.0);
     EXPECT_NEAR(static_cast<double>(file.samples.size()), 24000 + exact_samples(128), 1.0);
+}
+
+// A run killed now leaves a file that plays: the header counts what is written, but for at
+// most the last second.
+TEST_F(WavOfARun, WhileTheRunGoesOnTheHeaderCountsTheSoundWritten) {
+    h.rt.sound_tone(450, 60);  // 3.3 s
+    h.rt.pause(4000);
+    h.rt.beep();  // the sound before it is settled and written
+    EXPECT_EQ(testing::wav_problem(dir.file("run.wav")), "");
+    EXPECT_GE(std::filesystem::file_size(dir.file("run.wav")), 44u + 2 * 48000 * 3);
 }
 
 TEST_F(WavOfARun, NoSoundGivesAnEmptyFile) {
