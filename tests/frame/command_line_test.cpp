@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,27 @@ TEST(Executable, UnwritableWavFileStopsTheRunBeforeItStarts) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("/nonexistent/x.wav"), std::string::npos) << result.err;
     EXPECT_TRUE(read_file(dir.file("s.bin")).empty());
+}
+
+// A signal while an end step waits (a FIFO with no reader) ends the run with its status,
+// as at a wait or a pause; the file it was waiting for is named with the reason.
+TEST(Executable, ASignalWhileADumpWaitsForAReaderGivesItsStatus) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    testing::RunningDemo run({"--headless", "--demo", "docs", "--keys", "", "--trace", dir.file("t"), "--dump",
+                              dir.file("fifo"), "--dump-text", dir.file("s.txt")});
+    // The trace's end comes before the dumps.
+    for (int i = 0; i < 500 && (read_lines(dir.file("t")).empty() ||
+                                !read_lines(dir.file("t")).back().starts_with(R"({"event":"end")"));
+         ++i)
+        ::usleep(10'000);
+    ::usleep(100'000);
+    ::kill(run.pid(), SIGTERM);
+    auto result = run.wait();
+    EXPECT_EQ(result.exit_status, 143) << result.err;
+    EXPECT_NE(result.err.find("cannot write the screen dump " + dir.file("fifo") + ": "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "the files after it are still written";
 }
 
 // Drive A: without --drive-a: in HOME or XDG_STATE_HOME, which must exist (only what is

@@ -1,6 +1,7 @@
 #include "tests/support/process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +17,8 @@ extern char** environ;
 
 namespace kavron::testing {
 
-ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch) {
-    ScratchDir dir;
-    std::string out_path = dir.file("stdout"), err_path = dir.file("stderr");
+RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch& launch) {
+    std::string out_path = dir_.file("stdout"), err_path = dir_.file("stderr");
     std::vector<std::string> words = launch.through;
     words.push_back(KAVRON_DEMO_EXE);
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -57,13 +57,29 @@ ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& 
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
+    pid_ = pid;
+}
+
+RunningDemo::~RunningDemo() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ProcessResult RunningDemo::wait() {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     ProcessResult result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.out = read_file(dir_.file("stdout"));
+    result.err = read_file(dir_.file("stderr"));
     return result;
+}
+
+ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch) {
+    return RunningDemo(arguments, launch).wait();
 }
 
 ScratchDir::ScratchDir() {

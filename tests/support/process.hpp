@@ -38,6 +38,23 @@ private:
     std::filesystem::path path_;
 };
 
+// kavron-demo as run_demo starts it, waited for later (a test signals it meanwhile).
+class RunningDemo {
+public:
+    RunningDemo(const std::vector<std::string>& arguments, const Launch& launch = {});
+    ~RunningDemo();  // kills it when not yet waited for
+    RunningDemo(const RunningDemo&) = delete;
+    RunningDemo& operator=(const RunningDemo&) = delete;
+
+    int pid() const { return pid_; }
+    // Waits for the end: the status and what it wrote.
+    ProcessResult wait();
+
+private:
+    ScratchDir dir_;  // its output
+    int pid_ = -1;
+};
+
 // Whole contents of a file ("" when missing).
 std::string read_file(const std::string& path);
 // The lines of a file.
