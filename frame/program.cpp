@@ -24,6 +24,7 @@
 #include "host/headless/virtual_player.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/signals.hpp"
+#include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
 #include "host/system/wake_pipe.hpp"
 #include "pc/program_end.hpp"
@@ -173,6 +174,7 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
 }  // namespace
 
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
+    open_missing_standard_streams();
     ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_status;
     return run_with_options(*parsed.options, host, run);

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/trace_checks.hpp"
 
 namespace kavron {
@@ -306,6 +307,32 @@ TEST(Executable, ASignalWhileADumpWaitsForAReaderGivesItsStatus) {
         << result.err;
     EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "the files after it are still written";
 }
+
+// Started with standard descriptors closed, the program opens /dev/null on them: no file it
+// writes takes one, so a message never lands in the trace.
+class ClosedStreams : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(ClosedStreams, NoFileTakesTheirPlace) {
+    ScratchDir dir;
+    testing::Launch launch;
+    launch.closed = GetParam();
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "", "--trace", dir.file("t"), "--dump-text",
+                            dir.file("s.txt"), "--dump", "/dev/full"},
+                           launch);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_TRUE(read_lines(dir.file("t")).back().starts_with(R"({"event":"end")"));
+    EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedStreams,
+                         ::testing::Values(std::vector<int>{2}, std::vector<int>{1, 2}, std::vector<int>{0, 1, 2},
+                                           std::vector<int>{0}),
+                         [](const auto& param_info) {
+                             std::string name = "Closed";
+                             for (int fd : param_info.param) name += std::to_string(fd);
+                             return name;
+                         });
 
 // Drive A: without --drive-a: in HOME or XDG_STATE_HOME, which must exist (only what is
 // below them is made), a relative one passed over; with no home at all, one line and status 1.
