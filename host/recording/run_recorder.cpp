@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "host/recording/key_input.hpp"
 
@@ -24,8 +25,18 @@ bool wait_picture_name(const std::string& name) {
     return true;
 }
 
+// The picture an unfinished temporary file of PictureFile was for, or "".
+std::string unfinished_picture(const std::string& name) {
+    const std::size_t end = name.find(".png.");
+    if (!name.starts_with('.') || end == std::string::npos) return "";
+    std::string picture = name.substr(1, end + 3);
+    return is_temporary_picture(name, picture) ? picture : "";
+}
+
 // Makes the pictures' directory ready: made when missing (not its parents), writable, and
-// without the wait pictures an earlier run left, so that it holds this run's alone.
+// without the wait pictures an earlier run left (and their unfinished temporary files), so
+// that it holds this run's alone. Only regular files are removed: anything else under such
+// a name is in the way, named before anything is removed.
 void prepare_pictures_dir(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     const std::string named = "cannot write pictures into " + dir.string() + ": ";
@@ -39,11 +50,20 @@ void prepare_pictures_dir(const std::filesystem::path& dir) {
         throw std::runtime_error(named + "not a directory");
     }
     if (::access(dir.c_str(), W_OK | X_OK) != 0) throw std::runtime_error(named + std::strerror(errno));
+    std::vector<fs::path> old_pictures;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-        if (!wait_picture_name(entry.path().filename().string())) continue;
-        if (!fs::remove(entry.path(), error) && error) throw std::runtime_error(named + error.message());
+        const std::string name = entry.path().filename().string();
+        if (!wait_picture_name(name) && !wait_picture_name(unfinished_picture(name))) continue;
+        const fs::file_type type = entry.symlink_status(error).type();
+        if (error) throw std::runtime_error(named + error.message());
+        if (type != fs::file_type::regular)
+            throw std::runtime_error(named + entry.path().string() + " is in the way (" +
+                                     (type == fs::file_type::directory ? "a directory" : "not a regular file") + ")");
+        old_pictures.push_back(entry.path());
     }
     if (error) throw std::runtime_error(named + error.message());
+    for (const fs::path& picture : old_pictures)
+        if (!fs::remove(picture, error) && error) throw std::runtime_error(named + error.message());
 }
 
 }  // namespace

@@ -95,7 +95,10 @@ TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
 struct BadPath {
     std::string name;
     std::string option;
-    std::string path;  // "@" stands for the scratch directory
+    std::string path;                  // "@" stands for the scratch directory
+    std::vector<std::string> made;     // directories made under the scratch directory first
+    std::vector<std::string> files;    // files made there first, all still there after
+    std::string named;                 // what the message names ("": the path)
 };
 
 void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
@@ -103,28 +106,52 @@ void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
 class UnwritableRecording : public ::testing::TestWithParam<BadPath> {};
 
 TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
+    const BadPath& b = GetParam();
     ScratchDir dir;
     std::ofstream(dir.file("file")) << "x";
-    std::string path = GetParam().path;
-    if (path.starts_with("@")) path = dir.path().string() + path.substr(1);
-    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", GetParam().option, path, "--dump",
+    for (const auto& d : b.made) std::filesystem::create_directories(dir.path() / d);
+    for (const auto& f : b.files) std::ofstream(dir.path() / f) << "old";
+    auto scratch = [&](std::string path) { return path.starts_with("@") ? dir.path().string() + path.substr(1) : path; };
+    const std::string path = scratch(b.path);
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", b.option, path, "--dump",
                             dir.file("s.bin"), "--trace", dir.file("t.jsonl")});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(b.named.empty() ? path : scratch(b.named)), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("s.bin"))) << "the run started";
     EXPECT_EQ(read_file(dir.file("t.jsonl")), "") << "the run started";
+    for (const auto& d : b.made) EXPECT_TRUE(std::filesystem::exists(dir.path() / d)) << d << " was removed";
+    for (const auto& f : b.files) EXPECT_EQ(read_file(dir.file(f)), "old") << f << " was removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableRecording,
-    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "/nonexistent/x.png"},
-                      BadPath{"ScreenshotIsADirectory", "--screenshot", "@"},
-                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "/nonexistent/a/b"},
-                      BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file"},
-                      BadPath{"RecordInMissingDirectory", "--record", "/nonexistent/x.cast"},
-                      BadPath{"RecordIsADirectory", "--record", "@"}),
+    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "/nonexistent/x.png", {}, {}, ""},
+                      BadPath{"ScreenshotIsADirectory", "--screenshot", "@", {}, {}, ""},
+                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "/nonexistent/a/b", {}, {}, ""},
+                      BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file", {}, {}, ""},
+                      // A wait picture's name that is not a regular file is named, before
+                      // anything is removed.
+                      BadPath{"ScreenshotsWithADirectoryInTheWay", "--screenshots", "@/sd",
+                              {"sd/wait-005.png/inside", "sd/other"}, {"sd/wait-999.png"}, "@/sd/wait-005.png"},
+                      BadPath{"RecordInMissingDirectory", "--record", "/nonexistent/x.cast", {}, {}, ""},
+                      BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""}),
     [](const auto& param_info) { return param_info.param.name; });
+
+// Links and other entries under a picture's name are in the way too; only regular files go.
+TEST(Recording, OnlyRegularPicturesAreRemoved) {
+    ScratchDir dir;
+    const auto pictures = dir.path() / "sd";
+    std::filesystem::create_directory(pictures);
+    std::ofstream(dir.file("target")) << "keep";
+    std::filesystem::create_symlink(dir.path() / "target", pictures / "wait-003.png");
+    std::ofstream(pictures / "wait-001.png") << "old";
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", "--screenshots", pictures.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find((pictures / "wait-003.png").string() + " is in the way"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file((pictures / "wait-001.png").string()), "old");
+    EXPECT_EQ(read_file(dir.file("target")), "keep");
+}
 
 }  // namespace
 }  // namespace kavron
