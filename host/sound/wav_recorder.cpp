@@ -85,7 +85,6 @@ void WavRecorder::write_header() {
     put_tag(h, 36, "data");
     put_u32(h, 40, data_bytes);
     if (int error = write_all(fd_, h.data(), h.size(), 0); error != 0) failed(error);
-    in_header_ = written_;
 }
 
 void WavRecorder::write_samples(const std::int16_t* samples, std::int64_t count) {
@@ -111,6 +110,7 @@ void WavRecorder::write_samples(const std::int16_t* samples, std::int64_t count)
         }
         done += n;
         written_ += n;
+        write_header();  // the header counts what is in the file, chunk by chunk
     }
 }
 
@@ -130,7 +130,6 @@ void WavRecorder::write_until(std::int64_t until) {
         if (written_ == before) break;  // full, or failed
         while (!placed_.empty() && placed_.front().span.end <= written_) placed_.pop_front();
     }
-    if (written_ - in_header_ >= audio_rate_hz) write_header();
 }
 
 void WavRecorder::record(const SoundEntry& entry, std::int64_t now_us) {

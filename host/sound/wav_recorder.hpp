@@ -2,8 +2,9 @@
 // Records the run's sound as a 16-bit mono PCM WAV file at 48000 Hz: each entry at its place
 // on the program's clock, silence between, synthesised as the live output does it. The
 // file covers the run from its start to the end of the last sound heard. The header's sizes
-// are brought up to date with each second of sound written, so that a run that is killed
-// leaves a file that plays up to then. Script thread only.
+// are brought up to date with each chunk of samples written (4096, under a tenth of a
+// second), so that a run that is killed leaves a file that plays up to then. Script
+// thread only.
 
 #include <cstdint>
 #include <deque>
@@ -54,7 +55,6 @@ private:
     SquareSynth synth_;
     std::deque<Placed> placed_;   // not yet written, in order
     std::int64_t written_ = 0;    // samples in the file
-    std::int64_t in_header_ = 0;  // samples the header counts
     bool full_ = false;           // the 4 GiB limit of the format was reached
     std::vector<std::int16_t> buffer_;
 };

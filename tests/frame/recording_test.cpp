@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -90,6 +91,27 @@ TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", "--screenshots", dir.path().string()});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"keep.txt", "wait-001.png", "wait-x.png"}));
+}
+
+// A disk that fills up mid-run (here a limit on file sizes, with SIGXFSZ ignored): each
+// recording stops with whole lines, whole samples and a header that counts them, the
+// pictures that could not be written are not there at all, and the run says why.
+TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
+    ScratchDir dir;
+    testing::Launch launch;
+    launch.through = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" \"$@\""};  // 12 KiB
+    auto result = run_demo({"--headless", "--demo", "install", "--keys", "a a @20000:b", "--record", dir.file("c.cast"),
+                            "--trace", dir.file("t"), "--wav", dir.file("w.wav"), "--screenshots", dir.file("sd")},
+                           launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    for (const char* file : {"the cast", "the WAV file"})
+        EXPECT_NE(result.err.find(std::string("cannot write ") + file), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+    EXPECT_EQ(testing::cast_problem(dir.file("c.cast")), "");
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_EQ(testing::wav_problem(dir.file("w.wav")), "");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "sd"))
+        EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
 }
 
 struct BadPath {

@@ -86,7 +86,7 @@ std::string wav_problem(const std::string& path) {
     if (le32(bytes, 4) != 36 + data) return "the RIFF size does not agree with the data size";
     const std::size_t present = bytes.size() - 44;
     if (data > present) return "the header counts " + std::to_string(data) + " data bytes, the file has " + std::to_string(present);
-    if (present - data > 96000 + 8192) return "the header counts " + std::to_string(data) + " data bytes of " + std::to_string(present);
+    if (present - data > 8192) return "the header counts " + std::to_string(data) + " data bytes of " + std::to_string(present);
     if (data % 2 != 0) return "half a sample";
     return "";
 }

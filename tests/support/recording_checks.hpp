@@ -18,7 +18,7 @@ std::string json_lines_problem(const std::string& path);
 std::string picture_problem(const std::string& path);
 
 // A 16-bit mono WAV file whose header's sizes agree with each other and with the file: the
-// data it counts is there, and at most a second of samples (and a chunk being written) more.
+// data it counts is there, and at most the chunk being written (4096 samples) more.
 std::string wav_problem(const std::string& path);
 
 }  // namespace kavron::testing

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/host/terminal/screen_check.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/pty_terminal.hpp"
 #include "tests/support/scenes.hpp"
 
@@ -372,7 +374,60 @@ TEST_P(FatalSignals, DuringTheInstallAnimationRestoreTheTerminalAndEnd) {
     expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
+// Every recording of a run that a signal ends (or kills) mid-way is whole: the cast and the
+// trace end with a whole line, each picture there is complete, the WAV header counts its data.
+void expect_recordings_whole(const ScratchDir& dir) {
+    EXPECT_EQ(testing::cast_problem(dir.file("c.cast")), "");
+    EXPECT_GT(std::filesystem::file_size(dir.file("c.cast")), 4096u) << "the cast got no further than a buffer";
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_EQ(testing::wav_problem(dir.file("w.wav")), "");
+    if (std::filesystem::exists(dir.file("s.png"))) {
+        EXPECT_EQ(testing::picture_problem(dir.file("s.png")), "");
+    }
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "sd")) {
+        if (entry.path().extension() != ".png") continue;
+        ++pictures;
+        EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
+    }
+    EXPECT_EQ(pictures, 2) << "the pictures of both waits";
+}
+
+// The Install show into its animation, every recording on.
+void start_recorded_install(Session& s, const ScratchDir& dir) {
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "install", "--trace", dir.file("t"), "--record", dir.file("c.cast"),
+                      "--wav", dir.file("w.wav"), "--screenshot", dir.file("s.png"), "--screenshots",
+                      dir.file("sd")},
+                     environment_for_signals());
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key")) << s.terminal.output();
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to load the programs"));
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to return to KAVRON Menu"));
+    s.terminal.pump(1500);  // tunes and frames
+}
+
+TEST_P(FatalSignals, MidRecordingLeaveEveryRecordingWhole) {
+    ScratchDir dir;
+    Session s(25, 80);
+    start_recorded_install(s, dir);
+    if (HasFatalFailure()) return;
+    expect_fatal_end(s, GetParam(), dir.file("t"));
+    expect_recordings_whole(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignals, ::testing::ValuesIn(fatal_signals()), signal_name);
+
+TEST(Signals, AKillMidRecordingLeavesEveryRecordingWhole) {
+    ScratchDir dir;
+    Session s(25, 80);
+    start_recorded_install(s, dir);
+    if (HasFatalFailure()) return;
+    s.terminal.signal(SIGKILL);
+    EXPECT_EQ(s.terminal.wait_exit(), 128 + SIGKILL);
+    expect_recordings_whole(dir);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("s.png"))) << "no end, no end picture";
+}
 
 // A signal ignored when the program starts (as a background job has SIGQUIT and SIGINT) stays
 // ignored: neither the clean end nor the crash path takes it over.
