@@ -1,16 +1,20 @@
-// Headless key scripts, run: a script that parses runs from the built-in manager's menu (the
-// first byte of the input: bit 0 starts in attract mode, bit 1 switches the sound off) on
-// the virtual clock, with a bound on it. The run must end as headless runs end (the script
+// Headless key scripts, run: a script that parses runs from the built-in manager's menu on
+// the virtual clock, with a bound on it. The first byte of the input: bit 0 starts in
+// attract mode, bit 1 switches the sound off, bit 2 reads the rest as keys in brief (one
+// byte a key: its token and whether it is timed, see script_in_brief) rather than as the
+// script's text, so that runs of menu keys, passed times and times going back come often. The run must end as headless runs end (the script
 // used up, Esc or Q on the menu, a hand-back of another program), or stay in attract mode
 // that began once every key of the script had been pressed and read: nobody walks up. The
 // clock may not pass the next timed key, or the last press, by more than half an hour of
 // virtual time (far more than a show runs between two keys); passing it in any other state,
 // or any exception but the run's end, is a finding.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -106,6 +110,28 @@ public:
     bool began_clean = false;
 };
 
+// A script from bytes, one key a byte: the low five bits pick the token, the high three
+// its time: none (0-3), the last time again (4), a second later (5), half a minute later
+// (6), five seconds back (7).
+std::string script_in_brief(const std::uint8_t* data, std::size_t size) {
+    static constexpr const char* tokens[32] = {
+        "a", "A", "3", "5", "7", "9", "ENTER", "SPACE", "ESC", "Q", "q", "S", "BREAK", "UP", "DOWN", "HOME",
+        "END", "x", "F1", "TAB", "CHR(3)", "1", "4", "b", "y", "EXT(72)", "ALT+X", "CTRL+C", "BACKSPACE", "0", "z", "s"};
+    std::string script;
+    long long last_ms = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int timing = data[i] >> 5;
+        if (timing >= 4) {
+            constexpr long long step_ms[] = {0, 1000, 30000, -5000};
+            last_ms = std::max(0LL, last_ms + step_ms[timing - 4]);
+            script += "@" + std::to_string(last_ms) + ":";
+        }
+        script += tokens[data[i] & 31];
+        script += ' ';
+    }
+    return script;
+}
+
 [[noreturn]] void finding(const char* what, const VirtualClock& clock) {
     std::fprintf(stderr, "key script run: %s at %lld ms\n", what, static_cast<long long>(clock.now_us() / 1000));
     std::abort();
@@ -117,9 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 4096) return 0;
     const bool attract = (data[0] & 1) != 0;
     const std::int16_t sound = (data[0] & 2) != 0 ? 0 : 1;
+    const std::string text = (data[0] & 4) != 0 ? script_in_brief(data + 1, size - 1)
+                                                  : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     std::vector<ScriptKey> keys;
     try {
-        keys = parse_key_script(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+        keys = parse_key_script(text);
     } catch (const KeyScriptError&) {
         return 0;
     }
