@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "build_version.hpp"
 #include "frame/messages.hpp"
@@ -170,6 +173,42 @@ std::string read_key_file(const std::string& path) {
 // A value that names a file or directory: empty is not a name.
 std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
 
+// What a file option's path stands for: the file's device and inode where it is a
+// regular file, its absolute path with the links of its directories followed where it is
+// not there yet, nothing for the rest (a device or a FIFO may take several outputs).
+std::optional<std::string> file_identity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return {};
+        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return "path " + (error ? absolute.lexically_normal() : resolved).string();
+}
+
+// The files a run reads and writes, by option: two options naming one file would have the
+// later one overwrite the other (or the key script). Throws naming both.
+void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::string*>>& files) {
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = *files[i].second;
+        if (path.empty()) continue;
+        const std::optional<std::string> identity = file_identity(path);
+        if (!identity) continue;
+        for (const auto& [j, other] : seen) {
+            if (other != *identity) continue;
+            const std::string& other_path = *files[j].second;
+            throw CLI::ValidationError(files[j].first + " and " + files[i].first,
+                                       other_path == path ? "both name " + path
+                                                          : other_path + " and " + path + " are the same file");
+        }
+        seen.emplace_back(i, *identity);
+    }
+}
+
 }  // namespace
 
 std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
@@ -271,6 +310,14 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
 
     try {
         app.parse(argc, argv);
+        refuse_one_file_twice({{"--keys-file", &keys_file},
+                               {"--wav", &options.wav_file},
+                               {"--hand-back-file", &options.hand_back_file},
+                               {"--dump", &options.dump_file},
+                               {"--dump-text", &options.dump_text_file},
+                               {"--trace", &options.trace_file},
+                               {"--record", &options.record_file},
+                               {"--screenshot", &options.screenshot_file}});
         options.menu = demo_option->count() == 0;
         if (!options.menu) options.demo_selector = *demo_value(demo);
         // The terminal's colours only: headless runs have none to leave out.

@@ -94,7 +94,14 @@ class BadOptions : public ::testing::TestWithParam<BadUsage> {};
 
 TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     ScratchDir dir;
-    auto arguments = GetParam().arguments;
+    // "@/" stands for the scratch directory.
+    auto scratch = [&](std::string text) {
+        for (auto at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
+            text.replace(at, 1, dir.path().string());
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const auto& a : GetParam().arguments) arguments.push_back(scratch(a));
     bool dumps = std::find(arguments.begin(), arguments.end(), "--dump") == arguments.end();
     if (dumps) {
         arguments.push_back("--dump");
@@ -103,7 +110,7 @@ TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     auto result = run_demo(arguments);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(scratch(GetParam().named)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << "a control character reached the terminal";
     EXPECT_TRUE(result.out.empty());
     if (dumps) {
@@ -168,7 +175,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--attract-pace", "2"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "-1"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "101"}, "--attract-pace"},
-                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"}));
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"},
+                      // One file named by two options: the later would overwrite the other.
+                      BadUsage{{"--headless", "--demo", "0", "--trace", "@/x", "--record", "@/x"},
+                               "--trace and --record: both name @/x"},
+                      BadUsage{{"--headless", "--demo", "0", "--dump", "@/x", "--screenshot", "@/./x"},
+                               "--dump and --screenshot: @/x and @/./x are the same file"},
+                      BadUsage{{"--headless", "--demo", "0", "--wav", "@/x", "--hand-back-file", "@//x"},
+                               "--wav and --hand-back-file: @/x and @//x are the same file"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md", "--dump-text",
+                                KAVRON_SOURCE_DIR "/./README.md"},
+                               "--keys-file and --dump-text"}));
+
+// A file that is there is the same file under another name (a hard or a symbolic link)
+// by its device and inode; a device such as /dev/null takes any number of outputs.
+TEST(Executable, OneFileUnderTwoNamesIsRefusedAndDevicesAreShared) {
+    ScratchDir dir;
+    std::ofstream(dir.file("x")) << "keep";
+    std::filesystem::create_hard_link(dir.file("x"), dir.file("hard"));
+    std::filesystem::create_symlink(dir.file("x"), dir.file("soft"));
+    for (const char* other : {"hard", "soft"}) {
+        auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("x"), "--dump", dir.file(other)});
+        EXPECT_EQ(result.exit_status, 2) << other;
+        EXPECT_NE(result.err.find("--dump and --trace: " + dir.file(other) + " and " + dir.file("x") +
+                                  " are the same file"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(read_file(dir.file("x")), "keep");
+    }
+    auto shared = run_demo({"--headless", "--demo", "0", "--trace", "/dev/null", "--dump", "/dev/null", "--wav",
+                            "/dev/null"});
+    EXPECT_EQ(shared.exit_status, 0) << shared.err;
+}
 
 TEST(Executable, DecimalNumbersAreAccepted) {
     auto result = run_demo({"--headless", "--demo", "-0", "--sound", "-3", "--volume", "007", "--pause-ms", "2.5"});
