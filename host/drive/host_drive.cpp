@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,16 +57,28 @@ int HostDrive::create(const std::string& name, int& handle) {
     }
     int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return disk_code_for_errno(errno, DiskStep::locate);
+    // Delete, then create anew and never through a link. Runs sharing the directory take
+    // turns at it (an advisory lock on the directory, held for the two calls; where the file
+    // system has no locks, none); a create by another program in between is met by deleting
+    // and creating again, a few times.
+    const bool locked = ::flock(dir, LOCK_EX) == 0;
+    constexpr int tries = 16;
     int code = disk_ok;
-    if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT)
-        code = disk_code_for_errno(errno, DiskStep::remove);
-    if (code == disk_ok) {
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+            code = disk_code_for_errno(errno, DiskStep::remove);
+            break;
+        }
         int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            code = disk_code_for_errno(errno, DiskStep::create);
-        else
+        if (fd >= 0) {
             handle = fd;
+            code = disk_ok;
+            break;
+        }
+        code = disk_code_for_errno(errno, DiskStep::create);
+        if (errno != EEXIST) break;
     }
+    if (locked) ::flock(dir, LOCK_UN);
     ::close(dir);
     return code;
 }

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/drive/host_drive.hpp"
 #include "tests/support/process.hpp"
@@ -96,6 +99,33 @@ TEST(MadeBelow, TheDirectoriesUnderAnExistingBaseAndNeverTheBase) {
         ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
     }
+}
+
+// Runs sharing one drive directory: each one's delete and exclusive create may meet another's
+// create in between; the create is tried again, and every write goes to a file of its own.
+TEST(SharedDirectory, RunsWritingJunkAtOnceNeverFail) {
+    ScratchDir dir;
+    constexpr int runs = 12, cycles = 60;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < runs; ++r) {
+        threads.emplace_back([&] {
+            HostDrive drive(dir.path());
+            const std::vector<std::uint8_t> record(128, 'J');
+            for (int i = 0; i < cycles; ++i) {
+                int handle = -1;
+                if (drive.create("JUNK", handle) != disk_ok) {
+                    ++failures;
+                    continue;
+                }
+                if (drive.write_at(handle, 0, record) != disk_ok) ++failures;
+                if (drive.close(handle) != disk_ok) ++failures;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "JUNK"), 128u);
 }
 
 }  // namespace
