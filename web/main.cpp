@@ -1,10 +1,10 @@
 // The program in the web page: the page's script passes its address's parameters as the
-// arguments, each as name=value; the browser is the screen, the keyboard and the speaker.
+// arguments, each as name=value, both percent-encoded; the browser is the screen, the
+// keyboard and the speaker.
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <string_view>
 #include <vector>
 
 #include "frame/messages.hpp"
@@ -21,17 +21,14 @@ constexpr int status_usage = 2;
 
 int main(int argc, char** argv) {
     std::vector<kavron::PageParameter> parameters;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        const auto equals = argument.find('=');
-        if (equals == std::string_view::npos) continue;
-        parameters.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
-    }
+    for (int i = 1; i < argc; ++i)
+        if (auto parameter = kavron::page_parameter(argv[i])) parameters.push_back(*parameter);
     const kavron::PageOptions page = kavron::page_options(parameters, drive_a);
     if (!page.options) {
         kavron::complain(std::cerr, page.error);
         std::exit(status_usage);
     }
+    if (!page.notice.empty()) kavron::complain(std::cerr, page.notice);
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);
     kavron::Browser browser;

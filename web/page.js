@@ -10,10 +10,12 @@
   const rate = 48000;
   const states = ['running', 'key', 'pause', 'ended'];
 
-  // The address's parameters are the program's arguments, each as name=value; the
-  // program reads demo, sound and faults, as --demo, --sound and --disk-faults.
+  // The address's parameters are the program's arguments, each as name=value, both
+  // percent-encoded (a NUL character would end an argument); the program reads demo,
+  // sound, faults, attract and attract-pace, as --demo, --sound and so on.
   const args = [];
-  new URLSearchParams(location.search).forEach((value, name) => args.push(name + '=' + value));
+  new URLSearchParams(location.search).forEach((value, name) =>
+    args.push(encodeURIComponent(name) + '=' + encodeURIComponent(value)));
 
   // Crisp scaling: the largest whole number of device pixels a canvas pixel that fits.
   function fit() {

@@ -224,6 +224,25 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('parameters: shown escaped on one line, a NUL or a value on attract refused, an unknown one named', async () => {
+      for (const [query, said] of [
+        ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
+        ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
+        ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
+        ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+      ]) {
+        const { context, page } = await openPage(query);
+        await reachWait(page, 'ended');
+        assert.equal((await canvasState(page)).exit, '2', query);
+        assert.ok((await page.textContent('#message')).startsWith(said), `${query}: ${await page.textContent('#message')}`);
+        await context.close();
+      }
+      const { context, page } = await openPage('?dmeo=docs');
+      await reachWait(page, 1);
+      assert.match(await page.textContent('#message'), /^kavron-demo: passed over dmeo: the page reads demo, sound/);
+      await context.close();
+    }),
+
     t.test('crisp scaling: whole multiples, pixelated', async () => {
       const { context, page } = await openPage('?demo=docs', { viewport: { width: 1600, height: 1000 } });
       await reachWait(page, 1);
