@@ -111,11 +111,21 @@ bool is_temporary_picture(std::string_view entry, std::string_view name) {
 
 PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
     struct stat info {};
-    if (::stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) cannot_write(path_, std::strerror(EISDIR));
+    const bool there = ::stat(path_.c_str(), &info) == 0;
+    if (there && S_ISDIR(info.st_mode)) cannot_write(path_, std::strerror(EISDIR));
+    if (there && !S_ISREG(info.st_mode)) {
+        // A device or a FIFO (/dev/stdout) takes the picture as it is written.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) cannot_write(path_, std::strerror(errno));
+        return;
+    }
+    // The file a link names is the one replaced, beside it.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
+    target_ = error ? path_ : resolved.string();
     // A name no other run is using: the process's number and a count.
-    const std::filesystem::path named(path_);
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = temporary_name(named, static_cast<unsigned>(::getpid()) * 100u + attempt);
+        temporary_ = temporary_name(target_, static_cast<unsigned>(::getpid()) * 100u + attempt);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt >= 99)) cannot_write(path_, std::strerror(errno));
     }
@@ -124,7 +134,7 @@ PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
 PictureFile::~PictureFile() {
     if (fd_ < 0) return;
     ::close(fd_);
-    ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void PictureFile::write(const Display& display) {
@@ -139,7 +149,11 @@ void PictureFile::write(const Display& display) {
     }
     if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
     fd_ = -1;
-    if (error == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;
+    if (temporary_.empty()) {
+        if (error != 0) cannot_write(path_, std::strerror(error));
+        return;
+    }
+    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary_.c_str());
         cannot_write(path_, std::strerror(error));

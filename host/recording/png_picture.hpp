@@ -21,7 +21,8 @@ void write_png(const Display& display, const std::string& path);
 
 // A picture file made ready now and written once later: a place that cannot be written is
 // known before the run starts. The picture goes to a temporary file beside it (".NAME.N.tmp")
-// and is renamed to its name once whole, so the name never holds part of a picture.
+// and is renamed to its name once whole, so the name never holds part of a picture; through
+// a link, the file it names is the one replaced. A device or a FIFO is written directly.
 class PictureFile {
 public:
     // Creates the temporary file; throws std::runtime_error naming the path and the reason.
@@ -36,7 +37,8 @@ public:
 
 private:
     std::string path_;
-    std::string temporary_;
+    std::string target_;     // the file replaced: path_, or the one its link names
+    std::string temporary_;  // "": written directly
     int fd_ = -1;
 };
 

@@ -50,9 +50,11 @@ WavRecorder::WavRecorder(const std::string& path, double peak)
     : path_(path), synth_(audio_rate_hz, peak), buffer_(chunk_samples) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) throw std::runtime_error("cannot write the WAV file " + path + ": " + std::strerror(errno));
+    // A pipe cannot have its header brought up to date: it gets the sizes of a stream.
+    seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
     write_header();
     // The samples follow the header (written in place, leaving the offset where it was).
-    if (error_ == 0 && ::lseek(fd_, header_bytes, SEEK_SET) < 0) failed(errno);
+    if (seekable_ && error_ == 0 && ::lseek(fd_, header_bytes, SEEK_SET) < 0) failed(errno);
     if (error_ != 0) {
         ::close(fd_);
         throw std::runtime_error("cannot write the WAV file " + path + ": " + std::strerror(error_));
@@ -68,9 +70,10 @@ void WavRecorder::failed(int error) {
 }
 
 void WavRecorder::write_header() {
-    if (error_ != 0) return;
+    if (error_ != 0 || (!seekable_ && streamed_)) return;
+    streamed_ = !seekable_;
     std::array<std::uint8_t, header_bytes> h{};
-    const auto data_bytes = static_cast<std::uint32_t>(written_ * 2);
+    const auto data_bytes = seekable_ ? static_cast<std::uint32_t>(written_ * 2) : 0xFFFFFFFFu - 36;
     put_tag(h, 0, "RIFF");
     put_u32(h, 4, static_cast<std::uint32_t>(36 + data_bytes));
     put_tag(h, 8, "WAVE");
@@ -84,7 +87,7 @@ void WavRecorder::write_header() {
     put_u16(h, 34, 16);                                   // bits a sample
     put_tag(h, 36, "data");
     put_u32(h, 40, data_bytes);
-    if (int error = write_all(fd_, h.data(), h.size(), 0); error != 0) failed(error);
+    if (int error = write_all(fd_, h.data(), h.size(), seekable_ ? 0 : -1); error != 0) failed(error);
 }
 
 void WavRecorder::write_samples(const std::int16_t* samples, std::int64_t count) {

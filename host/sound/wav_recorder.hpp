@@ -3,8 +3,8 @@
 // on the program's clock, silence between, synthesised as the live output does it. The
 // file covers the run from its start to the end of the last sound heard. The header's sizes
 // are brought up to date with each chunk of samples written (4096, under a tenth of a
-// second), so that a run that is killed leaves a file that plays up to then. Script
-// thread only.
+// second), so that a run that is killed leaves a file that plays up to then; a pipe gets
+// the sizes of a stream once. Script thread only.
 
 #include <cstdint>
 #include <deque>
@@ -51,6 +51,8 @@ private:
     std::string path_;
     int fd_ = -1;
     int error_ = 0;               // errno of the first failed write, or 0
+    bool seekable_ = true;        // false for a pipe: its header is written once, as a stream's
+    bool streamed_ = false;       // the header of a pipe is written
     SoundTimeline timeline_{audio_rate_hz};
     SquareSynth synth_;
     std::deque<Placed> placed_;   // not yet written, in order

@@ -114,6 +114,23 @@ TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
         EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
 }
 
+// The picture replaces the file a link names, and goes straight into a device or a FIFO:
+// the temporary name is only for regular files.
+TEST(Recording, AScreenshotThroughALinkOrIntoADevice) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "pictures");
+    std::ofstream(dir.file("pictures/shot.png")) << "old";
+    std::filesystem::create_symlink(dir.path() / "pictures" / "shot.png", dir.path() / "link.png");
+    auto linked = run_demo({"--headless", "--demo", "docs", "--keys", "", "--screenshot", dir.file("link.png")});
+    EXPECT_EQ(linked.exit_status, 3) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.png"));
+    EXPECT_EQ(testing::picture_problem(dir.file("pictures/shot.png")), "");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"link.png", "pictures"})) << "a temporary file left";
+    auto device = run_demo({"--headless", "--demo", "docs", "--keys", "", "--screenshot", "/dev/null"});
+    EXPECT_EQ(device.exit_status, 3) << device.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 struct BadPath {
     std::string name;
     std::string option;
