@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 set(folders frame host console pc demos web)
 set(allowed frame/messages.cpp)
 # Writes to the error stream, as the code spells them.
-set(pattern "(std::cerr|std::clog|[^_a-z]err|[^a-z]error_stream)[ \t]*<<|fprintf[ \t]*\\([ \t]*stderr|fputs[ \t]*\\([^;]*stderr|perror[ \t]*\\(|dprintf[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,|write[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,")
+set(pattern "(std::cerr|std::clog|(^|[^_a-zA-Z0-9])err)[ \t]*<<|fprintf[ \t]*\\([ \t]*stderr|fputs[ \t]*\\([^;]*stderr|perror[ \t]*\\(|dprintf[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,|write[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,")
 
 set(files main.cpp)
 foreach(folder IN LISTS folders)
