@@ -154,16 +154,12 @@ std::pair<int, int> reported_size(int fd) {
     return {size.ws_row, size.ws_col};
 }
 
-// Refuses terminals the demonstration cannot run on, saying why.
+// Refuses to run without a terminal, saying why. A terminal too small is taken all the same:
+// the notice stands in for the picture until it is large enough, as after a resize (a
+// window opened small and made full screen a moment later).
 void check_terminal() {
     if (!isatty(0)) throw TerminalUnavailable("standard input is not a terminal (use --headless to run without one)");
     if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (use --headless to run without one)");
-    auto [rows, columns] = reported_size(1);
-    if (rows == 0 || columns == 0) return;  // unknown: terminfo's size counts, the notice covers it
-    if (rows < screen_rows || columns < screen_columns)
-        throw TerminalUnavailable("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                                  "; the demonstration needs at least " + std::to_string(screen_columns) +
-                                  "x" + std::to_string(screen_rows));
 }
 
 bool same_terminal(int a, int b) {

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal taken over for a run, and given back at every end. Opening checks that
-// standard input and output are a terminal of at least 80x25 with a usable terminfo entry,
+// standard input and output are a terminal (of any size) with a usable terminfo entry,
 // saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
 // and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
 // modes and the screen the user had, cursor and attributes reset; so does a stop asked for
