@@ -1,7 +1,7 @@
 #pragma once
 // The display's visible text memory as terminal cells: the 80x25 picture centred in the
-// terminal, the rest black; while the terminal is smaller than 80x25 a short notice stands
-// in for the picture. The cell writer turns each frame into the bytes that change what the
+// terminal, the rest black; while the terminal is smaller than 80x25 a short notice, wrapped
+// to the terminal's width, stands in for the picture. The cell writer turns each frame into the bytes that change what the
 // terminal shows. Script thread only.
 
 #include <array>

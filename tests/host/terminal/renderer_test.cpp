@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include "host/terminal/renderer.hpp"
 
@@ -58,8 +59,23 @@ TEST(Renderer, TooSmallGivesTheNoticeInTheTerminalsOwnColours) {
     EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 79x25");
     EXPECT_EQ(row_text(frame, 1), "The show waits until it is larger; keys typed meanwhile are ignored.");
     EXPECT_EQ(frame.at(0, 0).pen, Pen{});
-    TermFrame narrow = renderer.frame_of(Display(), false, 2, 10);
-    EXPECT_EQ(row_text(narrow, 0), "Terminal t");
+}
+
+// A narrow terminal gets the whole notice, a word to a line where the words are long.
+TEST(Renderer, TheNoticeWrapsToTheTerminalsWidth) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    TermFrame frame = renderer.frame_of(Display(), false, 25, 40);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 5; ++row) rows.push_back(row_text(frame, row));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Terminal too small: 80x25 needed, now", "40x25",
+                                              "The show waits until it is larger; keys", "typed meanwhile are ignored.",
+                                              ""}));
+    TermFrame narrow = renderer.frame_of(Display(), false, 25, 8);
+    EXPECT_EQ(row_text(narrow, 0), "Terminal");
+    EXPECT_EQ(row_text(narrow, 1), "too");
+    EXPECT_EQ(row_text(narrow, 13), "meanwhil") << "a word longer than the line is cut";
+    TermFrame flat = renderer.frame_of(Display(), false, 1, 200);
+    EXPECT_EQ(row_text(flat, 0), "Terminal too small: 80x25 needed, now 200x1");
 }
 
 TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {
