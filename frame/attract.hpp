@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -30,7 +31,8 @@ inline constexpr int extra_presses_per_show = 5;
 // The viewer as a front end over the host's. Each read that finds the keyboard empty starts
 // the viewer looking (when it is not already); once it has looked for the press's time the
 // press goes in. A key or Ctrl-Break from the host ends the run (EndReason::taken_over),
-// dropped; one press too many ends it too (EndReason::moved_on).
+// dropped, and so does the back-to-menu key; one press too many ends it too
+// (EndReason::moved_on).
 class AttractViewer final : public FrontEnd {
 public:
     // pace scales every look; the viewer's presses are traced.
@@ -49,6 +51,9 @@ public:
     void finish() override { person_.finish(); }
 
 private:
+    // Runs a call of the person's front end: the back-to-menu key takes over as any key does.
+    // (A plain function, not a template: the page's asynchronous waits pass through it.)
+    void from_person(const std::function<void()>& call);
     // Ends the run when the person has pressed a key.
     void check_person();
     // Waits until the program time until_us, watching for the person.
@@ -72,8 +77,9 @@ private:
 };
 
 // Runs attract mode with the menu's sound flag until a person takes over; then the run's
-// end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, and
-// it returns for the menu to be shown. Every other end of the program passes through.
-void run_attract(Computer& computer, const MenuState& state, double pace);
+// end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, the
+// menu highlights the show that was interrupted (when one was), and it returns for the
+// menu to be shown. Every other end of the program passes through.
+void run_attract(Computer& computer, MenuState& state, double pace);
 
 }  // namespace kavron

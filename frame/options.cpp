@@ -24,7 +24,8 @@ constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
     "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
     "and each show comes back to it; --attract (or A on the menu) runs them by\n"
-    "themselves until a key. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "themselves until a key. In a show Ctrl-] goes back to the menu, Ctrl-\\ quits,\n"
+    "Ctrl-C is Ctrl-Break (the show ends at its next sound). F1 on the menu: help.";
 
 constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
 

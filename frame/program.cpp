@@ -216,7 +216,8 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
     const char* home = std::getenv("HOME");
     const MenuSettings menu{options.sound_flag, drive.directory().string(), home != nullptr ? home : "",
-                            options.attract, options.attract_pace};
+                            options.attract, options.attract_pace,
+                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr};
     try {
         if (run != nullptr)
             run(computer);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/recording/key_input.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -85,7 +86,13 @@ template <typename Call>
 void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
     const bool break_before = keyboard.break_pending();
-    call();
+    try {
+        call();
+    } catch (const ProgramEnd& end) {
+        // The back-to-menu key never enters the keyboard: it ends the run as it is typed.
+        if (cast_ && end.reason == EndReason::menu_key) cast_->input(clock_->now_us(), menu_key_input);
+        throw;
+    }
     if (!cast_) return;
     const std::int64_t now_us = clock_->now_us();
     if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);

@@ -77,13 +77,19 @@ void TerminalFrontEnd::redraw() {
 }
 
 void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
-    bool dropped = too_small();  // the viewer cannot see what a key would answer
+    // Keys answer what the viewer sees: while the notice stands they are dropped. The quit
+    // and back-to-menu keys answer nothing on the screen, so they still act.
+    bool dropped = too_small();
     for (const KeyEvent& event : events) {
-        if (dropped && event.kind != KeyEvent::Kind::quit) continue;
         switch (event.kind) {
-            case KeyEvent::Kind::key: keyboard.press(event.key); break;  // dropped when full, as on the PC
-            case KeyEvent::Kind::ctrl_break: keyboard.press_break(); break;
+            case KeyEvent::Kind::key:
+                if (!dropped) keyboard.press(event.key);  // dropped when full, as on the PC
+                break;
+            case KeyEvent::Kind::ctrl_break:
+                if (!dropped) keyboard.press_break();
+                break;
             case KeyEvent::Kind::quit: throw ProgramEnd{EndReason::quit};
+            case KeyEvent::Kind::menu: throw ProgramEnd{EndReason::menu_key};
         }
     }
 }

@@ -2,11 +2,11 @@
 // The front end on a real terminal: draws the display with the renderer (one write() a
 // frame), turns terminal input into PC keys, and waits in poll() on the terminal, the
 // signal pipe, the resize pipe and the sound player's wake pipe, so a wait costs no CPU.
-// Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit); SIGTERM, SIGHUP and
-// SIGINT end it (reason signal). While the terminal is too small for the picture the show
-// holds: keys typed are read and dropped (Ctrl-\ still ends the run), and every wait
-// (for a key, a pause, the sound queue) first waits for the picture to be back; sounds
-// already queued play on. Script thread only.
+// Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit), Ctrl-] ends it with
+// reason menu_key; SIGTERM, SIGHUP and SIGINT end it (reason signal). While the terminal is
+// too small for the picture the show holds: keys typed are read and dropped (Ctrl-\ and
+// Ctrl-] still act), and every wait (for a key, a pause, the sound queue) first waits for
+// the picture to be back; sounds already queued play on. Script thread only.
 
 #include <cstdint>
 #include <optional>
