@@ -18,7 +18,10 @@ namespace kavron {
 AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace)
     : person_(person), clock_(clock), trace_(trace), pace_(pace) {
     person_.take_presence();  // a click before attract mode began is not someone walking up
+    person_.show_hint(attract_hint);
 }
+
+AttractViewer::~AttractViewer() { person_.show_hint(""); }
 
 void AttractViewer::watch_show(std::span<const ViewerPress> presses) {
     presses_ = presses;

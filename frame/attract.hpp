@@ -22,6 +22,10 @@ namespace kavron {
 class Computer;
 struct MenuState;
 
+// The line outside the picture while attract mode runs (where the terminal has room).
+inline constexpr std::string_view attract_hint =
+    "Attract mode: the shows run by themselves. Press any key to take over.";
+
 // How long the menu is shown between rounds (at pace 1).
 inline constexpr std::int64_t menu_look_ms = 5000;
 // Presses of a show's last key once its table is used up (a disk message answered with
@@ -35,8 +39,12 @@ inline constexpr int extra_presses_per_show = 5;
 // (EndReason::moved_on).
 class AttractViewer final : public FrontEnd {
 public:
-    // pace scales every look; the viewer's presses are traced.
+    // pace scales every look; the viewer's presses are traced. While the viewer lives the
+    // person's front end shows the hint that a key takes over.
     AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace);
+    ~AttractViewer() override;
+    AttractViewer(const AttractViewer&) = delete;
+    AttractViewer& operator=(const AttractViewer&) = delete;
 
     // From now on the viewer walks a show with these presses.
     void watch_show(std::span<const ViewerPress> presses);

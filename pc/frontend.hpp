@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
@@ -37,6 +38,10 @@ public:
     // True once after a person gave a sign that is no key (a click in the page): attract
     // mode hands over for it as for a key. Front ends without such signs never give one.
     virtual bool take_presence() { return false; }
+    // A line for the person, shown outside the PC's screen where the host has room for it
+    // ("" takes it away): attract mode says there that a key takes over. Nothing of it
+    // enters the display. Front ends without such room show nothing.
+    virtual void show_hint(std::string_view /*line*/) {}
     // The run is over: give the screen back (terminal restored). Safe to call twice.
     virtual void finish() {}
 };

@@ -49,6 +49,7 @@ public:
     void on_key_wait(const Display& display) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void show_hint(std::string_view line) override { inner_->show_hint(line); }
     void finish() override;
 
     // Key waits so far.

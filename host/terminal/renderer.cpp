@@ -119,6 +119,16 @@ TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, i
         for (int column = 1; column <= screen_columns; ++column)
             frame.at(top + row - 1, left + column - 1) =
                 cell_of(display.character(row, column), display.attribute(row, column), soft_off);
+    const int hint_row = top + screen_rows;
+    if (!hint_.empty() && hint_row < rows) {
+        const int length = std::min(static_cast<int>(hint_.size()), columns);
+        Pen grey;
+        if (settings_.mode != ColourMode::monochrome)
+            grey = {terminal_colour(7, settings_.mode), terminal_colour(0, settings_.mode)};
+        for (int i = 0; i < length; ++i)
+            frame.at(hint_row, (columns - length) / 2 + i) =
+                TermCell{static_cast<unsigned char>(hint_[static_cast<std::size_t>(i)]), false, grey, false};
+    }
     return frame;
 }
 

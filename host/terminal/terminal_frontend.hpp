@@ -46,6 +46,8 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    // Shown on the row below the picture when the terminal has one.
+    void show_hint(std::string_view line) override { renderer_.set_hint(line); }
     void finish() override { session_.end(); }
 
 private:

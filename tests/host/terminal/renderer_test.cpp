@@ -78,6 +78,29 @@ TEST(Renderer, TheNoticeWrapsToTheTerminalsWidth) {
     EXPECT_EQ(row_text(flat, 0), "Terminal too small: 80x25 needed, now 200x1");
 }
 
+// The hint stands on the row below the picture, centred, grey on black; a terminal without
+// a row to spare shows none, and the picture is the same with or without it.
+TEST(Renderer, TheHintStandsBelowThePictureWhereThereIsARow) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    Display display;
+    display.put(25, 1, 'Z', 0x1F);
+    const TermFrame plain = renderer.frame_of(display, false, 30, 100);
+    renderer.set_hint("A key takes over.");
+    const TermFrame hinted = renderer.frame_of(display, false, 30, 100);
+    EXPECT_EQ(row_text(hinted, 27), std::string(41, ' ') + "A key takes over.");
+    EXPECT_EQ(hinted.at(27, 41).pen, (Pen{terminal_colour(7, ColourMode::xterm256), 16}));
+    for (int row = 0; row < 30; ++row)
+        if (row != 27) {
+            for (int column = 0; column < 100; ++column) ASSERT_EQ(hinted.at(row, column), plain.at(row, column)) << row;
+        }
+    EXPECT_EQ(row_text(renderer.frame_of(display, false, 26, 80), 25), std::string(31, ' ') + "A key takes over.");
+    const TermFrame exact = renderer.frame_of(display, false, 25, 80);
+    EXPECT_EQ(exact.at(24, 0).glyph, U'Z');
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(row_text(exact, row).find("takes over"), std::string::npos) << row;
+    renderer.set_hint("");
+    EXPECT_EQ(row_text(renderer.frame_of(display, false, 30, 100), 27), "");
+}
+
 TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {
     Utf8Locale utf8;
     Renderer renderer({ColourMode::ansi16, false, true, ""}, {});
