@@ -19,9 +19,9 @@ namespace kavron {
 
 namespace {
 
+// Each show's line; its title is the show table's.
 struct MenuEntry {
     std::int16_t selector;
-    std::string_view title;
     std::string_view shows;  // what it shows
     std::string_view takes;  // how long, and what the viewer presses
 };
@@ -31,10 +31,10 @@ struct MenuEntry {
 // mode's does, to the nearest 5 s (the test Menu.DurationsAreTheShowsMeasured fails when a
 // show's time moves away from its text).
 constexpr std::array<MenuEntry, 4> entries{{
-    {3, "Install", "KAVRON Install and its transfer animation, tunes", "About 30 s. Any key at each prompt."},
-    {5, "File Utility", "A file cabinet, then a movie that writes A:JUNK", "About 95 s. SPACE, ENTER, any key as asked."},
-    {7, "Electronic Mail", "XeL mail: a letter slides into a mail slot", "About 15 s. Any key twice, then ENTER."},
-    {9, "Documentation", "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
+    {3, "KAVRON Install and its transfer animation, tunes", "About 30 s. Any key at each prompt."},
+    {5, "A file cabinet, then a movie that writes A:JUNK", "About 95 s. SPACE, ENTER, any key as asked."},
+    {7, "XeL mail: a letter slides into a mail slot", "About 15 s. Any key twice, then ENTER."},
+    {9, "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
 }};
 // The entries are the demonstrations in the same order (attract mode highlights by index).
 constexpr bool in_show_order() {
@@ -96,7 +96,7 @@ void draw_box(Runtime& rt) {
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }
 
-void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) {
+void draw_entry(Runtime& rt, const MenuEntry& entry, std::string_view title, int row, bool highlighted) {
     // Black on grey: a bar on a colour screen, reverse on a monochrome one.
     const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
@@ -105,7 +105,7 @@ void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) 
     rt.set_colour(highlighted ? colour::black : colour::yellow, back);
     print_at(rt, row, key_column, std::to_string(entry.selector));
     rt.set_colour(highlighted ? colour::black : colour::white, back);
-    print_at(rt, row, title_column, entry.title);
+    print_at(rt, row, title_column, title);
     rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
     print_at(rt, row, text_column, fitted(entry.shows, text_width));
     print_at(rt, row + 1, text_column, fitted(entry.takes, text_width));
@@ -249,7 +249,8 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
              mode == MenuMode::attract ? "The shows run by themselves. Press any key to take over."
                                        : "Pick a show with its number, or with the cursor keys and ENTER.");
     for (std::size_t i = 0; i < entries.size(); ++i)
-        draw_entry(rt, entries[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
+        draw_entry(rt, entries[i], demo_choices[i].title, first_entry_row + entry_rows * static_cast<int>(i),
+                   i == state.highlighted);
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
     print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help.");

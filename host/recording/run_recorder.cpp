@@ -60,7 +60,8 @@ RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEnco
     : encoder_(std::move(encoder)) {
     if (!paths.cast_file.empty()) {
         if (!encoder_) throw std::logic_error("a cast needs a screen encoder");
-        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal());
+        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal(),
+                                           paths.title);
     }
     if (!paths.screenshot_file.empty()) end_picture_ = std::make_unique<PictureFile>(paths.screenshot_file);
     if (!paths.screenshots_dir.empty()) {
@@ -143,7 +144,10 @@ bool RunRecorder::close(const Display& display, std::ostream& err) {
         err << "kavron-demo: " << failure_ << "\n";
         written = false;
     }
-    if (clock_ != nullptr) frame(display);
+    if (clock_ != nullptr) {
+        frame(display);
+        if (cast_) cast_->output(clock_->now_us(), encoder_->ending());
+    }
     if (end_picture_) {
         try {
             end_picture_->write(display);

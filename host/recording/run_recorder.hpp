@@ -24,6 +24,7 @@ struct RecordingPaths {
     std::string cast_file;        // --record
     std::string screenshot_file;  // --screenshot
     std::string screenshots_dir;  // --screenshots
+    std::string title;            // the cast's title: what is recorded
 };
 
 // The picture of the n-th key wait (from 1) in a directory: wait-001.png, wait-002.png, ...

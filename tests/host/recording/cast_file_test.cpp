@@ -42,7 +42,7 @@ TEST(CastText, SecondsHaveSixDecimals) {
 TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     ScratchDir dir;
     {
-        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color");
+        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color", "KAVRON \"demonstrations\"");
         cast.output(0, "\x1b[H\x1b[2J");
         cast.output(1'500, "");
         cast.input(2'000'000, "\r");
@@ -56,6 +56,7 @@ TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     EXPECT_EQ(header["width"], 80);
     EXPECT_EQ(header["height"], 25);
     EXPECT_EQ(header["env"]["TERM"], "xterm-256color");
+    EXPECT_EQ(header["title"], "KAVRON \"demonstrations\"");
     EXPECT_FALSE(header.contains("timestamp")) << "the same run, the same file";
     EXPECT_EQ(nlohmann::json::parse(lines[1]), nlohmann::json::parse(R"([0.0, "o", "\u001b[H\u001b[2J"])"));
     EXPECT_EQ(lines[2], R"([2.000000, "i", "\u000d"])");
@@ -63,7 +64,7 @@ TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
 
 TEST(CastFile, APathThatCannotBeWrittenIsNamed) {
     try {
-        CastFile cast("/nonexistent/c.cast", 80, 25, "xterm-256color");
+        CastFile cast("/nonexistent/c.cast", 80, 25, "xterm-256color", "KAVRON demonstrations");
         FAIL() << "opened";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/c.cast"), std::string::npos) << e.what();
