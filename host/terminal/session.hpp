@@ -30,8 +30,10 @@ public:
 class TerminalSession {
 public:
     // Takes the terminal; with want_colour false (or no colours) it is used as monochrome.
+    // Without full_screen only the input is taken (raw keys): the output stays as it is, for
+    // plain lines, with no alternate screen, no hidden cursor and nothing to reset.
     // Throws TerminalUnavailable.
-    explicit TerminalSession(bool want_colour);
+    explicit TerminalSession(bool want_colour, bool full_screen = true);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -86,6 +88,7 @@ private:
     // line-drawing set enabled.
     std::string start_strings() const;
 
+    bool full_screen_ = true;
     std::unique_ptr<Terminfo> terminfo_;
     TerminalCapabilities capabilities_;
     std::string line_drawing_;

@@ -34,7 +34,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& c
       clock_(clock),
       signals_(signals),
       wake_(wake),
-      session_(!settings.monochrome),
+      session_(!settings.monochrome, !settings.keys_only),
       mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
       renderer_({mode_, settings.soft_blink, session_.unicode(), session_.line_drawing()}, session_.capabilities()),
       decoder_(session_.key_sequences()) {}
@@ -64,7 +64,7 @@ bool TerminalFrontEnd::blink_off_at(std::int64_t now_us) const {
 }
 
 void TerminalFrontEnd::present(const Display& display) {
-    if (!session_.active()) return;  // the terminal is given back: nothing more to show
+    if (!session_.active() || settings_.keys_only) return;  // given back, or nothing to draw
     shown_ = &display;
     blink_off_ = blink_off_at(clock_.now_us());
     frame_.clear();

@@ -27,6 +27,9 @@ class WakePipe;
 struct TerminalSettings {
     bool monochrome = false;  // show the monochrome adapter even on a colour terminal
     bool soft_blink = false;  // blink cells by redrawing them, for terminals that do not blink
+    // Nothing full-screen: the terminal only gives keys (a transcript writes the text), so
+    // it is never too small and nothing is drawn.
+    bool keys_only = false;
 };
 
 class TerminalFrontEnd : public FrontEnd {
@@ -56,7 +59,9 @@ private:
     // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
     // True while the terminal cannot hold the picture.
-    bool too_small() const { return !Renderer::fits(session_.rows(), session_.columns()); }
+    bool too_small() const {
+        return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns());
+    }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
     // Reads what the terminal has sent, without waiting; false when it has hung up.
