@@ -1,7 +1,8 @@
 # Writes the manual page: scdoc's roff, dated by SOURCE_DATE_EPOCH (read from EPOCH_FILE),
 # with the empty paragraphs scdoc leaves (after a heading, before a heading or another
 # paragraph, at the end of an indented block) taken out and the title in capitals, as
-# mandoc -T lint asks; then the page compressed with gzip -9n (no name, no time) beside it.
+# mandoc -T lint asks, and no hyphenation; then the page compressed with gzip -9n (no name,
+# no time) beside it.
 # Run as: cmake -DSCDOC=<scdoc> -DIN=<page.scd> -DEPOCH_FILE=<file> -DOUT=<page> -P manual_page.cmake
 file(READ "${EPOCH_FILE}" epoch)
 string(STRIP "${epoch}" epoch)
@@ -24,6 +25,9 @@ endwhile()
 string(REGEX MATCH "\n\\.TH \"[^\"]*\"" title "${roff}")
 string(TOUPPER "${title}" upper)
 string(REPLACE "${title}" "${upper}" roff "${roff}")
+# groff's .TH turns hyphenation back on, which breaks paths and options at a line's end
+# ("~/.lo-cal"); scdoc's .nh is said again after it.
+string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.nh\n" roff "${roff}")
 
 file(WRITE "${OUT}.tmp" "${roff}")
 file(RENAME "${OUT}.tmp" "${OUT}")
