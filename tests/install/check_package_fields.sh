@@ -55,7 +55,7 @@ expect_field Version "$(sed -n 's/^kavron-demo (\([^)]*\)).*/\1/p' <<<"$changelo
 # Depends: the libraries the program uses, found by dpkg-shlibdeps, and SDL2 also named by
 # the package itself, since the program may open it only at the first sound.
 depends=$(field Depends)
-names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -v '^$' | sort)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//; /^$/d' | sort)
 for library in libsdl2-2.0-0 libc6 libstdc++6 libtinfo6 libpng16-16; do
   grep -qx "$library" <<<"$names" || fail "Depends names no $library: $depends"
 done
