@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Rendering,
     ::testing::Values(RenderCase{"xterm256", "xterm-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"centred", "xterm-256color", {}, 30, 100, ColourMode::xterm256},
+                      // An odd number of spare rows and columns: the odd one is below, on the right.
+                      RenderCase{"odd_width_81", "xterm-256color", {}, 26, 81, ColourMode::xterm256},
+                      RenderCase{"odd_width_101", "xterm-256color", {}, 30, 101, ColourMode::xterm256},
                       RenderCase{"tmux256", "tmux-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"eight_colours", "xterm", {}, 25, 80, ColourMode::ansi8},
                       RenderCase{"mono_option", "xterm-256color", {"--mono"}, 25, 80, ColourMode::monochrome},
