@@ -581,6 +581,42 @@ TEST(TooSmall, TheMailAnimationHoldsWhileTheNoticeIsUp) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
 
+// SIGTERM and SIGHUP while the notice is up end the run there (about 0.1 s here), as at any
+// other wait, not once the window grows back: at a key wait, and while a long sound plays on.
+struct SignalWhileSmall {
+    const char* name;
+    int signal;
+    const char* scene;
+    std::string_view title;
+};
+
+void PrintTo(const SignalWhileSmall& c, std::ostream* out) { *out << c.name; }
+
+class SignalWhileTooSmall : public ::testing::TestWithParam<SignalWhileSmall> {};
+
+TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
+    const SignalWhileSmall& c = GetParam();
+    ScratchDir dir;
+    Session s(25, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start(scene_command(c.scene, {"--trace", dir.file("t")}), env);
+    ASSERT_TRUE(s.terminal.wait_for_text(c.title));
+    s.terminal.resize(24, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.pump(100);  // in the hold
+    s.terminal.signal(c.signal);
+    EXPECT_EQ(s.terminal.wait_exit(1'000), 128 + c.signal) << "the run did not end within a second of the signal";
+    EXPECT_EQ(end_reason(dir.file("t")), "signal");
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(TooSmall, SignalWhileTooSmall,
+                         ::testing::Values(SignalWhileSmall{"TERM_at_a_key_wait", SIGTERM, "keys", testing::keys_title},
+                                           SignalWhileSmall{"HUP_at_a_key_wait", SIGHUP, "keys", testing::keys_title},
+                                           SignalWhileSmall{"TERM_during_a_sound", SIGTERM, "tone", testing::tone_title}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // A stop asked for from outside hands the terminal back; going on takes it again. Here the
 // program has no job control (its process group is orphaned), so it goes on at once.
 TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
