@@ -92,6 +92,28 @@ TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"keep.txt", "wait-001.png", "wait-x.png"}));
 }
 
+// NO_COLOR concerns the terminal alone: a headless run with it set records, pictures and dumps
+// the colour adapter's screens as one without it does.
+TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
+    const std::vector<std::string> outputs = {"run.cast", "end.png", "screen.bin", "screen.txt"};
+    auto run_in = [&](const ScratchDir& dir, std::vector<std::string> environment) {
+        return run_demo({"--headless", "--demo", "mail", "--keys", "a a", "--record", dir.file("run.cast"),
+                         "--screenshot", dir.file("end.png"), "--dump", dir.file("screen.bin"), "--dump-text",
+                         dir.file("screen.txt")},
+                        std::move(environment));
+    };
+    ScratchDir plain, no_colour;
+    auto without = run_in(plain, {"NO_COLOR="});
+    auto with = run_in(no_colour, {"NO_COLOR=1"});
+    ASSERT_EQ(without.exit_status, 3) << without.err;
+    ASSERT_EQ(with.exit_status, 3) << with.err;
+    for (const std::string& name : outputs) {
+        const std::string expected = read_file(plain.file(name));
+        EXPECT_FALSE(expected.empty()) << name;
+        EXPECT_TRUE(read_file(no_colour.file(name)) == expected) << name << " differs with NO_COLOR set";
+    }
+}
+
 struct BadPath {
     std::string name;
     std::string option;
