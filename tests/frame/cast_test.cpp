@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {" ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"}},
         // "*Break*" is printed after the last key look: only the end's frame shows it.
         CastRun{"InstallBreakAtTheTune", {"--demo", "install", "--keys", "a a @0:BREAK"}, {"a", "a", "\x03"}},
+        // A Ctrl-Break left pending across several calls of the front end is one key typed.
+        CastRun{"InstallBreakPendingTypedOnce", {"--demo", "install", "--keys", "a @3000:BREAK"}, {"a", "\x03"}},
         CastRun{"MailWithAWrongKey", {"--demo", "mail", "--keys", "a ALT+X x ENTER"}, {"a", "\x1bx", "x", "\r"}},
         CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}}),
     [](const auto& param_info) { return param_info.param.name; });
