@@ -117,7 +117,7 @@ TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
 struct BadPath {
     std::string name;
     std::string option;
-    std::string path;  // "@" stands for the scratch directory
+    std::string path;  // "@" stands for the scratch directory, where "missing" is missing
 };
 
 void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
@@ -140,11 +140,11 @@ TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableRecording,
-    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "/nonexistent/x.png"},
+    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "@/missing/x.png"},
                       BadPath{"ScreenshotIsADirectory", "--screenshot", "@"},
-                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "/nonexistent/a/b"},
+                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "@/missing/a/b"},
                       BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file"},
-                      BadPath{"RecordInMissingDirectory", "--record", "/nonexistent/x.cast"},
+                      BadPath{"RecordInMissingDirectory", "--record", "@/missing/x.cast"},
                       BadPath{"RecordIsADirectory", "--record", "@"}),
     [](const auto& param_info) { return param_info.param.name; });
 

@@ -63,11 +63,13 @@ TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
 }
 
 TEST(CastFile, APathThatCannotBeWrittenIsNamed) {
+    ScratchDir dir;
+    const std::string path = dir.file("missing/c.cast");  // in a directory that does not exist
     try {
-        CastFile cast("/nonexistent/c.cast", 80, 25, "xterm-256color");
+        CastFile cast(path, 80, 25, "xterm-256color");
         FAIL() << "opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/c.cast"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
 }
 
