@@ -84,6 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitRun{"MailToTheEnd", "mail", "a a x ENTER", 4}),
     [](const auto& param_info) { return param_info.param.name; });
 
+// In attract mode the shows' waits are key waits too: taken over during the Install
+// animation, the pictures are its two prompts, then the menu that waits for the person.
+TEST(Recording, AttractModeHasAPictureAtEachWaitOfItsShows) {
+    ScratchDir dir;
+    const auto pictures = dir.path() / "pictures";
+    auto result = run_demo({"--headless", "--attract", "--keys", "@10000:x", "--drive-a", dir.path().string(),
+                            "--screenshots", pictures.string()});
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    ASSERT_EQ(names_in(pictures), (std::vector<std::string>{"wait-001.png", "wait-002.png", "wait-003.png"}));
+    for (const auto& [n, keys] : {std::pair{1, ""}, std::pair{2, "a"}}) {
+        auto stopped = run_demo({"--headless", "--demo", "install", "--keys", keys, "--drive-a", dir.path().string(),
+                                 "--screenshot", dir.file("at.png")});
+        ASSERT_EQ(stopped.exit_status, 3) << stopped.err;
+        EXPECT_EQ(read_file((pictures / ("wait-00" + std::to_string(n) + ".png")).string()), read_file(dir.file("at.png")))
+            << "picture " << n;
+    }
+    auto menu = run_demo({"--headless", "--keys", "", "--drive-a", dir.path().string(), "--screenshot", dir.file("menu.png")});
+    ASSERT_EQ(menu.exit_status, 3) << menu.err;
+    EXPECT_EQ(read_file((pictures / "wait-003.png").string()), read_file(dir.file("menu.png")));
+}
+
 TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     ScratchDir dir;
     for (const char* name : {"wait-005.png", "wait-1234.png", "wait-x.png", "keep.txt"}) std::ofstream(dir.file(name)) << "old";
