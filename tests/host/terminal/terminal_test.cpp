@@ -328,6 +328,14 @@ TEST_P(FatalSignals, AtAKeyWaitRestoreTheTerminalAndEnd) {
     expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
+// Starts a scene on an xterm with a trace (sounds on SDL's dummy device); true once its title shows.
+bool start_traced(Session& s, const std::string& scene, std::string_view title, const std::string& trace) {
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start(scene_command(scene, {"--trace", trace}), env);
+    return s.terminal.wait_for_text(title);
+}
+
 // A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
 struct DuringSound {
     const char* name;
@@ -342,10 +350,7 @@ TEST_P(DuringAForegroundSound, EndsTheRunAtOnce) {
     const DuringSound& c = GetParam();
     ScratchDir dir;
     Session s(25, 80);
-    auto env = environment("xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    s.terminal.start(scene_command("tone", {"--trace", dir.file("t")}), env);
-    ASSERT_TRUE(s.terminal.wait_for_text(testing::tone_title));
+    ASSERT_TRUE(start_traced(s, "tone", testing::tone_title, dir.file("t")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait for the 30 s tone
     if (c.signal != 0)
         s.terminal.signal(c.signal);
@@ -598,10 +603,7 @@ TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
     const SignalWhileSmall& c = GetParam();
     ScratchDir dir;
     Session s(25, 80);
-    auto env = environment("xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    s.terminal.start(scene_command(c.scene, {"--trace", dir.file("t")}), env);
-    ASSERT_TRUE(s.terminal.wait_for_text(c.title));
+    ASSERT_TRUE(start_traced(s, c.scene, c.title, dir.file("t")));
     s.terminal.resize(24, 80);
     ASSERT_TRUE(s.terminal.wait_for_text("too small"));
     s.terminal.pump(100);  // in the hold
