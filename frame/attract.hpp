@@ -42,6 +42,7 @@ public:
     void look_at(const Display& display, std::int64_t look_ms);
 
     void present(const Display& display) override { person_.present(display); }
+    void on_key_wait(const Display& display) override { person_.on_key_wait(display); }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
