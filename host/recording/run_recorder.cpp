@@ -134,6 +134,10 @@ void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t>
     watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
 }
 
+void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
+    watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
+}
+
 void RunRecorder::finish() {
     if (inner_ != nullptr) inner_->finish();
 }

@@ -50,7 +50,11 @@ public:
     void on_key_wait(const Display& display) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
-    void show_hint(std::string_view line) override { inner_->show_hint(line); }
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
+    void show_hint(std::string_view line) override {
+        if (inner_ != nullptr) inner_->show_hint(line);
+    }
     void finish() override;
 
     // Key waits so far.

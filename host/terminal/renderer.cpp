@@ -25,6 +25,10 @@ bool shows_background_only(std::uint8_t character, std::uint8_t attribute, const
     return look.blank || blank_code(character) || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
 }
 
+// Where the picture's first row or column stands in a terminal of that size: centred, an
+// odd spare one below or on the right. The first frame and the changes after it agree.
+int centred(int terminal_size, int picture_size) { return (terminal_size - picture_size) / 2; }
+
 void put_text(TermFrame& frame, int row, int column, std::string_view text) {
     if (row < 0 || row >= frame.rows) return;
     for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < frame.columns; ++i)
@@ -112,8 +116,8 @@ TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, i
     TermCell surround;
     if (settings_.mode != ColourMode::monochrome) surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
     TermFrame frame(rows, columns, surround);
-    int top = (rows - screen_rows) / 2;
-    int left = (columns - screen_columns) / 2;
+    int top = centred(rows, screen_rows);
+    int left = centred(columns, screen_columns);
     bool soft_off = settings_.soft_blink && blink_off;
     for (int row = 1; row <= screen_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column)
@@ -143,8 +147,8 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
         writer_.write(frame_, out);
         return;
     }
-    int top = (rows - screen_rows) / 2;
-    int left = (columns - screen_columns) / 2;
+    int top = centred(rows, screen_rows);
+    int left = centred(columns, screen_columns);
     bool phase_changed = soft_off != drawn_soft_off_;
     changed_rows_.assign(static_cast<std::size_t>(rows), false);
     bool any = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "host/terminal/palette.hpp"
@@ -156,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         // "*Break*" is printed after the last key look: only the end's frame shows it.
         CastRun{"InstallBreakAtTheTune", {"--demo", "install", "--keys", "a a @0:BREAK"}, {"a", "a", "\x03"},
                 "KAVRON demonstration: Install"},
+        // A Ctrl-Break left pending across several calls of the front end is one key typed.
+        CastRun{"InstallBreakPendingTypedOnce", {"--demo", "install", "--keys", "a @3000:BREAK"}, {"a", "\x03"},
+                "KAVRON demonstration: Install"},
         CastRun{"MailWithAWrongKey", {"--demo", "mail", "--keys", "a ALT+X x ENTER"}, {"a", "\x1bx", "x", "\r"},
                 "KAVRON demonstration: Electronic Mail"},
         CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}, "KAVRON demonstrations"},
@@ -198,6 +203,28 @@ TEST(Cast, HeadlessTimesAreTheVirtualClocks) {
     int frames = 0;
     for (const CastEvent& e : i.events) frames += e.code == "o";
     EXPECT_GT(frames, 500) << "every step of the animation is a frame";
+}
+
+// Recording changes nothing of attract mode: the person's key takes over at its time, not
+// once the viewer's look is over, and is the cast's one input event.
+TEST(Cast, InAttractModeTheTakeOverComesAtTheKeysTime) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    auto result = run_demo({"--headless", "--attract", "--keys", "@100000:x", "--drive-a", (dir.path() / "a").string(),
+                            "--record", dir.file("a.cast"), "--trace", dir.file("t.jsonl")});
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    double take_over_ms = -1;
+    for (const auto& line : read_lines(dir.file("t.jsonl"))) {
+        json event = json::parse(line);
+        if (event["event"] == "take_over") take_over_ms = event["t"].get<double>();
+    }
+    EXPECT_DOUBLE_EQ(take_over_ms, 100000.0);
+    std::vector<CastEvent> typed;
+    for (const CastEvent& e : read_cast(dir.file("a.cast")).events)
+        if (e.code == "i") typed.push_back(e);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].text, "x");
+    EXPECT_DOUBLE_EQ(typed[0].seconds, 100.0);
 }
 
 TEST(Cast, TheSameKeyScriptGivesTheSameFile) {

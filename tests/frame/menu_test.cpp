@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"EnterStartsTheFirst", "ENTER", EndReason::script_end, show_start(3), false},
         ScriptCase{"DownTwice", "DOWN DOWN ENTER", EndReason::script_end, show_start(7), false},
         ScriptCase{"UpWrapsToTheLast", "UP ENTER", EndReason::script_end, show_start(9), false},
+        ScriptCase{"DownWrapsToTheFirst", "END DOWN ENTER", EndReason::script_end, show_start(3), false},
         ScriptCase{"EndThenHome", "END HOME DOWN ENTER", EndReason::script_end, show_start(5), false},
         ScriptCase{"OtherKeysArePassedOver", "x 4 F2 CHR(3) TAB SPACE 1 9", EndReason::script_end, show_start(9), false},
         ScriptCase{"HelpAndAnyKeyBack", "F1 ESC ? Q 9", EndReason::script_end, show_start(9), false},

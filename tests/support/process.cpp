@@ -15,7 +15,26 @@ extern char** environ;
 
 namespace kavron::testing {
 
-ProcessResult run_demo(const std::vector<std::string>& arguments) {
+namespace {
+
+// This process's environment with the entries set (one NAME=VALUE each) in place of their
+// names' own, as a null-ended list for posix_spawn.
+std::vector<std::string> environment_with(const std::vector<std::string>& entries) {
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string inherited = *entry;
+        bool replaced = false;
+        for (const std::string& e : entries) replaced = replaced || name_of(e) == name_of(inherited);
+        if (!replaced) out.push_back(inherited);
+    }
+    out.insert(out.end(), entries.begin(), entries.end());
+    return out;
+}
+
+}  // namespace
+
+ProcessResult run_demo(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     ScratchDir dir;
     std::string out_path = dir.file("stdout"), err_path = dir.file("stderr");
     std::vector<std::string> words = {KAVRON_DEMO_EXE};
@@ -30,7 +49,11 @@ ProcessResult run_demo(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> entries = environment_with(environment);
+    std::vector<char*> envp;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start kavron-demo");
     int status = 0;

@@ -13,8 +13,9 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs kavron-demo with the arguments, stdin from /dev/null.
-ProcessResult run_demo(const std::vector<std::string>& arguments);
+// Runs kavron-demo with the arguments, stdin from /dev/null, in this process's environment
+// with the given NAME=VALUE entries set.
+ProcessResult run_demo(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
 // A fresh empty directory under the system's temporary directory, removed at scope end.
 class ScratchDir {

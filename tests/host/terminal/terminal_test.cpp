@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Rendering,
     ::testing::Values(RenderCase{"xterm256", "xterm-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"centred", "xterm-256color", {}, 30, 100, ColourMode::xterm256},
+                      // An odd number of spare rows and columns: the odd one is below, on the right.
+                      RenderCase{"odd_width_81", "xterm-256color", {}, 26, 81, ColourMode::xterm256},
+                      RenderCase{"odd_width_101", "xterm-256color", {}, 30, 101, ColourMode::xterm256},
                       RenderCase{"tmux256", "tmux-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"eight_colours", "xterm", {}, 25, 80, ColourMode::ansi8},
                       RenderCase{"mono_option", "xterm-256color", {"--mono"}, 25, 80, ColourMode::monochrome},
@@ -325,6 +328,14 @@ TEST_P(FatalSignals, AtAKeyWaitRestoreTheTerminalAndEnd) {
     expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
+// Starts a scene on an xterm with a trace (sounds on SDL's dummy device); true once its title shows.
+bool start_traced(Session& s, const std::string& scene, std::string_view title, const std::string& trace) {
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start(scene_command(scene, {"--trace", trace}), env);
+    return s.terminal.wait_for_text(title);
+}
+
 // A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
 struct DuringSound {
     const char* name;
@@ -339,10 +350,7 @@ TEST_P(DuringAForegroundSound, EndsTheRunAtOnce) {
     const DuringSound& c = GetParam();
     ScratchDir dir;
     Session s(25, 80);
-    auto env = environment("xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    s.terminal.start(scene_command("tone", {"--trace", dir.file("t")}), env);
-    ASSERT_TRUE(s.terminal.wait_for_text(testing::tone_title));
+    ASSERT_TRUE(start_traced(s, "tone", testing::tone_title, dir.file("t")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait for the 30 s tone
     if (c.signal != 0)
         s.terminal.signal(c.signal);
@@ -590,6 +598,39 @@ TEST(TooSmall, TheMailAnimationHoldsWhileTheNoticeIsUp) {
     s.terminal.send("\r");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
+
+// SIGTERM and SIGHUP while the notice is up end the run there (about 0.1 s here), as at any
+// other wait, not once the window grows back: at a key wait, and while a long sound plays on.
+struct SignalWhileSmall {
+    const char* name;
+    int signal;
+    const char* scene;
+    std::string_view title;
+};
+
+void PrintTo(const SignalWhileSmall& c, std::ostream* out) { *out << c.name; }
+
+class SignalWhileTooSmall : public ::testing::TestWithParam<SignalWhileSmall> {};
+
+TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
+    const SignalWhileSmall& c = GetParam();
+    ScratchDir dir;
+    Session s(25, 80);
+    ASSERT_TRUE(start_traced(s, c.scene, c.title, dir.file("t")));
+    s.terminal.resize(24, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.pump(100);  // in the hold
+    s.terminal.signal(c.signal);
+    EXPECT_EQ(s.terminal.wait_exit(1'000), 128 + c.signal) << "the run did not end within a second of the signal";
+    EXPECT_EQ(end_reason(dir.file("t")), "signal");
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(TooSmall, SignalWhileTooSmall,
+                         ::testing::Values(SignalWhileSmall{"TERM_at_a_key_wait", SIGTERM, "keys", testing::keys_title},
+                                           SignalWhileSmall{"HUP_at_a_key_wait", SIGHUP, "keys", testing::keys_title},
+                                           SignalWhileSmall{"TERM_during_a_sound", SIGTERM, "tone", testing::tone_title}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A stop asked for from outside hands the terminal back; going on takes it again. Here the
 // program has no job control (its process group is orphaned), so it goes on at once.
