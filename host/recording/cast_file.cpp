@@ -69,12 +69,13 @@ std::string cast_seconds(std::int64_t time_us) {
     return text;
 }
 
-CastFile::CastFile(std::string path, int width, int height, std::string_view terminal) : path_(std::move(path)) {
+CastFile::CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title)
+    : path_(std::move(path)) {
     file_ = std::fopen(path_.c_str(), "wb");
     if (file_ == nullptr)
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(errno));
     put("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-        ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
+        ", \"title\": " + json_text(title) + ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
 }
 
 CastFile::~CastFile() {

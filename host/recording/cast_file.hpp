@@ -2,7 +2,7 @@
 // A terminal cast in asciicast version 2: a JSON header line, then one JSON array a line per
 // event, [seconds, "o", text] for what the terminal was sent and [seconds, "i", text] for
 // what was typed. Times are the program's clock; the header holds no date, so the same run
-// gives the same file.
+// gives the same file, and a title naming what was recorded.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +21,7 @@ std::string cast_seconds(std::int64_t time_us);
 class CastFile {
 public:
     // Creates the file and writes the header; throws std::runtime_error naming the path and why.
-    CastFile(std::string path, int width, int height, std::string_view terminal);
+    CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title);
     ~CastFile();
     CastFile(const CastFile&) = delete;
     CastFile& operator=(const CastFile&) = delete;

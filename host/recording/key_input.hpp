@@ -15,5 +15,7 @@ std::string key_input_text(const Key& key);
 
 // What Ctrl-Break is typed as on a terminal (Ctrl-C).
 inline constexpr const char* ctrl_break_input = "\x03";
+// What the back-to-menu key is typed as (Ctrl-]).
+inline constexpr const char* menu_key_input = "\x1d";
 
 }  // namespace kavron

@@ -17,6 +17,7 @@
 #include "frame/menu.hpp"
 #include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "pc/colours.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
@@ -304,6 +305,9 @@ TEST_P(TakeOver, AKeyAtAChosenTimeEndsTheShowCleanlyAndShowsTheMenu) {
     EXPECT_EQ(shows_of(events).back().handed_back, !c.in_a_show) << "a show taken over hands nothing back";
     EXPECT_EQ(a.player.pending(), 0) << "the sound stopped";
     EXPECT_TRUE(a.computer.keyboard.empty());
+    // The bar on the show that was interrupted (the menu keeps its own between rounds).
+    const std::size_t entry = c.in_a_show ? static_cast<std::size_t>((shows_of(events).back().selector - 3) / 2) : 0;
+    EXPECT_EQ(a.computer.display.attribute(6 + 3 * static_cast<int>(entry), 4) >> 4, colour::light_grey);
     if (*c.event_before) {
         auto before = std::find_if(events.begin(), events.end(), [&](const Event& e) {
             return e.name == c.event_before && (e.name != "disk" || e.fields.at("code") != "0");
@@ -361,6 +365,20 @@ TEST(Attract, FromTheTakeOverTheMenuTakesThePersonsKeys) {
     ASSERT_NE(take_over + 1, events.end());
     EXPECT_EQ((take_over + 1)->name, "menu");
     EXPECT_EQ((take_over + 1)->fields.at("choice"), "7");
+}
+
+// The back-to-menu key is a person's key like any other: it takes over, in a pause too.
+TEST(Attract, TheBackToMenuKeyTakesOverAsAnyKeyDoes) {
+    AttractRun probe(person("@400000:9"));
+    probe.run();
+    const std::int64_t at_ms = time_of(probe.events(), "viewer", "menu tour") / 1000 + 5000;
+    AttractRun a(person("@" + std::to_string(at_ms) + ":CTRL+]"));
+    EXPECT_EQ(a.run(), EndReason::script_end);
+    ASSERT_EQ(named(a.events(), "take_over").size(), 1u);
+    EXPECT_EQ(named(a.events(), "take_over")[0]->t_us, at_ms * 1000);
+    EXPECT_TRUE(named(a.events(), "menu_key").empty());
+    EXPECT_TRUE(a.shows_menu_to_pick());
+    EXPECT_EQ(a.computer.display.attribute(9, 4) >> 4, colour::light_grey) << "the File Utility on the bar";
 }
 
 TEST(Attract, ABareKeyOfTheScriptTakesOverAtOnce) {

@@ -43,7 +43,7 @@ TEST(CastText, SecondsHaveSixDecimals) {
 TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     ScratchDir dir;
     {
-        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color");
+        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color", "KAVRON \"demonstrations\"");
         cast.output(0, "\x1b[H\x1b[2J");
         cast.output(1'500, "");
         cast.input(2'000'000, "\r");
@@ -57,6 +57,7 @@ TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     EXPECT_EQ(header["width"], 80);
     EXPECT_EQ(header["height"], 25);
     EXPECT_EQ(header["env"]["TERM"], "xterm-256color");
+    EXPECT_EQ(header["title"], "KAVRON \"demonstrations\"");
     EXPECT_FALSE(header.contains("timestamp")) << "the same run, the same file";
     EXPECT_EQ(nlohmann::json::parse(lines[1]), nlohmann::json::parse(R"([0.0, "o", "\u001b[H\u001b[2J"])"));
     EXPECT_EQ(lines[2], R"([2.000000, "i", "\u000d"])");
@@ -66,7 +67,7 @@ TEST(CastFile, APathThatCannotBeWrittenIsNamed) {
     ScratchDir dir;
     const std::string path = dir.file("missing/c.cast");  // in a directory that does not exist
     try {
-        CastFile cast(path, 80, 25, "xterm-256color");
+        CastFile cast(path, 80, 25, "xterm-256color", "KAVRON demonstrations");
         FAIL() << "opened";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -95,7 +96,8 @@ TEST(KeyInput, KeysAsAnXtermSendsThem) {
 
 // A cast's input events replay as the same keys: every key the cast gives a form, read back
 // by the terminal's own key decoder (without a terminal description), is that key again;
-// Ctrl-C and Ctrl-\ are typed as themselves and read as the terminal's Ctrl-Break and quit.
+// Ctrl-C, Ctrl-\ and Ctrl-] are typed as themselves and read as the terminal's Ctrl-Break,
+// quit and back-to-menu keys.
 TEST(KeyInput, EveryFormDecodesToItsKey) {
     std::vector<Key> keys;
     for (int code = 0; code < 256; ++code) {
@@ -114,6 +116,7 @@ TEST(KeyInput, EveryFormDecodesToItsKey) {
         shown += std::to_string(static_cast<unsigned char>(key.back()));
         const KeyEvent expected = key == key_char(3)    ? KeyEvent::ctrl_break()
                                   : key == key_char(0x1C) ? KeyEvent::quit()
+                                  : key == key_char(0x1D) ? KeyEvent::menu()
                                                           : KeyEvent::pressed(key);
         EXPECT_EQ(events, std::vector<KeyEvent>{expected}) << shown << " as " << ::testing::PrintToString(text);
     }

@@ -400,12 +400,25 @@ TEST(Signals, IgnoredAtTheStartStayIgnored) {
     expect_restored(s);
 }
 
-TEST(WrongPlace, TerminalSmallerThan80x25IsRefusedNamingBothSizes) {
-    Session s(20, 60);
-    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
-    EXPECT_EQ(s.terminal.wait_exit(), 1);
-    EXPECT_TRUE(s.terminal.shows("60x20")) << s.terminal.output();
-    EXPECT_TRUE(s.terminal.shows("80x25")) << s.terminal.output();
+// A window opened small (an xterm without a window manager is 80x24) and made larger a
+// moment later: the notice stands until the show has room, then the show starts.
+TEST(TooSmall, AtTheStartTheNoticeStandsUntilTheTerminalIsLargeEnough) {
+    ScratchDir dir;
+    Session s(24, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("80x25 needed, now 80x24")) << s.terminal.output();
+    s.terminal.send("\r");  // would end the show, were it shown
+    s.terminal.pump(300);
+    EXPECT_FALSE(s.terminal.shows("KAVRON DOCUMENTATION"));
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
+    EXPECT_FALSE(s.terminal.shows("too small"));
+    EXPECT_EQ(end_reason(dir.file("t")), "") << "the key typed while the notice stood was dropped";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "common_exit");
     expect_restored(s);
 }
 
@@ -662,13 +675,19 @@ struct TerminalSize {
 
 class ShortOnOneSide : public ::testing::TestWithParam<TerminalSize> {};
 
-TEST_P(ShortOnOneSide, IsRefusedAtTheStart) {
+TEST_P(ShortOnOneSide, AtTheStartShowsTheNoticeUntilResizedTo80x25) {
     const TerminalSize size = GetParam();
     Session s(size.rows, size.columns);
     s.terminal.start(scene_command("picture"), environment("xterm-256color"));
-    EXPECT_EQ(s.terminal.wait_exit(), 1);
-    EXPECT_TRUE(s.terminal.shows(std::to_string(size.columns) + "x" + std::to_string(size.rows)))
+    ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("now " + std::to_string(size.columns) + "x" + std::to_string(size.rows)));
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.resize(25, 80);
+    EXPECT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::picture_title) == 0; }))
         << s.terminal.output();
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
 }
 
 TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {
