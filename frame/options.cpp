@@ -28,7 +28,8 @@ constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
     "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
     "and each show comes back to it; --attract (or A on the menu) runs them by\n"
-    "themselves until a key. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "themselves until a key. In a show Ctrl-] goes back to the menu, Ctrl-\\ quits,\n"
+    "Ctrl-C is Ctrl-Break (the show ends at its next sound). F1 on the menu: help.";
 
 constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
 
@@ -275,6 +276,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     bool colour = false;
     app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
     app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
+    app.add_flag("--transcript", options.transcript, "Each screen as plain text, for screen readers");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
         ->type_name("FILE")
         ->check(non_empty);

@@ -25,6 +25,7 @@ struct Options {
     bool headless = false;
     bool mono = false;        // the monochrome adapter
     bool soft_blink = false;  // blink by redrawing
+    bool transcript = false;  // the screens as plain text on standard output, nothing full-screen
     std::vector<ScriptKey> keys;
     std::string hand_back_file;
     std::string dump_file;

@@ -19,6 +19,7 @@
 #include "frame/options.hpp"
 #include "frame/sound_output.hpp"
 #include "frame/startup.hpp"
+#include "frame/transcript.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/virtual_player.hpp"
@@ -231,7 +232,10 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     }
     if (trace_file) trace_file->set_clock(stage.clock.get());
     SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
-    FrontEnd& front_end = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
+    FrontEnd& recorded = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
+    std::optional<TranscriptWriter> transcript;
+    if (options.transcript) transcript.emplace(recorded, std::cout);
+    FrontEnd& front_end = transcript ? *transcript : recorded;
 
     HostDrive drive = options.drive_a.empty() ? HostDrive(default_drive->directory, default_drive->made_below)
                                               : HostDrive(options.drive_a);
@@ -243,7 +247,8 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
     const MenuSettings menu{options.sound_flag, drive.directory().string(), default_drive ? default_drive->home : "",
-                            options.attract, options.attract_pace};
+                            options.attract, options.attract_pace,
+                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr};
     try {
         if (run != nullptr)
             run(computer);

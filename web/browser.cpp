@@ -12,17 +12,19 @@ namespace kavron {
 namespace {
 
 // A key as the page queues it: the character 1-255, 256 plus the scan code for a key
-// without one, -1 for Ctrl-Break, -2 for the quit key, -3 for a click on the screen; 0 for
-// no key.
+// without one, -1 for Ctrl-Break, -2 for the quit key, -3 for a click on the screen, -4 for
+// the back-to-menu key; 0 for no key.
 constexpr int break_value = -1;
 constexpr int quit_value = -2;
 constexpr int click_value = -3;
+constexpr int menu_value = -4;
 constexpr int scan_base = 256;
 
 int key_value(const WebKey& key) {
     if (key.is_break) return break_value;
     if (key.is_quit) return quit_value;
     if (key.is_click) return click_value;
+    if (key.is_menu) return menu_value;
     const auto first = static_cast<unsigned char>(key.key[0]);
     return first != 0 ? first : scan_base + static_cast<unsigned char>(key.key[1]);
 }
@@ -31,6 +33,7 @@ WebKey web_key_of(int value) {
     if (value == break_value) return {true, {}};
     if (value == quit_value) return {false, {}, true};
     if (value == click_value) return {false, {}, false, true};
+    if (value == menu_value) return {false, {}, false, false, true};
     if (value >= scan_base) return {false, key_scan(static_cast<unsigned char>(value - scan_base))};
     return {false, key_char(static_cast<unsigned char>(value))};
 }

@@ -69,10 +69,11 @@ std::string cast_seconds(std::int64_t time_us) {
     return text;
 }
 
-CastFile::CastFile(std::string path, int width, int height, std::string_view terminal)
+CastFile::CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title)
     : path_(std::move(path)), file_(path_) {
     file_.write_line("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " +
-                     std::to_string(height) + ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
+                     std::to_string(height) + ", \"title\": " + json_text(title) + ", \"env\": {\"TERM\": " +
+                     json_text(terminal) + "}}");
     if (file_.error() != 0)
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }

@@ -3,7 +3,7 @@
 // event, [seconds, "o", text] for what the terminal was sent and [seconds, "i", text] for
 // what was typed, each line written whole as it comes (a killed run leaves a file that
 // plays). Times are the program's clock; the header holds no date, so the same run gives
-// the same file.
+// the same file, and a title naming what was recorded.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ std::string cast_seconds(std::int64_t time_us);
 class CastFile {
 public:
     // Creates the file and writes the header; throws std::runtime_error naming the path and why.
-    CastFile(std::string path, int width, int height, std::string_view terminal);
+    CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title);
     CastFile(const CastFile&) = delete;
     CastFile& operator=(const CastFile&) = delete;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/recording/key_input.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -78,7 +79,8 @@ RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEnco
     : encoder_(std::move(encoder)) {
     if (!paths.cast_file.empty()) {
         if (!encoder_) throw std::logic_error("a cast needs a screen encoder");
-        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal());
+        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal(),
+                                           paths.title);
     }
     if (!paths.screenshot_file.empty()) end_picture_ = std::make_unique<PictureFile>(paths.screenshot_file);
     if (!paths.screenshots_dir.empty()) {
@@ -104,7 +106,13 @@ template <typename Call>
 void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
     const bool break_before = keyboard.break_pending();
-    call();
+    try {
+        call();
+    } catch (const ProgramEnd& end) {
+        // The back-to-menu key never enters the keyboard: it ends the run as it is typed.
+        if (cast_ && end.reason == EndReason::menu_key) cast_->input(clock_->now_us(), menu_key_input);
+        throw;
+    }
     if (!cast_) return;
     const std::int64_t now_us = clock_->now_us();
     if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
@@ -145,6 +153,10 @@ void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t>
     watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
 }
 
+void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
+    watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
+}
+
 void RunRecorder::finish() {
     if (inner_ != nullptr) inner_->finish();
 }
@@ -152,7 +164,10 @@ void RunRecorder::finish() {
 std::vector<std::string> RunRecorder::close(const Display& display) {
     std::vector<std::string> problems;
     if (!failure_.empty()) problems.push_back(failure_);
-    if (clock_ != nullptr) frame(display);
+    if (clock_ != nullptr) {
+        frame(display);
+        if (cast_) cast_->output(clock_->now_us(), encoder_->ending());
+    }
     if (end_picture_) {
         try {
             end_picture_->write(display);

@@ -24,6 +24,7 @@ struct RecordingPaths {
     std::string cast_file;        // --record
     std::string screenshot_file;  // --screenshot
     std::string screenshots_dir;  // --screenshots
+    std::string title;            // the cast's title: what is recorded
 };
 
 // The picture of the n-th key wait (from 1) in a directory: wait-001.png, wait-002.png, ...
@@ -49,6 +50,11 @@ public:
     void on_key_wait(const Display& display) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
+    void show_hint(std::string_view line) override {
+        if (inner_ != nullptr) inner_->show_hint(line);
+    }
     void finish() override;
 
     // Key waits so far.

@@ -25,6 +25,7 @@ void WebFrontEnd::blink() {
 void WebFrontEnd::collect(Keyboard& keyboard) {
     for (const WebKey& key : page_.take_keys()) {
         if (key.is_quit) throw ProgramEnd{EndReason::quit};
+        if (key.is_menu) throw ProgramEnd{EndReason::menu_key};
         if (key.is_click)
             clicked_ = true;
         else if (key.is_break)

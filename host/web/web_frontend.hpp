@@ -1,6 +1,6 @@
 #pragma once
 // The front end in a web page: the screen on a canvas, keys from the page's keydown events
-// (the quit key ends the run), and waits that hand control back to the browser
+// (the quit and back-to-menu keys end the run), and waits that hand control back to the browser
 // (asynchronous in the page, so a key wait costs nothing: no polling, no timer but the
 // blink's). Script thread only.
 

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--volume", "-1"}, "--volume"},
                       BadUsage{{"--headless", "--demo", "docs", "--volume", "loud"}, "--volume"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys", "ENTER F13"}, "F13"},
-                      BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
+                      BadUsage{{"--headless", "--demo", "docs", "--keys-file", "@/missing/k"}, "/missing/k"},
                       BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"},
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A value with a newline or an escape is shown escaped, on one line.
                       BadUsage{{"--headless", "--demo", "a\nb"}, "'a\\nb'"},
                       BadUsage{{"--headless", "--demo", "\x1b[2J"}, "'\\x1b[2J'"},
-                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/no\nsuch"}, "/no\\nsuch"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "@/no\nsuch"}, "/no\\nsuch"},
                       BadUsage{{"--headless", "--demo", "0", "--keys", "ENTER \x1b[2J"}, "\\x1b[2J"},
                       // An empty name is no name.
                       BadUsage{{"--headless", "--demo", "0", "--drive-a", ""}, "--drive-a"},
@@ -318,10 +318,10 @@ TEST(Executable, KeysFileHoldsTheSameTokens) {
 
 TEST(Executable, UnwritableWavFileStopsTheRunBeforeItStarts) {
     ScratchDir dir;
-    auto result = run_demo({"--headless", "--demo", "docs", "--wav", "/nonexistent/x.wav", "--dump",
-                            dir.file("s.bin")});
+    const std::string wav = dir.file("missing/x.wav");  // in a directory that does not exist
+    auto result = run_demo({"--headless", "--demo", "docs", "--wav", wav, "--dump", dir.file("s.bin")});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("/nonexistent/x.wav"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(wav), std::string::npos) << result.err;
     EXPECT_TRUE(read_file(dir.file("s.bin")).empty());
 }
 

@@ -85,6 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitRun{"MailToTheEnd", "mail", "a a x ENTER", 4}),
     [](const auto& param_info) { return param_info.param.name; });
 
+// In attract mode the shows' waits are key waits too: taken over during the Install
+// animation, the pictures are its two prompts, then the menu that waits for the person.
+TEST(Recording, AttractModeHasAPictureAtEachWaitOfItsShows) {
+    ScratchDir dir;
+    const auto pictures = dir.path() / "pictures";
+    auto result = run_demo({"--headless", "--attract", "--keys", "@10000:x", "--drive-a", dir.path().string(),
+                            "--screenshots", pictures.string()});
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    ASSERT_EQ(names_in(pictures), (std::vector<std::string>{"wait-001.png", "wait-002.png", "wait-003.png"}));
+    for (const auto& [n, keys] : {std::pair{1, ""}, std::pair{2, "a"}}) {
+        auto stopped = run_demo({"--headless", "--demo", "install", "--keys", keys, "--drive-a", dir.path().string(),
+                                 "--screenshot", dir.file("at.png")});
+        ASSERT_EQ(stopped.exit_status, 3) << stopped.err;
+        EXPECT_EQ(read_file((pictures / ("wait-00" + std::to_string(n) + ".png")).string()), read_file(dir.file("at.png")))
+            << "picture " << n;
+    }
+    auto menu = run_demo({"--headless", "--keys", "", "--drive-a", dir.path().string(), "--screenshot", dir.file("menu.png")});
+    ASSERT_EQ(menu.exit_status, 3) << menu.err;
+    EXPECT_EQ(read_file((pictures / "wait-003.png").string()), read_file(dir.file("menu.png")));
+}
+
 TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     ScratchDir dir;
     for (const char* name : {"wait-005.png", "wait-1234.png", "wait-x.png", "keep.txt"}) std::ofstream(dir.file(name)) << "old";
@@ -131,10 +152,34 @@ TEST(Recording, AScreenshotThroughALinkOrIntoADevice) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+// NO_COLOR concerns the terminal alone: a headless run with it set records, pictures and dumps
+// the colour adapter's screens as one without it does.
+TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
+    const std::vector<std::string> outputs = {"run.cast", "end.png", "screen.bin", "screen.txt"};
+    auto run_in = [&](const ScratchDir& dir, std::vector<std::string> environment) {
+        testing::Launch launch;
+        launch.environment = std::move(environment);
+        return run_demo({"--headless", "--demo", "mail", "--keys", "a a", "--record", dir.file("run.cast"),
+                         "--screenshot", dir.file("end.png"), "--dump", dir.file("screen.bin"), "--dump-text",
+                         dir.file("screen.txt")},
+                        launch);
+    };
+    ScratchDir plain, no_colour;
+    auto without = run_in(plain, {"NO_COLOR="});
+    auto with = run_in(no_colour, {"NO_COLOR=1"});
+    ASSERT_EQ(without.exit_status, 3) << without.err;
+    ASSERT_EQ(with.exit_status, 3) << with.err;
+    for (const std::string& name : outputs) {
+        const std::string expected = read_file(plain.file(name));
+        EXPECT_FALSE(expected.empty()) << name;
+        EXPECT_TRUE(read_file(no_colour.file(name)) == expected) << name << " differs with NO_COLOR set";
+    }
+}
+
 struct BadPath {
     std::string name;
     std::string option;
-    std::string path;                  // "@" stands for the scratch directory
+    std::string path;                  // "@" stands for the scratch directory, where "missing" is missing
     std::vector<std::string> made;     // directories made under the scratch directory first
     std::vector<std::string> files;    // files made there first, all still there after
     std::string named;                 // what the message names ("": the path)
@@ -165,15 +210,15 @@ TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableRecording,
-    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "/nonexistent/x.png", {}, {}, ""},
+    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "@/missing/x.png", {}, {}, ""},
                       BadPath{"ScreenshotIsADirectory", "--screenshot", "@", {}, {}, ""},
-                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "/nonexistent/a/b", {}, {}, ""},
+                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "@/missing/a/b", {}, {}, ""},
                       BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file", {}, {}, ""},
                       // A wait picture's name that is not a regular file is named, before
                       // anything is removed.
                       BadPath{"ScreenshotsWithADirectoryInTheWay", "--screenshots", "@/sd",
                               {"sd/wait-005.png/inside", "sd/other"}, {"sd/wait-999.png"}, "@/sd/wait-005.png"},
-                      BadPath{"RecordInMissingDirectory", "--record", "/nonexistent/x.cast", {}, {}, ""},
+                      BadPath{"RecordInMissingDirectory", "--record", "@/missing/x.cast", {}, {}, ""},
                       BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""}),
     [](const auto& param_info) { return param_info.param.name; });
 

@@ -162,6 +162,15 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('Ctrl-] leaves a show for the menu, as the native program does', async () => {
+      const { context, page, errors } = await openPage('');
+      const steps = [key('7', '7'), a, key('Control+BracketRight', 'CTRL+]'), key('q', 'Q')];
+      await walk(page, [], steps, '/drive-a');
+      await assertEnded(page, [], steps, '/drive-a');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('the Ctrl-Break button and Ctrl-C are the PC\'s Ctrl-Break', async () => {
       const { context, page } = await openPage('?demo=mail');
       await walk(page, ['--demo', 'mail'], [{ click: '#break', token: 'BREAK' }, key('Control+c', 'BREAK'), enter]);

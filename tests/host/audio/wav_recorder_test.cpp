@@ -158,7 +158,8 @@ TEST_F(WavOfARun, NoSoundGivesAnEmptyFile) {
 }
 
 TEST(WavRecorder, UnwritablePathIsReportedAtTheStart) {
-    EXPECT_THROW(WavRecorder("/nonexistent-dir/x.wav", 0.25), std::runtime_error);
+    testing::ScratchDir dir;
+    EXPECT_THROW(WavRecorder(dir.file("missing/x.wav"), 0.25), std::runtime_error);  // no such directory
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
     testing::ScratchDir dir;
     const auto pictures = dir.path() / "pictures";
-    RunRecorder recorder({"", "", pictures.string()}, nullptr);
+    RunRecorder recorder({"", "", pictures.string(), ""}, nullptr);
     VirtualClock clock;
     HeadlessFrontEnd inner({}, clock);
     recorder.attach(inner, clock);
