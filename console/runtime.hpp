@@ -106,10 +106,12 @@ public:
     // The frame installs the common exit's steps (the hand-back, then the end).
     void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
 
-    // The resident manager's answers at start, fixed for the run: set by the frame once.
+    // The resident manager's answers at start, fixed for the run: set by the frame once. The
+    // front end learns the show.
     void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
         sound_flag_ = sound_flag;
         demo_selector_ = demo_selector;
+        platform_.front_end.on_show(demo_selector);
     }
     std::int16_t sound_flag() const { return sound_flag_; }
     std::int16_t demo_selector() const { return demo_selector_; }

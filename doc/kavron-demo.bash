@@ -32,6 +32,7 @@ _kavron_demo() {
         [--mono]=none
         [--colour]=none
         [--soft-blink]=none
+        [--transcript]=none
         [--dump]=file
         [--dump-text]=file
         [--trace]=file

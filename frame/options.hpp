@@ -26,6 +26,7 @@ struct Options {
     bool headless = false;
     bool mono = false;        // the monochrome adapter
     bool soft_blink = false;  // blink by redrawing
+    bool transcript = false;  // the screens as plain text on standard output, nothing full-screen
     std::vector<ScriptKey> keys;
     std::string hand_back_file;
     std::string dump_file;
@@ -55,13 +56,9 @@ std::optional<double> factor_value(const std::string& text);
 // The sound flag a --sound value names (on, off or a whole number), or none.
 std::optional<std::int16_t> sound_value(const std::string& text);
 
-// Parses the arguments; help and version go to out, usage errors (one line) to err.
+// Parses the arguments; help and version go to out, usage errors (one line, see
+// frame/messages.hpp) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
-
-// Text for a one-line message: backslash and control characters written as escapes
-// (\\, \n, \t, \r, \x1b), so a value from outside can neither break the line nor reach the
-// terminal as a command.
-std::string one_line(std::string_view text);
 
 }  // namespace kavron

@@ -95,7 +95,6 @@ void run_program(Computer& computer) {
         const std::int16_t sound_flag = query(machine, link, query_code::sound_flag, variable::sound_flag);
         const std::int16_t selector = query(machine, link, query_code::demo_selector, variable::demo_selector);
         rt.set_manager_answers(sound_flag, selector);
-        computer.front_end().on_show(selector);
         call_manager(machine, link, link.startup_offset, {});
         dispatch(rt);
     } catch (const Failure& failure) {

@@ -14,10 +14,11 @@ namespace kavron {
 namespace {
 
 // A key as the page queues it: the character 1-255, 256 plus the scan code for a key
-// without one, -1 for Ctrl-Break, -2 for the quit key, -100 minus the row for a tap on the
-// screen's row 1-25; 0 for no key.
+// without one, -1 for Ctrl-Break, -2 for the quit key, -4 for the back-to-menu key, -100
+// minus the row for a tap on the screen's row 1-25; 0 for no key.
 constexpr int break_value = -1;
 constexpr int quit_value = -2;
+constexpr int menu_value = -4;
 constexpr int tap_base = -100;
 constexpr int scan_base = 256;
 
@@ -25,6 +26,7 @@ int key_value(const WebKey& key) {
     if (key.is_break) return break_value;
     if (key.is_quit) return quit_value;
     if (key.tap_row != 0) return tap_base - key.tap_row;
+    if (key.is_menu) return menu_value;
     const auto first = static_cast<unsigned char>(key.key[0]);
     return first != 0 ? first : scan_base + static_cast<unsigned char>(key.key[1]);
 }
@@ -33,6 +35,7 @@ WebKey web_key_of(int value) {
     if (value == break_value) return {true, {}};
     if (value == quit_value) return {false, {}, true};
     if (value < tap_base) return {false, {}, false, std::clamp(tap_base - value, 1, screen_rows)};
+    if (value == menu_value) return {false, {}, false, 0, true};
     if (value >= scan_base) return {false, key_scan(static_cast<unsigned char>(value - scan_base))};
     return {false, key_char(static_cast<unsigned char>(value))};
 }
@@ -63,7 +66,7 @@ void BrowserPage::show_state(PageState state, long key_waits) {
     page_show_state(static_cast<int>(state), static_cast<int>(key_waits));
 }
 
-void BrowserPage::show_text(const Display& display) { page_show_text(screen_text(display).c_str()); }
+void BrowserPage::show_text(const Display& display) { page_show_text(screen_transcript(display).c_str()); }
 
 void BrowserPage::show_name(std::int16_t selector) { page_show_name(selector); }
 

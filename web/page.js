@@ -17,11 +17,12 @@
   const states = ['running', 'key', 'pause', 'ended'];
   const params = new URLSearchParams(location.search);
 
-  // The address's parameters are the program's arguments, each as name=value; the
-  // program reads demo, sound, faults, attract and attract-pace as its options, and aspect
-  // only to check it (the page itself applies it).
+  // The address's parameters are the program's arguments, each as name=value, both
+  // percent-encoded (a NUL character would end an argument); the program reads demo,
+  // sound, faults, attract and attract-pace as its options, and aspect only to check it
+  // (the page itself applies it).
   const args = [];
-  params.forEach((value, name) => args.push(name + '=' + value));
+  params.forEach((value, name) => args.push(encodeURIComponent(name) + '=' + encodeURIComponent(value)));
 
   // What the screen shows, for the canvas's label.
   const shows = { 0: 'the menu', 3: 'Install', 5: 'File Utility', 7: 'Electronic Mail', 9: 'Documentation' };
@@ -102,6 +103,7 @@
     { label: '\u2193', name: 'Down', key: 'ArrowDown', code: 'ArrowDown' },
     { label: '\u2192', name: 'Right', key: 'ArrowRight', code: 'ArrowRight' },
     { label: 'Ctrl-Break', key: 'Pause', code: 'Pause', ctrl: true },
+    { label: 'Menu', title: 'Back to the menu from a show (Ctrl-])', key: ']', code: 'BracketRight', ctrl: true },
   ];
   padKeys.forEach((k) => {
     const button = document.createElement('button');
@@ -109,6 +111,7 @@
     button.textContent = k.label;
     button.dataset.key = k.name || k.label;
     if (k.name) button.setAttribute('aria-label', k.name);
+    if (k.title) button.title = k.title;
     button.addEventListener('click', () => {
       startAudio();
       const value = keyValue(k.key, k.code, k.ctrl ? 2 : 0);

@@ -60,6 +60,7 @@ std::optional<Key> WebFrontEnd::tap_key(int row) const {
 void WebFrontEnd::collect(Keyboard& keyboard) {
     for (const WebKey& key : page_.take_keys()) {
         if (key.is_quit) throw ProgramEnd{EndReason::quit};
+        if (key.is_menu) throw ProgramEnd{EndReason::menu_key};
         if (key.tap_row != 0) {
             clicked_ = true;
             if (auto tapped = tap_key(key.tap_row)) keyboard.press(*tapped);

@@ -1,8 +1,8 @@
 #pragma once
 // The front end in a web page: the screen on a canvas, keys from the page's keydown events
-// (the quit key ends the run), taps on the screen, and waits that hand control back to the
-// browser (asynchronous in the page, so a key wait costs nothing: no polling, no timer but
-// the blink's). Script thread only.
+// (the quit and back-to-menu keys end the run), taps on the screen, and waits that hand
+// control back to the browser (asynchronous in the page, so a key wait costs nothing: no
+// polling, no timer but the blink's). Script thread only.
 //
 // A tap is a key where a person would expect one: at a key wait the key the wait wants
 // (ENTER where any key will do), on a menu the key of the line tapped (nothing elsewhere on

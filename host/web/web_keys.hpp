@@ -18,6 +18,7 @@ struct WebKey {
     bool is_quit = false;   // the quit key: ends the run at once
     int tap_row = 0;        // a tap or click on the screen's row 1-25: a sign of a person, and
                             // a key where the wait says which (see WebFrontEnd)
+    bool is_menu = false;   // the back-to-menu key: ends the show, the menu comes
     bool operator==(const WebKey&) const = default;
 };
 
@@ -31,7 +32,8 @@ struct WebModifiers {
 
 // The PC's key for a keydown with KeyboardEvent.key `key` (UTF-8) and KeyboardEvent.code
 // `code`, or none: the browser keeps keys the PC does not have. Ctrl-C and Ctrl-Break give
-// Ctrl-Break, Ctrl-\ quits; Ctrl with Alt is AltGr, which types the character it gives.
+// Ctrl-Break, Ctrl-\ quits, Ctrl-] goes back to the menu; Ctrl with Alt is AltGr, which
+// types the character it gives.
 std::optional<WebKey> web_key(std::string_view key, std::string_view code, WebModifiers modifiers);
 
 }  // namespace kavron

@@ -7,7 +7,7 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { canvasPixels, cellsDiffering, launchBrowser, launchFirefox, native, nativeRun, serveSite } from './support.mjs';
+import { canvasPixels, cellsDiffering, lastScreenOf, launchBrowser, launchFirefox, native, nativeRun, serveSite } from './support.mjs';
 
 let server, chromium, firefox;
 before(async () => {
@@ -45,8 +45,8 @@ test('firefox shows the same cells as chromium at every key wait', { skip: !nati
     for (const [name, page] of Object.entries(pages)) {
       await reach(page, k + 1);
       assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `${name}: cells at wait ${k + 1}`);
-      assert.equal(await page.evaluate(() => document.getElementById('said').textContent), expected.text,
-        `${name}: the live region at wait ${k + 1}`);
+      const said = await page.evaluate(() => document.getElementById('said').textContent);
+      assert.ok(lastScreenOf(expected.transcript, said), `${name}: the live region at wait ${k + 1}: ${said}`);
       await page.keyboard.press(keys[k][0]);
     }
   }

@@ -11,7 +11,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, canvasState, cellsDiffering, launchBrowser, native, nativeRun, reachWait, serveSite, site, tones,
+  canvasPixels, canvasState, cellsDiffering, lastScreenOf, launchBrowser, native, nativeRun, reachWait, serveSite, site,
+  tones,
   wavSamples,
 } from './support.mjs';
 
@@ -101,7 +102,8 @@ async function walk(page, args, steps, driveA = null) {
     const expected = nativeRun([...args, '--keys', keys], driveA);
     assert.equal(expected.status, 3, `the native run stops at wait ${k + 1}`);
     assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `cells at wait ${k + 1} (keys "${keys}")`);
-    assert.equal(await page.textContent('#said'), expected.text, `the live region at wait ${k + 1}`);
+    const said = await page.textContent('#said');
+    assert.ok(lastScreenOf(expected.transcript, said), `the live region at wait ${k + 1}: ${JSON.stringify(said)}`);
     if (steps[k].act) await steps[k].act(page);
     else if (steps[k].click) await page.click(steps[k].click);
     else await page.keyboard.press(steps[k].press);
@@ -173,6 +175,7 @@ const touchShows = [
   },
   { name: 'Electronic Mail', steps: [tap(12, '7'), tap(13, 'ENTER'), tap(13, 'ENTER'), tap(13, 'ENTER')] },
   { name: 'Documentation', steps: [tap(16, '9'), tap(13, 'ENTER')] },
+  { name: 'Electronic Mail left with the key Menu', steps: [tap(12, '7'), tap(13, 'ENTER'), padKey('Menu', 'CTRL+]')] },
 ];
 const touchViewports = [
   { name: 'upright', size: { width: 393, height: 851 } },
@@ -240,6 +243,15 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await walk(page, ['--demo', 'mail', '--sound', 'off'], steps);
       await assertEnded(page, ['--demo', 'mail', '--sound', 'off'], steps);
       assert.equal(await page.evaluate(() => window.kavronScheduled.length), 0);
+      await context.close();
+    }),
+
+    t.test('Ctrl-] leaves a show for the menu, as the native program does', async () => {
+      const { context, page, errors } = await openPage('');
+      const steps = [key('7', '7'), a, key('Control+BracketRight', 'CTRL+]'), key('q', 'Q')];
+      await walk(page, [], steps, '/drive-a');
+      await assertEnded(page, [], steps, '/drive-a');
+      assert.deepEqual(errors, []);
       await context.close();
     }),
 
@@ -467,6 +479,25 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await reachWait(page, 'ended');
       assert.equal((await canvasState(page)).exit, '2');
       assert.match(await page.textContent('#message'), /^kavron-demo: demo: 'games' is not install, fileutil/);
+      await context.close();
+    }),
+
+    t.test('parameters: shown escaped on one line, a NUL or a value on attract refused, an unknown one named', async () => {
+      for (const [query, said] of [
+        ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
+        ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
+        ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
+        ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+      ]) {
+        const { context, page } = await openPage(query);
+        await reachWait(page, 'ended');
+        assert.equal((await canvasState(page)).exit, '2', query);
+        assert.ok((await page.textContent('#message')).startsWith(said), `${query}: ${await page.textContent('#message')}`);
+        await context.close();
+      }
+      const { context, page } = await openPage('?dmeo=docs');
+      await reachWait(page, 1);
+      assert.match(await page.textContent('#message'), /^kavron-demo: passed over dmeo: the page reads demo, sound/);
       await context.close();
     }),
 

@@ -47,20 +47,21 @@ export async function launchFirefox() {
     headless: true, protocol: 'webDriverBiDi' });
 }
 
-// A headless run of the native program: its files and exit status. Drive A: is a new
-// directory unless one is named. Without --demo the menu is drawn as the page draws it.
+// A headless run of the native program: its files, its transcript and exit status. Drive A:
+// is a new directory unless one is named. Without --demo the menu is drawn as the page draws it.
 export function nativeRun(args, driveA = null) {
   const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
   try {
     const drive = driveA || join(dir, 'a');
     if (!driveA) mkdirSync(drive);
     const menu = args.includes('--demo') ? [] : ['--web-menu'];
-    const result = spawnSync(native, ['--headless', ...menu, ...args, '--dump', join(dir, 's.bin'), '--dump-text',
-      join(dir, 's.txt'), '--wav', join(dir, 'w.wav'), '--drive-a', drive], { encoding: 'latin1', timeout: 120000 });
+    const result = spawnSync(native, ['--headless', '--transcript', ...menu, ...args, '--dump', join(dir, 's.bin'),
+      '--dump-text', join(dir, 's.txt'), '--wav', join(dir, 'w.wav'), '--drive-a', drive], { timeout: 120000 });
     const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };
     const text = read('s.txt');
-    return { status: result.status, stderr: result.stderr, dump: read('s.bin'), text: text && text.toString('utf8'),
-      wav: read('w.wav'), junk: read('a/JUNK') };
+    return { status: result.status, stderr: result.stderr.toString('latin1'), dump: read('s.bin'),
+      text: text && text.toString('utf8'), transcript: result.stdout.toString('utf8'), wav: read('w.wav'),
+      junk: read('a/JUNK') };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -171,4 +172,12 @@ export function tones(samples, rate = 48000) {
     out.push({ start, length: end - start, hz });
   }
   return out;
+}
+
+// True when the live region's text is the native transcript's last screen: the transcript
+// ends with it, after a blank line between screens or at its start.
+export function lastScreenOf(transcript, said) {
+  if (said === '' || !transcript.endsWith(said)) return false;
+  const before = transcript.slice(0, transcript.length - said.length);
+  return before === '' || before.endsWith('\n\n');
 }

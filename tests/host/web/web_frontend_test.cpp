@@ -197,6 +197,19 @@ TEST_F(WebFrontEndTest, TheQuitKeyEndsTheRun) {
     }
 }
 
+// Ctrl-] in the page: the show ends at once, also in the middle of a pause.
+TEST_F(WebFrontEndTest, TheBackToMenuKeyEndsTheShowAtOnce) {
+    page.arriving.push_back({100'000, {false, key_char('a')}});
+    page.arriving.push_back({200'000, *web_key("]", "BracketRight", {false, true, false, false})});
+    try {
+        front_end.idle(keyboard, 900'000);
+        ADD_FAILURE() << "the pause went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::menu_key);
+    }
+    EXPECT_EQ(clock.now_us(), 200'000);
+}
+
 TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     page.arriving.push_back({100'000, {false, key_char('a')}});
     page.arriving.push_back({200'000, {false, key_scan(scan::f1)}});
