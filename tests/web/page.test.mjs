@@ -296,16 +296,19 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
 
     t.test('attract: the shows run by themselves, the screen kept awake, until a click, then the menu', async () => {
       const { context, page, errors } = await openPage('?attract&attract-pace=0.05', { init: recordWakeLocks });
-      // The menu as a person finds it after taking over (the native run takes over at 100 ms).
-      const menu = nativeRun(['--attract', '--keys', '@100:x'], '/drive-a');
-      assert.equal(menu.status, 3);
+      // The menu as a person finds it after taking over, with the interrupted show on the bar:
+      // the native run takes over in the Install show at 100 ms, and DOWN moves the bar on.
+      const menus = [0, 1, 2, 3].map((down) =>
+        nativeRun(['--attract', '--keys', ['@100:x', ...Array(down).fill('DOWN')].join(' ')], '/drive-a'));
+      for (const menu of menus) assert.equal(menu.status, 3);
       await page.waitForTimeout(1500);
       assert.equal((await canvasState(page)).waits, '0', 'no key wait: the viewer presses the keys');
-      assert.notDeepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'a show runs, not the menu');
+      assert.notDeepEqual(cellsDiffering(await canvasPixels(page), menus[0].dump), [], 'a show runs, not the menu');
       assert.deepEqual(await page.evaluate(() => window.kavronLocks), ['screen'], 'a wake lock while the shows run');
       await page.click('#screen');
       await reachWait(page, 1);
-      assert.deepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'the menu after the click');
+      const pixels = await canvasPixels(page);
+      assert.ok(menus.some((menu) => cellsDiffering(pixels, menu.dump).length === 0), 'the menu after the click');
       assert.deepEqual(await page.evaluate(() => window.kavronLocks), ['screen', 'released'], 'released at the take-over');
       assert.deepEqual(errors, []);
       await context.close();
