@@ -16,7 +16,7 @@ set(allowed_frame         demos console pc host/system host/sound host/headless 
 set(allowed_host/web      pc host/font host/sound)
 set(allowed_host/terminal pc host/system)
 set(allowed_host/audio    pc host/sound)
-set(allowed_host/recording pc host/font)
+set(allowed_host/recording pc host/font host/system)
 set(allowed_host/font     pc)
 set(allowed_host/headless pc host/sound host/system)
 set(allowed_host/drive    pc)

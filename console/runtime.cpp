@@ -29,6 +29,7 @@ Runtime::Runtime(Platform platform, RuntimeSettings settings)
              platform.recorder) {
     // A Ctrl-Break that arrives while a sound waits for the queue also counts.
     sound_.check_before_entry([this] { check_break_at_sound(); });
+    platform_.front_end.on_show(0);  // a fresh run: no show yet
 }
 
 void Runtime::clear_screen() {
@@ -97,9 +98,9 @@ Key Runtime::read_key() {
     return step([&] { return take_key(); });
 }
 
-Key Runtime::wait_key() {
+Key Runtime::wait_key(const KeyWant& want) {
     return step([&] {
-        platform_.front_end.on_key_wait(platform_.display);
+        platform_.front_end.on_key_wait(platform_.display, want);
         for (;;) {
             Key key = take_key();
             if (!key.empty()) return key;

@@ -65,8 +65,9 @@ public:
 
     // The oldest waiting key, or "" at once; "\x03" first after Ctrl-Break.
     Key read_key();
-    // Polls read_key until it returns a key, blocking (no CPU) while nothing waits.
-    Key wait_key();
+    // Polls read_key until it returns a key, blocking (no CPU) while nothing waits. want
+    // says which key answers the wait, for a front end whose person may point at the screen.
+    Key wait_key(const KeyWant& want = {});
     // Waits n pause counts.
     void pause(long counts);
 
@@ -105,10 +106,12 @@ public:
     // The frame installs the common exit's steps (the hand-back, then the end).
     void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
 
-    // The resident manager's answers at start, fixed for the run: set by the frame once.
+    // The resident manager's answers at start, fixed for the run: set by the frame once. The
+    // front end learns the show.
     void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
         sound_flag_ = sound_flag;
         demo_selector_ = demo_selector;
+        platform_.front_end.on_show(demo_selector);
     }
     std::int16_t sound_flag() const { return sound_flag_; }
     std::int16_t demo_selector() const { return demo_selector_; }

@@ -32,7 +32,7 @@ inline void wrong_key_tone(Runtime& rt) {
 // included (their first character is 0), gives the wrong-key tone when sound is on.
 inline void wait_for_first_character(Runtime& rt, unsigned char code) {
     for (;;) {
-        const Key key = rt.wait_key();
+        const Key key = rt.wait_key(wanting(key_char(code)));
         if (static_cast<unsigned char>(key.front()) == code) return;
         wrong_key_tone(rt);
     }
@@ -42,7 +42,7 @@ inline void wait_for_first_character(Runtime& rt, unsigned char code) {
 // `tone` is set and sound is on; otherwise they are passed over.
 inline void wait_for_exact_enter(Runtime& rt, bool tone) {
     const Key enter = key_char(13);
-    while (rt.wait_key() != enter)
+    while (rt.wait_key(wanting(enter)) != enter)
         if (tone) wrong_key_tone(rt);
 }
 

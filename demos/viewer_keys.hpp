@@ -1,7 +1,8 @@
 #pragma once
 // What a viewer presses to walk each show from its start to its end, one press for each
-// wait, and how long the viewer looks at the screen before pressing. Attract mode plays
-// these presses; the tests walk the shows with the same keys.
+// wait, how long the viewer looks at the screen before pressing, and the animations on the
+// way. Attract mode plays these presses; the transcript names the animations; the tests
+// walk the shows with the same keys.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,9 @@ struct ViewerPress {
     std::string_view prompt;  // the wait it answers
     std::string_view key;     // the key value pressed: "a" for any key, " " the space bar, "\r" ENTER
     std::int64_t look_ms;     // how long the viewer looks before pressing (at pace 1)
+    // The animation the show runs on the way to this wait, in words for a transcript ("" for
+    // none).
+    std::string_view animation = {};
 };
 
 inline constexpr std::int64_t prompt_look_ms = 4000;      // at a prompt
@@ -22,7 +26,8 @@ inline constexpr std::int64_t animation_look_ms = 20000;  // at the Install anim
 inline constexpr std::array<ViewerPress, 3> install_presses{{
     {"benefit box", "a", prompt_look_ms},
     {"applications", "a", prompt_look_ms},
-    {"transfer animation", "a", animation_look_ms},
+    {"transfer animation", "a", animation_look_ms,
+     "Animation: blocks flow from the KAVRON box through a pipe into the hard disk, until a key is pressed."},
 }};
 
 inline constexpr std::array<ViewerPress, 12> file_utility_presses{{
@@ -43,7 +48,8 @@ inline constexpr std::array<ViewerPress, 12> file_utility_presses{{
 inline constexpr std::array<ViewerPress, 3> mail_presses{{
     {"benefit box", "a", prompt_look_ms},
     {"description", "a", prompt_look_ms},
-    {"delivered", "\r", prompt_look_ms},
+    {"delivered", "\r", prompt_look_ms,
+     "Animation: the letter rises to the mail slot and slides into it; Fred and Oscar get it."},
 }};
 
 inline constexpr std::array<ViewerPress, 1> documentation_presses{{

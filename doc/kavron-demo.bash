@@ -20,6 +20,7 @@ _kavron_demo() {
         [--demo]="words:install fileutil mail docs"
         [--attract]=none
         [--attract-pace]=text
+        [--web-menu]=none
         [--sound]="words:on off"
         [--pause-ms]=text
         [--volume]=text
@@ -31,6 +32,7 @@ _kavron_demo() {
         [--mono]=none
         [--colour]=none
         [--soft-blink]=none
+        [--transcript]=none
         [--dump]=file
         [--dump-text]=file
         [--trace]=file

@@ -1,6 +1,7 @@
 #include "frame/attract.hpp"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,13 @@ namespace kavron {
 AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace)
     : person_(person), clock_(clock), trace_(trace), pace_(pace) {
     person_.take_presence();  // a click before attract mode began is not someone walking up
+    person_.attract_mode(true);
+    person_.show_hint(attract_hint);
+}
+
+AttractViewer::~AttractViewer() {
+    person_.show_hint("");
+    person_.attract_mode(false);
 }
 
 void AttractViewer::watch_show(std::span<const ViewerPress> presses) {
@@ -31,6 +39,16 @@ void AttractViewer::look_at(const Display& display, std::int64_t look_ms) {
     watch_until(clock_.now_us() + scaled_us(look_ms));
 }
 
+void AttractViewer::from_person(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ProgramEnd& end) {
+        if (end.reason != EndReason::menu_key) throw;
+        person_keys_ = Keyboard{};
+        throw ProgramEnd{EndReason::taken_over};
+    }
+}
+
 void AttractViewer::check_person() {
     if (person_keys_.empty() && !person_keys_.break_pending() && !person_.take_presence()) return;
     person_keys_ = Keyboard{};  // the key that takes over goes nowhere
@@ -39,7 +57,7 @@ void AttractViewer::check_person() {
 
 void AttractViewer::watch_until(std::int64_t until_us) {
     do {
-        person_.watch(person_keys_, until_us);
+        from_person([&] { person_.watch(person_keys_, until_us); });
         check_person();
     } while (clock_.now_us() < until_us);
 }
@@ -54,7 +72,7 @@ std::int64_t AttractViewer::press_due_us() const {
 }
 
 void AttractViewer::collect(Keyboard&) {
-    person_.collect(person_keys_);
+    from_person([&] { person_.collect(person_keys_); });
     check_person();
 }
 
@@ -86,12 +104,12 @@ void AttractViewer::idle(Keyboard&, std::optional<std::int64_t> until_us) {
     }
     // A wait for a key with the keyboard empty: on_empty has started the look.
     if (presses_.empty() || !looking_since_us_) throw std::logic_error("attract mode: a key wait with nothing to press");
-    person_.watch(person_keys_, press_due_us());
+    from_person([&] { person_.watch(person_keys_, press_due_us()); });
     check_person();
 }
 
 void AttractViewer::idle_for_sound(Keyboard&, std::optional<std::int64_t> until_us) {
-    person_.idle_for_sound(person_keys_, until_us);
+    from_person([&] { person_.idle_for_sound(person_keys_, until_us); });
     check_person();
 }
 
@@ -123,13 +141,20 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
 
 }  // namespace
 
-void run_attract(Computer& computer, const MenuState& state, double pace) {
+void run_attract(Computer& computer, MenuState& state, double pace) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
     AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace);
+    std::optional<std::size_t> running;  // the show running now, as an index of demo_choices
     try {
+        // Keys typed ahead of the one that asked for attract mode are a person's: they take
+        // over at once, before a show could read them as the viewer's.
+        if (!computer.keyboard.empty() || computer.keyboard.break_pending()) throw ProgramEnd{EndReason::taken_over};
         for (std::int64_t round = 1;; ++round) {
-            for (const DemoChoice& choice : demo_choices)
-                run_show(computer, viewer, round, choice.selector, state.sound_flag);
+            for (std::size_t i = 0; i < demo_choices.size(); ++i) {
+                running = i;
+                run_show(computer, viewer, round, demo_choices[i].selector, state.sound_flag);
+            }
+            running.reset();
             Runtime& menu = computer.fresh_runtime(viewer);
             menu.start_program();
             draw_menu(menu, state, MenuMode::attract);
@@ -139,6 +164,7 @@ void run_attract(Computer& computer, const MenuState& state, double pace) {
         if (end.reason != EndReason::taken_over) throw;
         computer.runtime().end_program();
         computer.trace.write("take_over");
+        if (running) state.highlighted = *running;
         // The viewer's keys are not the person's.
         while (!computer.keyboard.empty()) computer.keyboard.take();
         computer.keyboard.take_break();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -21,6 +22,10 @@ namespace kavron {
 class Computer;
 struct MenuState;
 
+// The line outside the picture while attract mode runs (where the terminal has room).
+inline constexpr std::string_view attract_hint =
+    "Attract mode: the shows run by themselves. Press any key to take over.";
+
 // How long the menu is shown between rounds (at pace 1).
 inline constexpr std::int64_t menu_look_ms = 5000;
 // Presses of a show's last key once its table is used up (a disk message answered with
@@ -30,11 +35,17 @@ inline constexpr int extra_presses_per_show = 5;
 // The viewer as a front end over the host's. Each read that finds the keyboard empty starts
 // the viewer looking (when it is not already); once it has looked for the press's time the
 // press goes in. A key or Ctrl-Break from the host ends the run (EndReason::taken_over),
-// dropped; one press too many ends it too (EndReason::moved_on).
+// dropped, and so does the back-to-menu key; one press too many ends it too
+// (EndReason::moved_on).
 class AttractViewer final : public FrontEnd {
 public:
-    // pace scales every look; the viewer's presses are traced.
+    // pace scales every look; the viewer's presses are traced. While the viewer lives the
+    // person's front end shows the hint that a key takes over.
     AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace);
+    // Tells the person's front end that attract mode has ended.
+    ~AttractViewer() override;
+    AttractViewer(const AttractViewer&) = delete;
+    AttractViewer& operator=(const AttractViewer&) = delete;
 
     // From now on the viewer walks a show with these presses.
     void watch_show(std::span<const ViewerPress> presses);
@@ -42,6 +53,8 @@ public:
     void look_at(const Display& display, std::int64_t look_ms);
 
     void present(const Display& display) override { person_.present(display); }
+    void on_key_wait(const Display& display, const KeyWant& want) override { person_.on_key_wait(display, want); }
+    void on_show(std::int16_t selector) override { person_.on_show(selector); }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
@@ -49,6 +62,9 @@ public:
     void finish() override { person_.finish(); }
 
 private:
+    // Runs a call of the person's front end: the back-to-menu key takes over as any key does.
+    // (A plain function, not a template: the page's asynchronous waits pass through it.)
+    void from_person(const std::function<void()>& call);
     // Ends the run when the person has pressed a key.
     void check_person();
     // Waits until the program time until_us, watching for the person.
@@ -72,8 +88,10 @@ private:
 };
 
 // Runs attract mode with the menu's sound flag until a person takes over; then the run's
-// end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, and
-// it returns for the menu to be shown. Every other end of the program passes through.
-void run_attract(Computer& computer, const MenuState& state, double pace);
+// end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, the
+// menu highlights the show that was interrupted (when one was), and it returns for the
+// menu to be shown. Keys already in the keyboard when it starts are a person's and take
+// over at once. Every other end of the program passes through.
+void run_attract(Computer& computer, MenuState& state, double pace);
 
 }  // namespace kavron

@@ -18,14 +18,15 @@ class Runtime;
 struct DemoChoice {
     std::int16_t selector;
     std::string_view name;
+    std::string_view title;    // as the menu names it
     void (*run)(Runtime& rt);  // never returns
 };
 
 inline constexpr std::array<DemoChoice, 4> demo_choices{{
-    {3, "install", run_install_demo},
-    {5, "fileutil", file_utility_intro},
-    {7, "mail", mail_introduction},
-    {9, "docs", show_documentation_page},
+    {3, "install", "Install", run_install_demo},
+    {5, "fileutil", "File Utility", file_utility_intro},
+    {7, "mail", "Electronic Mail", mail_introduction},
+    {9, "docs", "Documentation", show_documentation_page},
 }};
 
 // The demonstration a selector names, or null.

@@ -5,9 +5,9 @@
 // program also records runs (pictures, terminal casts), live or headless.
 
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/frontend.hpp"
 #include "pc/sound_entry.hpp"
@@ -44,9 +44,9 @@ public:
     // The front end the run is to use: it passes every call to inner and records what is
     // shown and the keys that come, at the times of clock. Both outlive the recorder.
     virtual FrontEnd& watch(FrontEnd& inner, const Clock& clock) = 0;
-    // The run has ended: the last screen is recorded and the files completed. False, with
-    // one line on err for each file that could not be written.
-    virtual bool close(const Display& display, std::ostream& err) = 0;
+    // The run has ended: the last screen is recorded and the files completed. Why each file
+    // that could not be written was not (none: all were).
+    virtual std::vector<std::string> close(const Display& display) = 0;
 };
 
 // Opens what the options ask to record; throws std::runtime_error saying why it cannot.
@@ -56,6 +56,9 @@ struct LiveHost {
     AudioOpener open_audio;    // empty: no audio device in this build
     ScreenOpener open_screen;  // empty: no live screen in this build
     RecorderOpener open_recorder;  // empty: no pictures or casts in this build
+    // Called each time the run has closed a file it wrote on drive A: (the page offers it);
+    // empty: nobody asks.
+    std::function<void()> drive_written;
 };
 
 }  // namespace kavron

@@ -19,21 +19,31 @@ namespace kavron {
 
 namespace {
 
+// Each show's line; its title is the show table's.
 struct MenuEntry {
     std::int16_t selector;
-    std::string_view title;
     std::string_view shows;  // what it shows
     std::string_view takes;  // how long, and what the viewer presses
 };
 
-// In selector order, as the cursor keys walk them.
+// In selector order, as the cursor keys walk them. The times are the shows' own, measured
+// with a viewer who looks 4 s at each prompt and 20 s at the Install animation, as attract
+// mode's does, to the nearest 5 s (the test Menu.DurationsAreTheShowsMeasured fails when a
+// show's time moves away from its text).
 constexpr std::array<MenuEntry, 4> entries{{
-    {3, "Install", "KAVRON Install and its transfer animation, tunes", "About 1 minute. Any key at each prompt."},
-    {5, "File Utility", "A file cabinet, then a movie that writes A:JUNK", "About 3 minutes. SPACE, ENTER, any key as asked."},
-    {7, "Electronic Mail", "XeL mail: a letter slides into a mail slot", "About 1 minute. Any key twice, then ENTER."},
-    {9, "Documentation", "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
+    {3, "KAVRON Install and its transfer animation, tunes", "About 30 s. Any key at each prompt."},
+    {5, "A file cabinet, then a movie that writes A:JUNK", "About 95 s. SPACE, ENTER, any key as asked."},
+    {7, "XeL mail: a letter slides into a mail slot", "About 15 s. Any key twice, then ENTER."},
+    {9, "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
 }};
-static_assert(entries.size() == demo_choices.size());
+// The entries are the demonstrations in the same order (attract mode highlights by index).
+constexpr bool in_show_order() {
+    if (entries.size() != demo_choices.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].selector != demo_choices[i].selector) return false;
+    return true;
+}
+static_assert(in_show_order());
 
 // The box: columns 2-79, rows 2-22, a rule above the settings.
 constexpr int box_left = 2;
@@ -86,7 +96,7 @@ void draw_box(Runtime& rt) {
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }
 
-void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) {
+void draw_entry(Runtime& rt, const MenuEntry& entry, std::string_view title, int row, bool highlighted) {
     // Black on grey: a bar on a colour screen, reverse on a monochrome one.
     const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
@@ -95,7 +105,7 @@ void draw_entry(Runtime& rt, const MenuEntry& entry, int row, bool highlighted) 
     rt.set_colour(highlighted ? colour::black : colour::yellow, back);
     print_at(rt, row, key_column, std::to_string(entry.selector));
     rt.set_colour(highlighted ? colour::black : colour::white, back);
-    print_at(rt, row, title_column, entry.title);
+    print_at(rt, row, title_column, title);
     rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
     print_at(rt, row, text_column, fitted(entry.shows, text_width));
     print_at(rt, row + 1, text_column, fitted(entry.takes, text_width));
@@ -111,15 +121,43 @@ void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view 
     print_at(rt, row, text_column, does);
 }
 
+constexpr int sound_row = 18;
+constexpr int attract_row = 19;
+constexpr int end_row = 20;
+
+// The lines that stand for keys: each show's two lines, then the settings'.
+constexpr std::array<RowKey, 7> pointed_keys{{
+    {first_entry_row, first_entry_row + 1, '3'},
+    {first_entry_row + entry_rows, first_entry_row + entry_rows + 1, '5'},
+    {first_entry_row + 2 * entry_rows, first_entry_row + 2 * entry_rows + 1, '7'},
+    {first_entry_row + 3 * entry_rows, first_entry_row + 3 * entry_rows + 1, '9'},
+    {sound_row, sound_row, 'S'},
+    {attract_row, attract_row, 'A'},
+    {end_row, end_row, 'Q'},
+}};
+
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
-    draw_key_line(rt, 18, "S", "Sound", "Tunes and wrong-key tones; S switches.");
+    // Once a sound has found no audio device the line says so, whatever the flag.
+    const bool no_device = state.audio_notice != nullptr && !state.audio_notice->empty();
+    draw_key_line(rt, sound_row, "S", "Sound", no_device ? "" : "Tunes and wrong-key tones; S switches.");
     rt.set_colour(sound ? colour::light_green : colour::light_red, background);
-    print_at(rt, 18, title_column + 6, sound ? "on " : "off");
-    draw_key_line(rt, 19, "A", "Attract", "The shows by themselves, until a key.");
-    draw_key_line(rt, 20, "Esc Q", "End", "Leave the demonstration.");
+    print_at(rt, sound_row, title_column + 6, no_device ? (sound ? "on" : "off") : (sound ? "on " : "off"));
+    if (no_device) {
+        rt.set_colour(colour::light_red, background);
+        rt.print_text(": no audio device");
+        rt.set_colour(colour::light_grey, background);
+        print_at(rt, sound_row, 40, "S switches.");
+    }
+    draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
+    draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
 
     rt.set_colour(colour::light_grey, background);
+    if (state.page) {
+        // The page's drive A: is in its memory: what it writes is offered below the screen.
+        print_at(rt, 21, key_column, "A:JUNK can be downloaded below once the File Utility has written it.");
+        return;
+    }
     print_at(rt, 21, key_column, "Drive A: is ");
     rt.set_colour(colour::white, background);
     rt.print_text(state.drive_a_label);
@@ -169,12 +207,22 @@ std::size_t entry_for(unsigned char digit) {
     return entries.size();
 }
 
+// A wait for a key on the menu's own screens, where the back-to-menu key is no key: "" for it.
+Key menu_wait_key(Runtime& rt, const KeyWant& want = {}) {
+    try {
+        return rt.wait_key(want);
+    } catch (const ProgramEnd& end) {
+        if (end.reason != EndReason::menu_key) throw;
+        return {};
+    }
+}
+
 // Ends a show without a hand-back: its last words stay, one line asks for the key that
 // brings the menu back.
 void ask_for_the_menu_key(Runtime& rt) {
     rt.set_colour(colour::light_grey, colour::black);
     rt.print_text("Press any key to return to the menu.");
-    rt.wait_key();
+    menu_wait_key(rt);
 }
 
 // True when the menu comes back after this end of a show.
@@ -182,9 +230,17 @@ bool menu_comes_back(const ProgramEnd& end, const BuiltinManager& manager) {
     switch (end.reason) {
         case EndReason::common_exit: return manager.starts_menu();
         case EndReason::break_key:
-        case EndReason::unhandled: return true;
+        case EndReason::unhandled:
+        case EndReason::menu_key: return true;
         default: return false;
     }
+}
+
+// Keys typed for a show that was left with the back-to-menu key do not go on to the menu
+// (an Esc meant for the show would end the program).
+void forget_typed_keys(Keyboard& keyboard) {
+    while (!keyboard.empty()) keyboard.take();
+    keyboard.take_break();
 }
 
 }  // namespace
@@ -209,20 +265,93 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
     rt.clear_screen();
     draw_box(rt);
     rt.set_colour(colour::white, background);
-    print_at(rt, 4, key_column,
-             mode == MenuMode::attract ? "The shows run by themselves. Press any key to take over."
-                                       : "Pick a show with its number, or with the cursor keys and ENTER.");
+    if (mode == MenuMode::attract)
+        print_at(rt, 4, key_column,
+                 state.page ? "The shows run by themselves. Tap or press any key to take over."
+                            : "The shows run by themselves. Press any key to take over.");
+    else
+        print_at(rt, 4, key_column,
+                 state.page ? "Tap a show, or type its number, or use the cursor keys and ENTER."
+                            : "Pick a show with its number, or with the cursor keys and ENTER.");
     for (std::size_t i = 0; i < entries.size(); ++i)
-        draw_entry(rt, entries[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
+        draw_entry(rt, entries[i], demo_choices[i].title, first_entry_row + entry_rows * static_cast<int>(i),
+                   i == state.highlighted);
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
-    print_at(rt, 24, 19, "Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.");
+    if (state.page) {
+        // The page has a key for the back-to-menu key below the screen, and no quit key.
+        print_at(rt, 23, 3, "Ctrl-] or the key Menu below leaves a show for this menu. F1 or ? for help.");
+    } else {
+        print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help.");
+    }
+    print_at(rt, 24, 3, "Ctrl-C (Ctrl-Break) ends a show at its next sound; at a prompt it is a key.");
+}
+
+namespace {
+
+// One line of the help: a key or an option in yellow, what it does in light grey.
+void help_line(Runtime& rt, int row, std::string_view key, std::string_view does) {
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, row, key_column, key);
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, row, 21, does);
+}
+
+void help_heading(Runtime& rt, int row, std::string_view text) {
+    rt.set_colour(colour::white, background);
+    print_at(rt, row, 4, text);
+}
+
+}  // namespace
+
+void show_menu_help(Runtime& rt, const MenuState& state) {
+    rt.set_colour(colour::light_grey, background);
+    rt.clear_screen();
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, 1, 26, " KAVRON Demonstrations: help ");
+    help_heading(rt, 3, "On the menu");
+    help_line(rt, 4, "3 5 7 9", "Start that show; Up, Down, Home, End and ENTER pick too.");
+    help_line(rt, 5, "S", "Sound on or off: the tunes and the wrong-key tones.");
+    help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
+    help_line(rt, 7, "F1 ?", "This help.");
+    help_line(rt, 8, "Esc Q", "Leave the demonstration.");
+    help_heading(rt, 10, "In a show");
+    help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
+    if (state.page) {
+        help_line(rt, 12, "Ctrl-] Menu", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
+        help_line(rt, 14, "", "a prompt before that reads it as a key.");
+        help_heading(rt, 17, "The page's address (after ? and between &)");
+        help_line(rt, 18, "demo=NAME", "One show alone: install, fileutil, mail or docs.");
+        help_line(rt, 19, "sound=off", "No tunes or wrong-key tones.");
+        help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
+        help_line(rt, 21, "aspect=square", "Square pixels instead of the monitor's 4:3.");
+    } else {
+        help_line(rt, 12, "Ctrl-]", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
+        help_line(rt, 14, "", "a prompt before that reads it as a key.");
+        help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
+        help_heading(rt, 17, "Options (kavron-demo --help; man 6 kavron-demo)");
+        help_line(rt, 18, "--demo NAME", "One show alone: install, fileutil, mail or docs.");
+        help_line(rt, 19, "--sound off", "No tunes or wrong-key tones.");
+        help_line(rt, 20, "--attract", "Start in attract mode, for a shop window.");
+        help_line(rt, 21, "--transcript", "The screens as plain text, for a screen reader.");
+        help_line(rt, 22, "--drive-a DIR", "The directory that stands for drive A:.");
+    }
+    rt.set_colour(colour::black, colour::light_grey);
+    print_at(rt, 24, 22, " Press any key to return to the menu. ");
+    menu_wait_key(rt);
 }
 
 MenuPick pick_show(Runtime& rt, MenuState& state) {
     for (;;) {
         draw_menu(rt, state);
-        const Key key = rt.wait_key();
+        const Key key = menu_wait_key(rt, {std::nullopt, pointed_keys});
+        if (key.empty()) continue;
+        if (key == key_scan(scan::f1) || key == "?") {
+            show_menu_help(rt, state);
+            continue;
+        }
         if (key.size() == 2 && key[0] == '\0') {
             const auto scan_code = static_cast<unsigned char>(key[1]);
             if (scan_code == scan::up) state.highlighted = (state.highlighted + entries.size() - 1) % entries.size();
@@ -246,7 +375,8 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
 void run_menu(Computer& computer, const MenuSettings& settings) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
     BuiltinManager& manager = *computer.manager;
-    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width)};
+    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width),
+                    settings.page, settings.audio_notice};
     bool attract = settings.attract;
     for (;;) {
         if (attract) run_attract(computer, state, settings.attract_pace);
@@ -264,7 +394,12 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
         } catch (const ProgramEnd& end) {
             if (!menu_comes_back(end, manager)) throw;
             show.end_program();
-            if (end.reason != EndReason::common_exit) ask_for_the_menu_key(show);
+            if (end.reason == EndReason::menu_key) {
+                computer.trace.write("menu_key", {{"choice", selector}});
+                forget_typed_keys(computer.keyboard);
+            } else if (end.reason != EndReason::common_exit) {
+                ask_for_the_menu_key(show);
+            }
         }
     }
 }

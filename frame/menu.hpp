@@ -20,6 +20,10 @@ struct MenuSettings {
     std::string home;             // the home directory, shown as ~ ("" when unknown)
     bool attract = false;         // start in attract mode, as the key A does
     double attract_pace = 1.0;    // attract mode's looks scaled by this
+    bool page = false;            // the menu of the web page: no terminal keys or paths
+    // What the audio device said when the first sound found none ("" while it opened or
+    // was not needed yet; null: no device is ever opened). It outlives the menu.
+    const std::string* audio_notice = nullptr;
 };
 
 // What the menu keeps from one show to the next.
@@ -27,6 +31,8 @@ struct MenuState {
     std::int16_t sound_flag = 1;
     std::size_t highlighted = 0;  // the entry ENTER starts, 0-3 in selector order
     std::string drive_a_label;    // code page 437, fitted to the menu's line
+    bool page = false;            // drawn for the web page
+    const std::string* audio_notice = nullptr;  // as MenuSettings has it
 };
 
 // Room for the drive A: directory on the menu's line.
@@ -43,6 +49,10 @@ enum class MenuMode { pick, attract };
 // Draws the whole menu on the runtime's screen.
 void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode = MenuMode::pick);
 
+// The menu's help (F1 or ?): the keys of the menu and the shows, and the options most
+// people need (the page's address parameters in the page); any key returns.
+void show_menu_help(Runtime& rt, const MenuState& state);
+
 // What the viewer picked on the menu: a show, or attract mode.
 struct MenuPick {
     std::int16_t selector = 0;  // the show's, when not attract
@@ -50,17 +60,21 @@ struct MenuPick {
 };
 
 // Shows the menu and reads keys until a show is picked (3, 5, 7 or 9, or ENTER on the
-// highlighted one) or A asks for attract mode. S switches the sound flag; Esc or Q ends the
-// run (EndReason::menu_exit).
+// highlighted one) or A asks for attract mode. S switches the sound flag; F1 or ? shows the
+// help; Esc or Q ends the run (EndReason::menu_exit); the back-to-menu key does nothing. Each
+// line with a key stands for that key where the person points instead of typing (a show's
+// two lines, Sound, Attract, End).
 MenuPick pick_show(Runtime& rt, MenuState& state);
 
 // The built-in manager's loop: the menu, then the picked show as a program run of its own
 // (link words, queries answered from the menu, start-up call, dispatch), from a fresh
 // console. A hand-back naming the menu program brings the menu back; so does a key after
 // an end without a hand-back ("*Break*", an unhandled failure), whose message stays with a
-// line asking for the key. Every other end ends the loop: it always ends by throwing
-// ProgramEnd. Attract mode (settings.attract, or the key A) runs until a key takes over,
-// and the menu is shown again.
+// line asking for the key; so does the back-to-menu key at once (sound stopped, the file
+// closed, no hand-back, the keys typed for the show forgotten; traced as menu_key). Every
+// other end ends the loop: it always ends by throwing ProgramEnd. Attract mode
+// (settings.attract, or the key A) runs until a key takes over, and the menu is shown
+// again. The menu highlights the show last picked or interrupted.
 [[noreturn]] void run_menu(Computer& computer, const MenuSettings& settings);
 
 }  // namespace kavron

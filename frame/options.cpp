@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "build_version.hpp"
+#include "frame/messages.hpp"
 
 namespace kavron {
 
@@ -24,7 +28,8 @@ constexpr const char* description =
     "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
     "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
     "and each show comes back to it; --attract (or A on the menu) runs them by\n"
-    "themselves until a key. Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once.";
+    "themselves until a key. In a show Ctrl-] goes back to the menu, Ctrl-\\ quits,\n"
+    "Ctrl-C is Ctrl-Break (the show ends at its next sound). F1 on the menu: help.";
 
 constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
 
@@ -169,39 +174,51 @@ std::string read_key_file(const std::string& path) {
 // A value that names a file or directory: empty is not a name.
 std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
 
+// What a file option's path stands for: the file's device and inode where it is a
+// regular file, its absolute path with the links of its directories followed where it is
+// not there yet, nothing for the rest (a device or a FIFO may take several outputs).
+std::optional<std::string> file_identity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return {};
+        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return "path " + (error ? absolute.lexically_normal() : resolved).string();
+}
+
+// The files a run reads and writes, by option: two options naming one file would have the
+// later one overwrite the other (or the key script). Throws naming both.
+void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::string*>>& files) {
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = *files[i].second;
+        if (path.empty()) continue;
+        const std::optional<std::string> identity = file_identity(path);
+        if (!identity) continue;
+        for (const auto& [j, other] : seen) {
+            if (other != *identity) continue;
+            const std::string& other_path = *files[j].second;
+            throw CLI::ValidationError(files[j].first + " and " + files[i].first,
+                                       other_path == path ? "both name " + path
+                                                          : other_path + " and " + path + " are the same file");
+        }
+        seen.emplace_back(i, *identity);
+    }
+}
+
 }  // namespace
 
 std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
-
-std::string one_line(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
 
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err) {
     CLI::App app(description, "kavron-demo");
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(footer);
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "kavron-demo: " + one_line(e.what()) + " (see --help)\n";
-    });
     app.set_help_flag("-h,--help", "Show this help and exit");
     app.set_version_flag("--version", version_text(), "Show the version and exit");
 
@@ -224,6 +241,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->check([](const std::string& v) {
             return factor_value(v) ? std::string{} : "'" + v + "' is not a factor from 0 to 100";
         });
+    app.add_flag("--web-menu", options.web_menu, "Draw the menu as the web page does")->excludes(demo_option);
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
@@ -259,6 +277,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     bool colour = false;
     app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
     app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
+    app.add_flag("--transcript", options.transcript, "Each screen as plain text, for screen readers");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
         ->type_name("FILE")
         ->check(non_empty);
@@ -294,6 +313,14 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
 
     try {
         app.parse(argc, argv);
+        refuse_one_file_twice({{"--keys-file", &keys_file},
+                               {"--wav", &options.wav_file},
+                               {"--hand-back-file", &options.hand_back_file},
+                               {"--dump", &options.dump_file},
+                               {"--dump-text", &options.dump_text_file},
+                               {"--trace", &options.trace_file},
+                               {"--record", &options.record_file},
+                               {"--screenshot", &options.screenshot_file}});
         options.menu = demo_option->count() == 0;
         if (!options.menu) options.demo_selector = *demo_value(demo);
         // The terminal's colours only: headless runs have none to leave out.
@@ -310,8 +337,13 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
             throw CLI::ValidationError(keys_file.empty() ? "--keys" : "--keys-file", e.what());
         }
     } catch (const CLI::Error& e) {
-        int status = app.exit(e, out, err);
-        return {std::nullopt, status == 0 ? 0 : 2};
+        // --help and --version end with status 0 and print to out; the rest are usage errors.
+        if (e.get_exit_code() == 0) {
+            app.exit(e, out, out);
+            return {std::nullopt, 0};
+        }
+        complain(err, std::string(e.what()) + " (see --help)");
+        return {std::nullopt, 2};
     }
     return {options, 0};
 }

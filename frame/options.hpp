@@ -17,6 +17,7 @@ struct Options {
     bool menu = false;  // no --demo: the built-in manager's menu picks the shows
     bool attract = false;       // start the menu in attract mode
     double attract_pace = 1.0;  // attract mode's looks scaled by this
+    bool web_menu = false;      // the menu's words as the web page shows them
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;
@@ -25,6 +26,7 @@ struct Options {
     bool headless = false;
     bool mono = false;        // the monochrome adapter
     bool soft_blink = false;  // blink by redrawing
+    bool transcript = false;  // the screens as plain text on standard output, nothing full-screen
     std::vector<ScriptKey> keys;
     std::string hand_back_file;
     std::string dump_file;
@@ -54,13 +56,9 @@ std::optional<double> factor_value(const std::string& text);
 // The sound flag a --sound value names (on, off or a whole number), or none.
 std::optional<std::int16_t> sound_value(const std::string& text);
 
-// Parses the arguments; help and version go to out, usage errors (one line) to err.
+// Parses the arguments; help and version go to out, usage errors (one line, see
+// frame/messages.hpp) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
-
-// Text for a one-line message: backslash and control characters written as escapes
-// (\\, \n, \t, \r, \x1b), so a value from outside can neither break the line nor reach the
-// terminal as a command.
-std::string one_line(std::string_view text);
 
 }  // namespace kavron

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "frame/messages.hpp"
 #include "frame/options.hpp"
 #include "host/sound/square_synth.hpp"
 
@@ -37,10 +38,10 @@ bool close_sound_output(SoundOutput& output, std::ostream& err) {
     if (output.wav) {
         std::string why_not;
         written = output.wav->close(why_not);
-        if (!why_not.empty()) err << "kavron-demo: " << one_line(why_not) << "\n";
+        if (!why_not.empty()) complain(err, why_not);
     }
     if (output.deferred != nullptr && !output.deferred->notice().empty())
-        err << no_sound_notice(output.deferred->notice()) << "\n";
+        say(err, no_sound_notice(output.deferred->notice()));
     return written;
 }
 

@@ -4,11 +4,33 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
 
 namespace kavron {
+
+// A run of screen rows that stands for a key of its own, as a line of a menu does.
+struct RowKey {
+    int first_row = 0;
+    int last_row = 0;
+    unsigned char code = 0;  // the key's character
+};
+
+// What a wait for a key wants, for a front end whose person may point instead of type (a tap
+// on the page's screen): the key that answers it, none when any key does; and rows that
+// stand for keys of their own (a menu's lines), outliving the wait. With rows, a point
+// elsewhere is no key.
+struct KeyWant {
+    std::optional<Key> key;
+    std::span<const RowKey> rows;
+};
+
+// The want of a wait that one key answers.
+inline KeyWant wanting(Key key) { return {std::move(key), {}}; }
 
 class FrontEnd {
 public:
@@ -21,8 +43,11 @@ public:
     // read_key found the buffer empty: a front end may press a key now, or end the run.
     virtual void on_empty(Keyboard& keyboard) = 0;
     // The script starts a wait for a key (wait_key), once per wait and before it looks at
-    // the keyboard; display is what the screen holds while it waits.
-    virtual void on_key_wait(const Display& /*display*/) {}
+    // the keyboard; display is what the screen holds while it waits, want what answers it.
+    virtual void on_key_wait(const Display& /*display*/, const KeyWant& /*want*/) {}
+    // The run has learned which show it runs (the manager's answer to the selector query);
+    // a fresh run has none yet (0), as the menu's.
+    virtual void on_show(std::int16_t /*selector*/) {}
     // Waits until the program time `until_us`, or with no deadline until a key may have
     // arrived. Keys arriving meanwhile enter the keyboard. May end the run (signal, quit).
     virtual void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;
@@ -37,6 +62,13 @@ public:
     // True once after a person gave a sign that is no key (a click in the page): attract
     // mode hands over for it as for a key. Front ends without such signs never give one.
     virtual bool take_presence() { return false; }
+    // Attract mode begins (true) or ends (false): a front end may keep the screen awake
+    // meanwhile.
+    virtual void attract_mode(bool /*running*/) {}
+    // A line for the person, shown outside the PC's screen where the host has room for it
+    // ("" takes it away): attract mode says there that a key takes over. Nothing of it
+    // enters the display. Front ends without such room show nothing.
+    virtual void show_hint(std::string_view /*line*/) {}
     // The run is over: give the screen back (terminal restored). Safe to call twice.
     virtual void finish() {}
 };

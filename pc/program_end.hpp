@@ -18,6 +18,7 @@ enum class EndReason {
     menu_exit,    // the viewer left the built-in manager's menu
     taken_over,   // attract mode: a person pressed a key; the menu takes over
     moved_on,     // attract mode: a show kept asking for keys; the round goes on without it
+    menu_key,     // the back-to-menu key: the show ends without a hand-back, the menu comes
 };
 
 // The reason as the trace spells it.

@@ -2,9 +2,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "console/dump.hpp"
 #include "host/system/clock.hpp"
 
 namespace kavron {
@@ -12,17 +14,19 @@ namespace kavron {
 namespace {
 
 // A key as the page queues it: the character 1-255, 256 plus the scan code for a key
-// without one, -1 for Ctrl-Break, -2 for the quit key, -3 for a click on the screen; 0 for
-// no key.
+// without one, -1 for Ctrl-Break, -2 for the quit key, -4 for the back-to-menu key, -100
+// minus the row for a tap on the screen's row 1-25; 0 for no key.
 constexpr int break_value = -1;
 constexpr int quit_value = -2;
-constexpr int click_value = -3;
+constexpr int menu_value = -4;
+constexpr int tap_base = -100;
 constexpr int scan_base = 256;
 
 int key_value(const WebKey& key) {
     if (key.is_break) return break_value;
     if (key.is_quit) return quit_value;
-    if (key.is_click) return click_value;
+    if (key.tap_row != 0) return tap_base - key.tap_row;
+    if (key.is_menu) return menu_value;
     const auto first = static_cast<unsigned char>(key.key[0]);
     return first != 0 ? first : scan_base + static_cast<unsigned char>(key.key[1]);
 }
@@ -30,7 +34,8 @@ int key_value(const WebKey& key) {
 WebKey web_key_of(int value) {
     if (value == break_value) return {true, {}};
     if (value == quit_value) return {false, {}, true};
-    if (value == click_value) return {false, {}, false, true};
+    if (value < tap_base) return {false, {}, false, std::clamp(tap_base - value, 1, screen_rows)};
+    if (value == menu_value) return {false, {}, false, 0, true};
     if (value >= scan_base) return {false, key_scan(static_cast<unsigned char>(value - scan_base))};
     return {false, key_char(static_cast<unsigned char>(value))};
 }
@@ -39,6 +44,11 @@ WebKey web_key_of(int value) {
 EM_JS(void, page_draw, (const std::uint8_t* rgba, const int* parts, int count),
       { Module.kavronPage.draw(rgba, parts, count); });
 EM_JS(void, page_show_state, (int state, int key_waits), { Module.kavronPage.showState(state, key_waits); });
+EM_JS(void, page_show_text, (const char* text), { Module.kavronPage.showText(UTF8ToString(text)); });
+EM_JS(void, page_show_name, (int selector), { Module.kavronPage.showName(selector); });
+EM_JS(void, page_show_attract, (int running), { Module.kavronPage.showAttract(running !== 0); });
+EM_JS(int, page_steady_blink, (), { return Module.kavronPage.steadyBlink() ? 1 : 0; });
+EM_JS(void, page_drive_written, (), { Module.kavronPage.driveWritten(); });
 EM_JS(int, page_take_key, (), { return Module.kavronPage.takeKey(); });
 EM_ASYNC_JS(void, page_wait, (double timeout_ms), { await Module.kavronPage.wait(timeout_ms); });
 EM_JS(void, page_play, (double start_sample, double now_sample, const std::int16_t* samples, int count),
@@ -55,6 +65,14 @@ void BrowserPage::draw(const std::uint8_t* rgba, std::span<const PixelRect> part
 void BrowserPage::show_state(PageState state, long key_waits) {
     page_show_state(static_cast<int>(state), static_cast<int>(key_waits));
 }
+
+void BrowserPage::show_text(const Display& display) { page_show_text(screen_transcript(display).c_str()); }
+
+void BrowserPage::show_name(std::int16_t selector) { page_show_name(selector); }
+
+void BrowserPage::show_attract(bool running) { page_show_attract(running ? 1 : 0); }
+
+bool BrowserPage::steady_blink() { return page_steady_blink() != 0; }
 
 std::vector<WebKey> BrowserPage::take_keys() {
     std::vector<WebKey> keys;
@@ -84,6 +102,7 @@ LiveHost browser_host(Browser& browser) {
                 browser.clock.bind(&clock);
                 return LiveScreen{std::make_unique<WebFrontEnd>(clock, browser.page), false};
             },
+        .drive_written = [] { page_drive_written(); },
     };
 }
 

@@ -1,12 +1,13 @@
 // The program in the web page: the page's script passes its address's parameters as the
-// arguments, each as name=value; the browser is the screen, the keyboard and the speaker.
+// arguments, each as name=value, both percent-encoded; the browser is the screen, the
+// keyboard and the speaker.
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
+#include <iostream>
 #include <vector>
 
+#include "frame/messages.hpp"
 #include "frame/page_options.hpp"
 #include "frame/program.hpp"
 #include "web/browser.hpp"
@@ -20,17 +21,15 @@ constexpr int status_usage = 2;
 
 int main(int argc, char** argv) {
     std::vector<kavron::PageParameter> parameters;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        const auto equals = argument.find('=');
-        if (equals == std::string_view::npos) continue;
-        parameters.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
-    }
-    const kavron::PageOptions page = kavron::page_options(parameters, drive_a);
+    for (int i = 1; i < argc; ++i)
+        if (auto parameter = kavron::page_parameter(argv[i])) parameters.push_back(*parameter);
+    kavron::PageOptions page = kavron::page_options(parameters, drive_a);
     if (!page.options) {
-        std::fprintf(stderr, "kavron-demo: %s\n", page.error.c_str());
+        kavron::complain(std::cerr, page.error);
         std::exit(status_usage);
     }
+    page.options->web_menu = true;
+    if (!page.notice.empty()) kavron::complain(std::cerr, page.notice);
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);
     kavron::Browser browser;

@@ -1,30 +1,139 @@
 // The page around the program: the URL's parameters become its command line, the canvas
-// shows its screen and takes its keys, WebAudio plays its sound. Put before the module's
-// own script (--pre-js), so Module is the module. The toolchain's optimiser reads older
-// JavaScript only: no destructuring here.
+// shows its screen and takes its taps, the whole page takes its keys, WebAudio plays its
+// sound. Put before the module's own script (--pre-js), so Module is the module. The
+// toolchain's optimiser reads older JavaScript only: no destructuring, spread, optional
+// chaining or async functions here.
 (function () {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const junk = document.getElementById('junk');
   const message = document.getElementById('message');
+  const loading = document.getElementById('loading');
+  const said = document.getElementById('said');
+  const pad = document.getElementById('pad');
+  const hint = document.getElementById('hint');
+  const aspect = document.getElementById('aspect');
   const rate = 48000;
   const states = ['running', 'key', 'pause', 'ended'];
+  const params = new URLSearchParams(location.search);
 
-  // The address's parameters are the program's arguments, each as name=value; the
-  // program reads demo, sound and faults, as --demo, --sound and --disk-faults.
+  // The address's parameters are the program's arguments, each as name=value, both
+  // percent-encoded (a NUL character would end an argument); the program reads demo,
+  // sound, faults, attract and attract-pace as its options, and aspect only to check it
+  // (the page itself applies it).
   const args = [];
-  new URLSearchParams(location.search).forEach((value, name) => args.push(name + '=' + value));
+  params.forEach((value, name) => args.push(encodeURIComponent(name) + '=' + encodeURIComponent(value)));
 
-  // Crisp scaling: the largest whole number of device pixels a canvas pixel that fits.
+  // What the screen shows, for the canvas's label.
+  const shows = { 0: 'the menu', 3: 'Install', 5: 'File Utility', 7: 'Electronic Mail', 9: 'Documentation' };
+  let showing = 'loading';
+  function label(ended) {
+    canvas.setAttribute('aria-label', 'KAVRON demonstration, 80 by 25 text screen: ' + showing + (ended ? ', ended' : ''));
+  }
+
+  // The picture: the program's 720x400 pixels, prescaled by whole numbers with the nearest
+  // pixel into the canvas, which CSS then scales smoothly to its final size: at 4:3 as a VGA
+  // monitor showed the 400 lines, or with square pixels. Rows stay even and nothing blurs
+  // wider than one source pixel.
+  const source = document.createElement('canvas');
+  source.width = 720;
+  source.height = 400;
+  const sourceContext = source.getContext('2d', { alpha: false });
+  let scaleX = 1, scaleY = 1;
+  let sourceStale = false;  // the canvas, unscaled, has pixels the picture beside it lacks
+  let square = params.get('aspect') === 'square';
+  function setAspect(isSquare) {
+    square = isSquare;
+    aspect.setAttribute('aria-pressed', String(square));
+    fit();
+  }
+  aspect.addEventListener('click', (event) => {
+    setAspect(!square);
+    if (square) params.set('aspect', 'square');
+    else params.delete('aspect');
+    const query = params.toString();
+    history.replaceState(null, '', location.pathname + (query ? '?' + query : ''));
+    refocus(event);
+  });
+  aspect.setAttribute('aria-pressed', String(square));
+
+  const frame = document.getElementById('frame');
+  const below = document.getElementById('below');
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('bar').offsetHeight + 8;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / 720, (innerHeight - room) * ratio / 400)));
-    canvas.style.width = (720 * scale / ratio) + 'px';
-    canvas.style.height = (400 * scale / ratio) + 'px';
+    const side = document.body.classList.contains('side');
+    const width = document.documentElement.clientWidth - (side ? pad.offsetWidth : 0) - 8;
+    const height = window.innerHeight - below.offsetHeight - (side ? 0 : pad.hidden ? 0 : pad.offsetHeight) - 8;
+    const shape = square ? 720 / 400 : 4 / 3;
+    let w = Math.max(1, Math.min(width, height * shape));
+    // Whole device pixels, so that the picture's edges fall on pixels.
+    w = Math.floor(w * ratio) / ratio;
+    const h = Math.floor(w / shape * ratio) / ratio;
+    const x = Math.max(1, Math.floor(w * ratio / 720)), y = Math.max(1, Math.floor(h * ratio / 400));
+    if (x !== scaleX || y !== scaleY) {
+      if (sourceStale) sourceContext.drawImage(canvas, 0, 0);
+      sourceStale = false;
+      scaleX = x;
+      scaleY = y;
+      canvas.width = 720 * x;
+      canvas.height = 400 * y;
+      context.imageSmoothingEnabled = false;
+      context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    }
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    frame.style.width = w + 'px';
+    frame.style.height = h + 'px';
   }
   addEventListener('resize', fit);
-  fit();
+  if (window.ResizeObserver) {
+    const watcher = new ResizeObserver(fit);
+    watcher.observe(below);
+    watcher.observe(pad);
+  }
+
+  // The key row: the PC's keys a touch screen lacks. Each goes the keyboard's way, as
+  // KeyboardEvent.key and .code with Ctrl held or not.
+  const padKeys = [
+    { label: 'ENTER', key: 'Enter', code: 'Enter' },
+    { label: 'SPACE', key: ' ', code: 'Space' },
+    { label: 'Esc', key: 'Escape', code: 'Escape' },
+    { label: '\u2190', name: 'Left', key: 'ArrowLeft', code: 'ArrowLeft' },
+    { label: '\u2191', name: 'Up', key: 'ArrowUp', code: 'ArrowUp' },
+    { label: '\u2193', name: 'Down', key: 'ArrowDown', code: 'ArrowDown' },
+    { label: '\u2192', name: 'Right', key: 'ArrowRight', code: 'ArrowRight' },
+    { label: 'Ctrl-Break', key: 'Pause', code: 'Pause', ctrl: true },
+    { label: 'Menu', title: 'Back to the menu from a show (Ctrl-])', key: ']', code: 'BracketRight', ctrl: true },
+  ];
+  padKeys.forEach((k) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = k.label;
+    button.dataset.key = k.name || k.label;
+    if (k.name) button.setAttribute('aria-label', k.name);
+    if (k.title) button.title = k.title;
+    button.addEventListener('click', () => {
+      startAudio();
+      const value = keyValue(k.key, k.code, k.ctrl ? 2 : 0);
+      if (value !== 0) press(value);
+    });
+    pad.appendChild(button);
+  });
+  function showPad() {
+    if (!pad.hidden) return;
+    pad.hidden = false;
+    document.getElementById('break').hidden = true;  // the row has one
+    hint.textContent = 'Tap the picture to go on, or tap the PC\'s keys. Sound starts at the first tap.';
+    layout();
+  }
+  // Beside the picture when a wide, low screen would leave it too little height below.
+  function layout() {
+    document.body.classList.toggle('side', !pad.hidden && window.innerWidth > window.innerHeight * 1.5);
+    fit();
+  }
+  addEventListener('resize', layout);
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showPad();
+  addEventListener('touchstart', showPad, { passive: true, once: true });
 
   // Keys: queued as the program's key values until its next look at the keyboard.
   const keys = [];
@@ -32,6 +141,7 @@
   let timer = 0;
   function wakeUp() {
     clearTimeout(timer);
+    timer = 0;
     const resolve = wake;
     wake = null;
     if (resolve) resolve();
@@ -41,24 +151,64 @@
     wakeUp();
   }
   let ready = false;
-  canvas.addEventListener('keydown', (event) => {
-    startAudio();
-    if (!ready || event.isComposing) return;
-    const held = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+  // The PC's key for a key and code with modifiers (1 Shift, 2 Ctrl, 4 Alt, 8 Meta), 0 for none.
+  function keyValue(key, code, held) {
+    if (!ready) return 0;
     // The key and the code, each ending with a zero byte, in the module's text for them.
     const text = Module._kavron_web_key_text();
-    const written = Module.stringToUTF8(event.key.slice(0, 30), text, 64);
-    Module.stringToUTF8(event.code.slice(0, 30), text + written + 1, 64);
-    const value = Module._kavron_web_key(held);
+    const written = Module.stringToUTF8(key.slice(0, 30), text, 64);
+    Module.stringToUTF8(code.slice(0, 30), text + written + 1, 64);
+    return Module._kavron_web_key(held);
+  }
+  // Keys from the whole page. Tab moves between the page's controls, and Enter or the space
+  // bar on a control works that control; everything else the PC has goes to the PC.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab' || event.isComposing) return;
+    const control = event.target !== canvas && event.target.closest && event.target.closest('button, a, input, select');
+    if (control && (event.key === 'Enter' || event.key === ' ')) return;
+    startAudio();
+    const held = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    const value = keyValue(event.key, event.code, held);
     if (value === 0) return;
     event.preventDefault();
     press(value);
   });
-  // A click is no key for the shows; attract mode hands over for it.
-  canvas.addEventListener('pointerdown', () => { startAudio(); canvas.focus(); if (ready) press(-3); });
-  document.getElementById('break').addEventListener('click', () => { startAudio(); press(-1); canvas.focus(); });
+  // A tap on the picture: its row goes to the program, which makes it the key the screen
+  // asks for (see the README); attract mode hands over for it.
+  canvas.addEventListener('pointerdown', (event) => {
+    startAudio();
+    if (event.pointerType === 'touch') showPad();
+    canvas.focus({ preventScroll: true });
+    if (!ready || event.button > 0) return;
+    const box = canvas.getBoundingClientRect();
+    const row = Math.min(25, Math.max(1, Math.floor((event.clientY - box.top) / box.height * 25) + 1));
+    press(-100 - row);
+  });
+  // A control used with the pointer gives the keys back to the screen.
+  function refocus(event) {
+    if (event.detail > 0) canvas.focus({ preventScroll: true });
+  }
+  document.getElementById('break').addEventListener('click', (event) => {
+    startAudio();
+    press(-1);
+    refocus(event);
+  });
+  document.addEventListener('click', (event) => {
+    if (event.target === document.body || event.target === document.documentElement || event.target.id === 'page')
+      canvas.focus({ preventScroll: true });
+  });
+  const fullscreen = document.getElementById('fullscreen');
+  if (document.fullscreenEnabled) {
+    fullscreen.addEventListener('click', (event) => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(() => {});
+      refocus(event);
+    });
+  } else {
+    fullscreen.hidden = true;
+  }
 
-  // Sound: started by the viewer's first key or click, as browsers ask.
+  // Sound: started by the viewer's first key or tap, as browsers ask.
   let audio = null;
   let gain = null;
   let anchor = null;  // an audio time and the program's sample it stands for
@@ -74,14 +224,14 @@
     }
     if (audio && audio.state === 'suspended') audio.resume();
   }
-  mute.addEventListener('click', () => {
+  mute.addEventListener('click', (event) => {
     const muted = mute.getAttribute('aria-pressed') !== 'true';
     mute.setAttribute('aria-pressed', String(muted));
     if (gain) gain.gain.value = muted ? 0 : 1;
-    canvas.focus();
+    refocus(event);
   });
 
-  // Drive A: after the File Utility has written A:JUNK, a link offers its bytes.
+  // Drive A:: when the program has written A:JUNK, a link offers its bytes.
   let junkBytes = null;
   function offerJunk() {
     let bytes = null;
@@ -95,40 +245,95 @@
     if (junk.href) URL.revokeObjectURL(junk.href);
     if (bytes) {
       junk.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      junk.textContent = 'A:JUNK (' + bytes.length + ' bytes)';
+      junk.textContent = 'Download A:JUNK, the file the File Utility wrote (' + bytes.length + ' bytes)';
       junk.hidden = false;
     } else {
       junk.removeAttribute('href');
       junk.hidden = true;
     }
   }
+  junk.addEventListener('click', refocus);
 
+  // Attract mode keeps a tablet at a stand awake, until someone takes over.
+  let attract = false;
+  let wakeLock = null;
+  function holdScreen() {
+    if (!attract || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    wakeLock = navigator.wakeLock.request('screen');
+    wakeLock.then((lock) => {
+      if (!attract || wakeLock === null) lock.release();
+      else wakeLock = lock;
+      lock.addEventListener('release', () => { if (wakeLock === lock) wakeLock = null; });
+    }, () => { wakeLock = null; });
+  }
+  function releaseScreen() {
+    const lock = wakeLock;
+    wakeLock = null;
+    if (lock && lock.release) lock.release();
+  }
+  document.addEventListener('visibilitychange', holdScreen);
+
+  const reducedMotion = window.matchMedia ? matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
   let drawn = false;
+  let shownState = -1, shownWaits = -1;
   const page = {
     draw(rgba, parts, count) {
       const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 400 * 4), 720, 400);
+      // Unscaled, the canvas is the picture; scaled, the picture is kept beside it.
+      const direct = scaleX === 1 && scaleY === 1;
+      sourceStale = sourceStale || direct;
       for (let i = 0; i < count; i++) {
         const at = (parts >> 2) + 4 * i;
-        context.putImageData(image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
+        const x = HEAP32[at], y = HEAP32[at + 1], w = HEAP32[at + 2], h = HEAP32[at + 3];
+        if (direct) {
+          context.putImageData(image, 0, 0, x, y, w, h);
+        } else {
+          sourceContext.putImageData(image, 0, 0, x, y, w, h);
+          context.drawImage(source, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+        }
       }
       if (!drawn) {
         drawn = true;
+        loading.hidden = true;
         performance.mark('kavron-first-frame');
       }
     },
     showState(state, waits) {
+      if (state === shownState && waits === shownWaits) return;
+      shownState = state;
+      shownWaits = waits;
       canvas.dataset.state = states[state];
       canvas.dataset.waits = waits;
+    },
+    showText(text) {
+      said.textContent = text;
+    },
+    showName(selector) {
+      showing = shows[selector] || 'no show';
+      label(false);
+    },
+    showAttract(running) {
+      attract = running;
+      canvas.dataset.attract = running ? 'on' : 'off';
+      if (running) holdScreen();
+      else releaseScreen();
+    },
+    steadyBlink() {
+      return reducedMotion.matches;
+    },
+    driveWritten() {
+      offerJunk();
     },
     takeKey() {
       return keys.length ? keys.shift() : 0;
     },
+    // Until a key (no timer at all), or until the time.
     wait(timeoutMs) {
-      offerJunk();
       if (keys.length) return Promise.resolve();
       return new Promise((resolve) => {
         wake = resolve;
-        if (timeoutMs >= 0) timer = setTimeout(wakeUp, timeoutMs);
+        // Whole milliseconds, never early: a wake before the time would only sleep again.
+        if (timeoutMs >= 0) timer = setTimeout(wakeUp, Math.ceil(timeoutMs));
       });
     },
     play(start, now, samples, count) {
@@ -155,11 +360,23 @@
     },
   };
 
+  // The end: the picture stays, dimmed, with what happened and a way to start again.
+  function ended(text, restart) {
+    releaseScreen();
+    loading.hidden = true;
+    canvas.dataset.state = 'ended';
+    label(true);
+    document.getElementById('ended-text').textContent = text;
+    document.getElementById('restart').href = restart;
+    document.getElementById('ended').hidden = false;
+    document.body.classList.add('over');
+  }
+
   Module.arguments = args;
   Module.kavronPage = page;
   Module.onRuntimeInitialized = () => {
     ready = true;
-    canvas.focus();
+    canvas.focus({ preventScroll: true });
   };
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => {
@@ -171,14 +388,25 @@
     if (event.reason instanceof ExitStatus) event.preventDefault();
   });
   Module.onAbort = () => {
-    canvas.dataset.state = 'ended';
     message.textContent = 'The program stopped on an internal error.';
+    ended('The demonstration stopped on an internal error.', location.href);
   };
   Module.onExit = (status) => {
     offerJunk();
     page.silence();
-    canvas.dataset.state = 'ended';
     canvas.dataset.exit = status;
-    if (!message.textContent) message.textContent = 'The demonstration has ended: reload the page to start again.';
+    if (status === 2) ended('The address asks for something the demonstration does not have.', location.pathname);
+    else ended(params.has('demo') ? 'The show has ended.' : 'The demonstration has ended.', location.href);
   };
+
+  // A page opened as a file cannot load its program: browsers fetch nothing from file://.
+  if (location.protocol === 'file:') {
+    Module.instantiateWasm = () => ({});  // never calls back: the program is not started
+    loading.textContent = 'Open this page through a web server, for example python3 -m http.server in its folder.';
+  } else if ('serviceWorker' in navigator) {
+    // The site's files, kept for a visit without the network.
+    addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
+  label(false);
+  layout();
 })();

@@ -75,7 +75,7 @@ void draw_cabinet_explanation(Runtime& rt) {
 // Waits for a key whose last character is 32 (the space bar, or an extended key with scan
 // code 32 such as Alt+D); each other key beeps, whatever the sound flag says.
 void wait_for_space_as_last_character(Runtime& rt) {
-    while (static_cast<unsigned char>(rt.wait_key().back()) != 32) rt.beep();
+    while (static_cast<unsigned char>(rt.wait_key(wanting(key_char(32))).back()) != 32) rt.beep();
 }
 
 // The announcement of the movie on a cleared screen.
@@ -99,7 +99,7 @@ void draw_movie_prompt(Runtime& rt) {
 // Waits for a key whose first character is 32; each other key gives the tone when sound is
 // on and shows the reminder line (in the colours the prompt left, 0 on 7).
 void wait_for_space_with_reminder(Runtime& rt) {
-    while (static_cast<unsigned char>(rt.wait_key().front()) != 32) {
+    while (static_cast<unsigned char>(rt.wait_key(wanting(key_char(32))).front()) != 32) {
         wrong_key_tone(rt);
         rt.move_cursor(12, 18);
         rt.print_line(" Please Press <SPACEBAR> To Start Demonstration ");

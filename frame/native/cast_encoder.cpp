@@ -36,7 +36,10 @@ CastEncoder::CastEncoder() {
     if (!description.problem().empty()) throw std::runtime_error("cannot record a cast: " + description.problem());
     capabilities_ = description.capabilities();
     hide_cursor_ = description.string("civis");
+    leave_ = description.string("sgr0") + expand(capabilities_.cup, screen_rows - 1, 0) + description.string("cnorm");
 }
+
+std::string CastEncoder::ending() const { return renderer_ ? leave_ : std::string(); }
 
 std::string CastEncoder::encode(const Display& display) {
     std::string out;

@@ -1,7 +1,8 @@
 #pragma once
 // The cast's frames: the 80x25 picture as the terminal writer draws it on an 80x25
 // xterm-256color terminal (the terminal front end's renderer and cell writer, with that
-// type's terminfo description), only what changed, the cursor hidden.
+// type's terminfo description), only what changed, the cursor hidden; at the end the pen
+// reset and the cursor shown again on the last row, as the live program leaves a terminal.
 
 #include <optional>
 #include <string>
@@ -20,11 +21,13 @@ public:
 
     std::string terminal() const override { return type_; }
     std::string encode(const Display& display) override;
+    std::string ending() const override;
 
 private:
     std::string type_ = "xterm-256color";
     TerminalCapabilities capabilities_;
     std::string hide_cursor_;
+    std::string leave_;  // plain attributes, the cursor on the last row and shown
     std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
 };
 

@@ -1,5 +1,6 @@
 #include "frame/native/native_host.hpp"
 
+#include "frame/demo_table.hpp"
 #include "frame/native/cast_encoder.hpp"
 #include "frame/options.hpp"
 #include "host/audio/live_player.hpp"
@@ -20,14 +21,20 @@ public:
         recorder_.attach(inner, clock);
         return recorder_;
     }
-    bool close(const Display& display, std::ostream& err) override { return recorder_.close(display, err); }
+    std::vector<std::string> close(const Display& display) override { return recorder_.close(display); }
 
 private:
     RunRecorder recorder_;
 };
 
+// The cast's title: the show of --demo, or the menu's four.
+std::string cast_title(const Options& options) {
+    const DemoChoice* show = options.menu ? nullptr : demo_for_selector(options.demo_selector);
+    return show != nullptr ? "KAVRON demonstration: " + std::string(show->title) : "KAVRON demonstrations";
+}
+
 std::unique_ptr<Recorder> open_recorder(const Options& options) {
-    RecordingPaths paths{options.record_file, options.screenshot_file, options.screenshots_dir};
+    RecordingPaths paths{options.record_file, options.screenshot_file, options.screenshots_dir, cast_title(options)};
     std::unique_ptr<ScreenEncoder> encoder;
     if (!paths.cast_file.empty()) encoder = std::make_unique<CastEncoder>();
     return std::make_unique<NativeRecorder>(paths, std::move(encoder));
@@ -41,11 +48,12 @@ LiveHost native_host() {
         .open_screen =
             [](const Options& options, const RealClock& clock, const SignalWatch& signals, const WakePipe& wake) {
                 auto terminal = std::make_unique<TerminalFrontEnd>(
-                    TerminalSettings{options.mono, options.soft_blink}, clock, signals, wake);
+                    TerminalSettings{options.mono, options.soft_blink, options.transcript}, clock, signals, wake);
                 const bool monochrome = terminal->monochrome();
                 return LiveScreen{std::move(terminal), monochrome};
             },
         .open_recorder = open_recorder,
+        .drive_written = {},
     };
 }
 

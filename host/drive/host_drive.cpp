@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "host/drive/host_drive.hpp"
 
@@ -29,27 +32,53 @@ int disk_code_for_errno(int error, DiskStep step) {
     }
 }
 
-HostDrive::HostDrive(std::filesystem::path directory, bool create_missing)
-    : directory_(std::move(directory)), create_missing_(create_missing) {}
+HostDrive::HostDrive(std::filesystem::path directory, std::optional<std::filesystem::path> made_below)
+    : directory_(std::move(directory)), made_below_(std::move(made_below)) {}
+
+namespace {
+
+// Makes the directories from below base down to directory, one at a time (0700); base
+// itself is never made. The errno of the first that cannot be made, or 0.
+int make_below(const std::filesystem::path& base, const std::filesystem::path& directory) {
+    std::filesystem::path path = base;
+    for (const auto& part : directory.lexically_relative(base)) {
+        path /= part;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int HostDrive::create(const std::string& name, int& handle) {
-    if (create_missing_) {
-        std::error_code error;
-        std::filesystem::create_directories(directory_, error);
-        if (error) return disk_code_for_errno(error.value(), DiskStep::locate);
+    if (made_below_) {
+        if (int error = make_below(*made_below_, directory_); error != 0)
+            return disk_code_for_errno(error, DiskStep::locate);
     }
     int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return disk_code_for_errno(errno, DiskStep::locate);
+    // Delete, then create anew and never through a link. Runs sharing the directory take
+    // turns at it (an advisory lock on the directory, held for the two calls; where the file
+    // system has no locks, none); a create by another program in between is met by deleting
+    // and creating again, a few times.
+    const bool locked = ::flock(dir, LOCK_EX) == 0;
+    constexpr int tries = 16;
     int code = disk_ok;
-    if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT)
-        code = disk_code_for_errno(errno, DiskStep::remove);
-    if (code == disk_ok) {
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+            code = disk_code_for_errno(errno, DiskStep::remove);
+            break;
+        }
         int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            code = disk_code_for_errno(errno, DiskStep::create);
-        else
+        if (fd >= 0) {
             handle = fd;
+            code = disk_ok;
+            break;
+        }
+        code = disk_code_for_errno(errno, DiskStep::create);
+        if (errno != EEXIST) break;
     }
+    if (locked) ::flock(dir, LOCK_UN);
     ::close(dir);
     return code;
 }
@@ -79,16 +108,34 @@ int HostDrive::close(int handle) {
     return ::close(handle) == 0 ? disk_ok : disk_code_for_errno(errno, DiskStep::close);
 }
 
-std::filesystem::path default_drive_a_directory() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::filesystem::path base;
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/tmp") / ".local" / "state";
-    }
-    return base / "kavron-demo" / "drive-a";
+HomeSettings home_settings() {
+    HomeSettings settings;
+    if (const char* state = std::getenv("XDG_STATE_HOME")) settings.xdg_state_home = state;
+    if (const char* home = std::getenv("HOME")) settings.home = home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found != nullptr && found->pw_dir != nullptr) settings.account_home = found->pw_dir;
+    return settings;
+}
+
+std::optional<DefaultDriveA> default_drive_a(const HomeSettings& settings) {
+    auto absolute = [](const std::optional<std::string>& value) -> std::optional<std::filesystem::path> {
+        if (!value || !value->starts_with('/')) return {};
+        std::string path = std::filesystem::path(*value).lexically_normal().string();
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return std::filesystem::path(path);
+    };
+    std::optional<std::filesystem::path> home = absolute(settings.home);
+    if (!home) home = absolute(settings.account_home);
+    const std::string home_text = home ? home->string() : "";
+    if (auto state = absolute(settings.xdg_state_home))
+        return DefaultDriveA{*state / "kavron-demo" / "drive-a", *state, home_text};
+    if (!home) return {};
+    return DefaultDriveA{*home / ".local" / "state" / "kavron-demo" / "drive-a", *home, home_text};
 }
 
 }  // namespace kavron

@@ -2,6 +2,8 @@
 // Drive A: as a directory of this computer.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "pc/drive.hpp"
 
@@ -16,9 +18,10 @@ int disk_code_for_errno(int error, DiskStep step);
 // Drive A: as a directory of the host. Only plain names inside it are ever touched.
 class HostDrive : public Drive {
 public:
-    // create_missing: make the directory (and its parents) on first use; otherwise a missing
-    // directory is a drive that is not ready.
-    HostDrive(std::filesystem::path directory, bool create_missing);
+    // Without made_below a missing directory is a drive that is not ready. With it, the
+    // directories from below made_below down to directory are made (0700) on first use;
+    // made_below itself never is, so while it is missing the drive is not ready.
+    explicit HostDrive(std::filesystem::path directory, std::optional<std::filesystem::path> made_below = {});
 
     int create(const std::string& name, int& handle) override;
     int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override;
@@ -29,11 +32,31 @@ public:
 
 private:
     std::filesystem::path directory_;
-    bool create_missing_;
+    std::optional<std::filesystem::path> made_below_;
 };
 
-// Where drive A: lives without --drive-a: $XDG_STATE_HOME/kavron-demo/drive-a, or
-// ~/.local/state/kavron-demo/drive-a.
-std::filesystem::path default_drive_a_directory();
+// What decides where drive A: is without --drive-a; each unset when the environment or the
+// password database has none.
+struct HomeSettings {
+    std::optional<std::string> xdg_state_home;  // $XDG_STATE_HOME
+    std::optional<std::string> home;            // $HOME
+    std::optional<std::string> account_home;    // the user's home in the password database
+};
+
+// The settings of this process: its environment, and the password database's entry for its
+// user.
+HomeSettings home_settings();
+
+struct DefaultDriveA {
+    std::filesystem::path directory;  // drive A: itself
+    std::filesystem::path made_below; // the directory it is made in on first use, never made itself
+    std::string home;                 // the home directory, shown as ~ ("" when none is known)
+};
+
+// Where drive A: is without --drive-a: $XDG_STATE_HOME/kavron-demo/drive-a, else
+// HOME/.local/state/kavron-demo/drive-a with HOME from the environment, else from the
+// password database. Only absolute paths count (a relative one is as if unset); none at
+// all gives nothing: there is no shared place to fall back on.
+std::optional<DefaultDriveA> default_drive_a(const HomeSettings& settings);
 
 }  // namespace kavron

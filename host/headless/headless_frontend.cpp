@@ -14,6 +14,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& cl
 
 void HeadlessFrontEnd::press_next(Keyboard& keyboard) {
     const ScriptKey& key = keys_[next_++];
+    if (key.is_menu) throw ProgramEnd{EndReason::menu_key};
     if (key.is_break)
         keyboard.press_break();
     else
@@ -40,6 +41,13 @@ void HeadlessFrontEnd::on_empty(Keyboard& keyboard) {
 void HeadlessFrontEnd::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     check_signals();
     if (until_us) {
+        // The back-to-menu key acts at its time, also in the middle of a pause or a sound;
+        // other keys wait in the buffer for the next look at the keyboard.
+        if (next_ < keys_.size() && keys_[next_].is_menu && keys_[next_].at_ms &&
+            *keys_[next_].at_ms * 1000 <= *until_us) {
+            clock_.advance_to(*keys_[next_].at_ms * 1000);
+            press_next(keyboard);
+        }
         clock_.advance_to(*until_us);
         return;
     }

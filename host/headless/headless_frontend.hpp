@@ -2,6 +2,8 @@
 // Headless front end: keys come from a key script, time is virtual, nothing is drawn.
 // A bare token is pressed when read_key finds the buffer empty; a timed token when the
 // clock reaches its time. When the script is used up, the next empty read ends the run.
+// The back-to-menu key ends the run when pressed (EndReason::menu_key); timed, it does so
+// at its time even in the middle of a pause.
 
 #include <cstddef>
 #include <vector>

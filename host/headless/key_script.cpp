@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view accepted =
     "ENTER SPACE ESC TAB BACKSPACE F1-F12 UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL "
-    "CTRL+A-Z ALT+A-Z CHR(n) EXT(n) BREAK, or one printable character, optionally after @T:";
+    "CTRL+A-Z CTRL+] ALT+A-Z CHR(n) EXT(n) BREAK, or one printable character, optionally after @T:";
 
 [[noreturn]] void bad_token(std::string_view token, std::string_view why) {
     throw KeyScriptError("bad key token '" + std::string(token) + "': " + std::string(why) +
@@ -78,6 +78,10 @@ ScriptKey parse_key(std::string_view token, std::string_view whole) {
     std::string name = upper(token);
     if (name == "BREAK") {
         out.is_break = true;
+        return out;
+    }
+    if (name == "CTRL+]") {
+        out.is_menu = true;
         return out;
     }
     for (const auto& named : named_keys()) {

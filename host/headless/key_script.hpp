@@ -15,6 +15,7 @@ namespace kavron {
 struct ScriptKey {
     std::optional<std::int64_t> at_ms;  // "@T:" prefix: pressed when the clock reaches T
     bool is_break = false;              // Ctrl-Break: sets the latch instead of entering the buffer
+    bool is_menu = false;               // the back-to-menu key (CTRL+]): ends the run, no key
     Key key;                            // the key value otherwise
 };
 

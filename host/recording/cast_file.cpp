@@ -1,6 +1,5 @@
 #include "host/recording/cast_file.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -90,16 +89,13 @@ std::string cast_seconds(std::int64_t time_us) {
     return out;
 }
 
-CastFile::CastFile(std::string path, int width, int height, std::string_view terminal) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr)
-        throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(errno));
-    put("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-        ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
-}
-
-CastFile::~CastFile() {
-    if (file_ != nullptr) std::fclose(file_);
+CastFile::CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title)
+    : path_(std::move(path)), file_(path_) {
+    file_.write_line("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " +
+                     std::to_string(height) + ", \"title\": " + json_text(title) + ", \"env\": {\"TERM\": " +
+                     json_text(terminal) + "}}");
+    if (file_.error() != 0)
+        throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }
 
 void CastFile::event(std::int64_t time_us, std::string_view code, std::string_view text) {
@@ -111,22 +107,14 @@ void CastFile::event(std::int64_t time_us, std::string_view code, std::string_vi
     line_ += "\", ";
     append_json_text(line_, text);
     line_ += ']';
-    put(line_);
-}
-
-void CastFile::put(const std::string& line) {
-    if (file_ == nullptr || error_ != 0) return;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF)
-        error_ = errno != 0 ? errno : EIO;
+    file_.write_line(line_);
 }
 
 bool CastFile::close(std::string& why_not) {
-    if (file_ == nullptr) return true;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (error_ == 0 && !closed) error_ = errno != 0 ? errno : EIO;
-    if (error_ == 0) return true;
-    why_not = "cannot write the cast " + path_ + ": " + std::strerror(error_);
+    if (!file_.is_open()) return true;
+    file_.close();
+    if (file_.error() == 0) return true;
+    why_not = "cannot write the cast " + path_ + ": " + std::strerror(file_.error());
     return false;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // A terminal cast in asciicast version 2: a JSON header line, then one JSON array a line per
 // event, [seconds, "o", text] for what the terminal was sent and [seconds, "i", text] for
-// what was typed. Times are the program's clock; the header holds no date, so the same run
-// gives the same file.
+// what was typed, each line written whole as it comes (a killed run leaves a file that
+// plays). Times are the program's clock; the header holds no date, so the same run gives
+// the same file, and a title naming what was recorded.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "host/system/line_file.hpp"
 
 namespace kavron {
 
@@ -23,8 +25,7 @@ void append_cast_seconds(std::string& out, std::int64_t time_us);
 class CastFile {
 public:
     // Creates the file and writes the header; throws std::runtime_error naming the path and why.
-    CastFile(std::string path, int width, int height, std::string_view terminal);
-    ~CastFile();
+    CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title);
     CastFile(const CastFile&) = delete;
     CastFile& operator=(const CastFile&) = delete;
 
@@ -37,11 +38,9 @@ public:
 
 private:
     void event(std::int64_t time_us, std::string_view code, std::string_view text);
-    void put(const std::string& line);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
-    int error_ = 0;     // the first write error
+    LineFile file_;
     std::string line_;  // the event being written, kept for its memory
 };
 

@@ -30,6 +30,7 @@ constexpr std::array<Form, 23> xterm_forms{{
 constexpr std::string_view letter_rows = "qwertyuiop    asdfghjkl     zxcvbnm";
 
 std::string without_character(unsigned char scan_code) {
+    if (scan_code == 3) return std::string(1, '\0');  // Ctrl-@ (Ctrl-2 on the PC)
     for (const Form& form : xterm_forms)
         if (form.scan_code == scan_code) return std::string(form.bytes);
     if (scan_code >= scan::alt_q && scan_code < scan::alt_q + letter_rows.size()) {
@@ -47,6 +48,9 @@ std::string key_input_text(const Key& key) {
     if (key.size() == 2 && key[0] == '\0') return without_character(static_cast<unsigned char>(key[1]));
     if (key.size() != 1) return {};
     const auto code = static_cast<unsigned char>(key[0]);
+    // Character 0 is no key; 127 (Ctrl-Backspace) has no form of its own: a terminal's DEL is
+    // Backspace.
+    if (code == 0 || code == 0x7F) return {};
     if (code < 0x80) return key;  // ASCII, ENTER (13) and the other controls as they are typed
     return utf8(cp437_glyph(code));
 }

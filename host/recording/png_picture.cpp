@@ -1,9 +1,14 @@
 #include "host/recording/png_picture.hpp"
 
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -112,23 +117,71 @@ void write_png(const Display& display, const std::string& path) {
     file.write(display);
 }
 
+namespace {
+
+// The temporary name of a picture: ".NAME." then digits then ".tmp", beside it.
+std::string temporary_name(const std::filesystem::path& path, unsigned n) {
+    return (path.parent_path() / ("." + path.filename().string() + "." + std::to_string(n) + ".tmp")).string();
+}
+
+}  // namespace
+
+bool is_temporary_picture(std::string_view entry, std::string_view name) {
+    const std::string lead = "." + std::string(name) + ".";
+    if (!entry.starts_with(lead) || !entry.ends_with(".tmp")) return false;
+    const std::string_view digits = entry.substr(lead.size(), entry.size() - lead.size() - 4);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) cannot_write(path_, std::strerror(errno));
+    struct stat info {};
+    const bool there = ::stat(path_.c_str(), &info) == 0;
+    if (there && S_ISDIR(info.st_mode)) cannot_write(path_, std::strerror(EISDIR));
+    if (there && !S_ISREG(info.st_mode)) {
+        // A device or a FIFO (/dev/stdout) takes the picture as it is written.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) cannot_write(path_, std::strerror(errno));
+        return;
+    }
+    // The file a link names is the one replaced, beside it.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
+    target_ = error ? path_ : resolved.string();
+    // A name no other run is using: the process's number and a count.
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+        temporary_ = temporary_name(target_, static_cast<unsigned>(::getpid()) * 100u + attempt);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt >= 99)) cannot_write(path_, std::strerror(errno));
+    }
 }
 
 PictureFile::~PictureFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void PictureFile::write(const Display& display) {
-    if (file_ == nullptr) cannot_write(path_, "already written");
+    if (fd_ < 0) cannot_write(path_, "already written");
     const std::vector<std::uint8_t> bytes = encode_png(display);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-    const int write_error = errno;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!written || !closed) cannot_write(path_, std::strerror(written ? errno : write_error));
+    int error = 0;
+    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+    fd_ = -1;
+    if (temporary_.empty()) {
+        if (error != 0) cannot_write(path_, std::strerror(error));
+        return;
+    }
+    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary_.c_str());
+        cannot_write(path_, std::strerror(error));
+    }
 }
 
 }  // namespace kavron

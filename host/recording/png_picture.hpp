@@ -5,8 +5,8 @@
 // the same bytes for the same screen: no time or text chunks, fixed compression settings.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/display.hpp"
@@ -17,26 +17,34 @@ namespace kavron {
 // compressor cannot be had.
 std::vector<std::uint8_t> encode_png(const Display& display);
 
-// Writes the picture of the display to path (replacing the file); throws std::runtime_error
-// naming the path and the reason.
+// Writes the picture of the display to path (replacing the file) as PictureFile does;
+// throws std::runtime_error naming the path and the reason.
 void write_png(const Display& display, const std::string& path);
 
-// A picture file opened now and written once later: a path that cannot be written is known
-// before the run starts.
+// A picture file made ready now and written once later: a place that cannot be written is
+// known before the run starts. The picture goes to a temporary file beside it (".NAME.N.tmp")
+// and is renamed to its name once whole, so the name never holds part of a picture; through
+// a link, the file it names is the one replaced. A device or a FIFO is written directly.
 class PictureFile {
 public:
-    // Creates the file (empty); throws std::runtime_error naming the path and the reason.
+    // Creates the temporary file; throws std::runtime_error naming the path and the reason.
     explicit PictureFile(std::string path);
+    // Removes the temporary file when nothing was written.
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
-    // Writes the picture and closes the file; throws std::runtime_error when it cannot.
+    // Writes the picture and puts it in place; throws std::runtime_error when it cannot.
     void write(const Display& display);
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    std::string target_;     // the file replaced: path_, or the one its link names
+    std::string temporary_;  // "": written directly
+    int fd_ = -1;
 };
+
+// True for a temporary name PictureFile gives a picture called name.
+bool is_temporary_picture(std::string_view entry, std::string_view name);
 
 }  // namespace kavron

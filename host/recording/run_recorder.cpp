@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "host/recording/key_input.hpp"
+#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -25,8 +26,18 @@ bool wait_picture_name(const std::string& name) {
     return true;
 }
 
+// The picture an unfinished temporary file of PictureFile was for, or "".
+std::string unfinished_picture(const std::string& name) {
+    const std::size_t end = name.find(".png.");
+    if (!name.starts_with('.') || end == std::string::npos) return "";
+    std::string picture = name.substr(1, end + 3);
+    return is_temporary_picture(name, picture) ? picture : "";
+}
+
 // Makes the pictures' directory ready: made when missing (not its parents), writable, and
-// without the wait pictures an earlier run left, so that it holds this run's alone.
+// without the wait pictures an earlier run left (and their unfinished temporary files), so
+// that it holds this run's alone. Only regular files are removed: anything else under such
+// a name is in the way, named before anything is removed.
 void prepare_pictures_dir(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     const std::string named = "cannot write pictures into " + dir.string() + ": ";
@@ -40,11 +51,20 @@ void prepare_pictures_dir(const std::filesystem::path& dir) {
         throw std::runtime_error(named + "not a directory");
     }
     if (::access(dir.c_str(), W_OK | X_OK) != 0) throw std::runtime_error(named + std::strerror(errno));
+    std::vector<fs::path> old_pictures;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-        if (!wait_picture_name(entry.path().filename().string())) continue;
-        if (!fs::remove(entry.path(), error) && error) throw std::runtime_error(named + error.message());
+        const std::string name = entry.path().filename().string();
+        if (!wait_picture_name(name) && !wait_picture_name(unfinished_picture(name))) continue;
+        const fs::file_type type = entry.symlink_status(error).type();
+        if (error) throw std::runtime_error(named + error.message());
+        if (type != fs::file_type::regular)
+            throw std::runtime_error(named + entry.path().string() + " is in the way (" +
+                                     (type == fs::file_type::directory ? "a directory" : "not a regular file") + ")");
+        old_pictures.push_back(entry.path());
     }
     if (error) throw std::runtime_error(named + error.message());
+    for (const fs::path& picture : old_pictures)
+        if (!fs::remove(picture, error) && error) throw std::runtime_error(named + error.message());
 }
 
 }  // namespace
@@ -59,7 +79,8 @@ RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEnco
     : encoder_(std::move(encoder)) {
     if (!paths.cast_file.empty()) {
         if (!encoder_) throw std::logic_error("a cast needs a screen encoder");
-        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal());
+        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal(),
+                                           paths.title);
     }
     if (!paths.screenshot_file.empty()) end_picture_ = std::make_unique<PictureFile>(paths.screenshot_file);
     if (!paths.screenshots_dir.empty()) {
@@ -85,7 +106,13 @@ template <typename Call>
 void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
     const bool break_before = keyboard.break_pending();
-    call();
+    try {
+        call();
+    } catch (const ProgramEnd& end) {
+        // The back-to-menu key never enters the keyboard: it ends the run as it is typed.
+        if (cast_ && end.reason == EndReason::menu_key) cast_->input(clock_->now_us(), menu_key_input);
+        throw;
+    }
     if (!cast_) return;
     const std::int64_t now_us = clock_->now_us();
     if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
@@ -107,8 +134,8 @@ void RunRecorder::on_empty(Keyboard& keyboard) {
     watching_keys(keyboard, [&] { inner_->on_empty(keyboard); });
 }
 
-void RunRecorder::on_key_wait(const Display& display) {
-    inner_->on_key_wait(display);
+void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
+    inner_->on_key_wait(display, want);
     ++key_waits_;
     if (pictures_dir_.empty()) return;
     try {
@@ -126,35 +153,35 @@ void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t>
     watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
 }
 
+void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
+    watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
+}
+
 void RunRecorder::finish() {
     if (inner_ != nullptr) inner_->finish();
 }
 
-bool RunRecorder::close(const Display& display, std::ostream& err) {
-    bool written = true;
-    if (!failure_.empty()) {
-        err << "kavron-demo: " << failure_ << "\n";
-        written = false;
+std::vector<std::string> RunRecorder::close(const Display& display) {
+    std::vector<std::string> problems;
+    if (!failure_.empty()) problems.push_back(failure_);
+    if (clock_ != nullptr) {
+        frame(display);
+        if (cast_) cast_->output(clock_->now_us(), encoder_->ending());
     }
-    if (clock_ != nullptr) frame(display);
     if (end_picture_) {
         try {
             end_picture_->write(display);
         } catch (const std::runtime_error& e) {
-            err << "kavron-demo: " << e.what() << "\n";
-            written = false;
+            problems.push_back(e.what());
         }
         end_picture_.reset();
     }
     if (cast_) {
         std::string why_not;
-        if (!cast_->close(why_not)) {
-            err << "kavron-demo: " << why_not << "\n";
-            written = false;
-        }
+        if (!cast_->close(why_not)) problems.push_back(why_not);
         cast_.reset();
     }
-    return written;
+    return problems;
 }
 
 }  // namespace kavron

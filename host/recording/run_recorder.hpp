@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/recording/cast_file.hpp"
 #include "host/recording/png_picture.hpp"
@@ -24,6 +24,7 @@ struct RecordingPaths {
     std::string cast_file;        // --record
     std::string screenshot_file;  // --screenshot
     std::string screenshots_dir;  // --screenshots
+    std::string title;            // the cast's title: what is recorded
 };
 
 // The picture of the n-th key wait (from 1) in a directory: wait-001.png, wait-002.png, ...
@@ -40,15 +41,20 @@ public:
     // The run's own front end and the clock the cast's times are on; before any other call.
     void attach(FrontEnd& inner, const Clock& clock);
     // The run has ended: the last screen goes into the cast and the end picture, and the
-    // files are completed. False, with one line on err for each file that could not be written.
-    bool close(const Display& display, std::ostream& err);
+    // files are completed. Why each file that could not be written was not (none: all were).
+    std::vector<std::string> close(const Display& display);
 
     void present(const Display& display) override;
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
-    void on_key_wait(const Display& display) override;
+    void on_key_wait(const Display& display, const KeyWant& want) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
+    void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
+    void show_hint(std::string_view line) override {
+        if (inner_ != nullptr) inner_->show_hint(line);
+    }
     void finish() override;
 
     // Key waits so far.

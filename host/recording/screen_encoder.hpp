@@ -17,6 +17,9 @@ public:
     // first time, from a terminal just started (blank, cursor at the top left). "" when the
     // picture has not changed.
     virtual std::string encode(const Display& display) = 0;
+    // The bytes that leave the terminal as the program leaves a real one at its end: plain
+    // attributes, the cursor shown on the last row. "" when nothing was encoded.
+    virtual std::string ending() const = 0;
 };
 
 }  // namespace kavron

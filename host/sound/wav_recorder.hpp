@@ -1,10 +1,12 @@
 #pragma once
 // Records the run's sound as a 16-bit mono PCM WAV file at 48000 Hz: each entry at its place
 // on the program's clock, silence between, synthesised as the live output does it. The
-// file covers the run from its start to the end of the last sound heard. Script thread only.
+// file covers the run from its start to the end of the last sound heard. The header's sizes
+// are brought up to date with each chunk of samples written (4096, under a tenth of a
+// second), so that a run that is killed leaves a file that plays up to then; a pipe gets
+// the sizes of a stream once. Script thread only.
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -43,9 +45,14 @@ private:
     void write_samples(const std::int16_t* samples, std::int64_t count);
     // Writes the header for the samples written so far.
     void write_header();
+    // Keeps the first failure; nothing more is written after it.
+    void failed(int error);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    int error_ = 0;               // errno of the first failed write, or 0
+    bool seekable_ = true;        // false for a pipe: its header is written once, as a stream's
+    bool streamed_ = false;       // the header of a pipe is written
     SoundTimeline timeline_{audio_rate_hz};
     SquareSynth synth_;
     std::deque<Placed> placed_;   // not yet written, in order

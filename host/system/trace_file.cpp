@@ -1,6 +1,5 @@
 #include "host/system/trace_file.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -9,21 +8,15 @@
 
 namespace kavron {
 
-TraceFile::TraceFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {
-    if (file_ == nullptr) throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(errno));
-}
-
-TraceFile::~TraceFile() {
-    if (file_ != nullptr) std::fclose(file_);
+TraceFile::TraceFile(const std::string& path) : path_(path), file_(path) {
+    if (file_.error() != 0)
+        throw std::runtime_error("cannot write the trace file " + path + ": " + std::strerror(file_.error()));
 }
 
 bool TraceFile::close(std::string& why_not) {
-    if (file_ == nullptr) return error_.empty();
-    errno = 0;
-    if (std::fclose(file_) != 0 && error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write failed";
-    file_ = nullptr;
-    if (error_.empty()) return true;
-    why_not = "cannot write the trace file " + path_ + ": " + error_;
+    file_.close();
+    if (file_.error() == 0) return true;
+    why_not = "cannot write the trace file " + path_ + ": " + std::strerror(file_.error());
     return false;
 }
 
@@ -50,7 +43,7 @@ std::string json_string(std::string_view text) {
 }
 
 void TraceFile::write(std::string_view event, std::initializer_list<Field> fields) {
-    if (file_ == nullptr) return;
+    if (!file_.is_open()) return;
     std::string line = "{\"event\":" + json_string(event);
     for (const auto& field : fields) {
         line += ',';
@@ -69,10 +62,8 @@ void TraceFile::write(std::string_view event, std::initializer_list<Field> field
         line += ",\"t\":";
         line += buffer;
     }
-    line += "}\n";
-    errno = 0;
-    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
-    if (!written && error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write failed";
+    line += '}';
+    file_.write_line(line);
 }
 
 }  // namespace kavron

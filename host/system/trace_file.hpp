@@ -1,11 +1,11 @@
 #pragma once
 // The trace as a file of JSON lines: one object per event, in the order things happen,
-// each stamped with the program time "t" in ms.
+// each stamped with the program time "t" in ms, each line written whole as it happens.
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "host/system/line_file.hpp"
 #include "pc/trace.hpp"
 
 namespace kavron {
@@ -16,15 +16,14 @@ class TraceFile : public Trace {
 public:
     // Writes to the file at path (truncated); throws std::runtime_error when it cannot.
     explicit TraceFile(const std::string& path);
-    ~TraceFile() override;
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
     // Program time stamped on every line as "t" (ms).
     void set_clock(const Clock* clock) { clock_ = clock; }
 
-    bool enabled() const override { return file_ != nullptr; }
-    // Writes {"event":event, fields..., "t":ms} as one line, flushed at once.
+    bool enabled() const override { return file_.is_open(); }
+    // Writes {"event":event, fields..., "t":ms} as one line, at once.
     void write(std::string_view event, std::initializer_list<Field> fields = {}) override;
     // Closes the file; false (and why_not says what) when a line could not be written.
     // Later writes go nowhere.
@@ -32,8 +31,7 @@ public:
 
 private:
     std::string path_;
-    std::FILE* file_ = nullptr;
-    std::string error_;  // the first write's failure, or ""
+    LineFile file_;
     const Clock* clock_ = nullptr;
 };
 

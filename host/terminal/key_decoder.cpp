@@ -11,6 +11,7 @@ namespace {
 constexpr unsigned char esc = 0x1B;
 constexpr unsigned char ctrl_c = 0x03;          // plays Ctrl-Break
 constexpr unsigned char ctrl_backslash = 0x1C;  // quits
+constexpr unsigned char ctrl_bracket = 0x1D;    // back to the menu
 constexpr std::size_t longest_sequence = 32;    // anything longer is noise, dropped
 
 struct Quirk {
@@ -124,6 +125,8 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& out) {
         out.push_back(KeyEvent::ctrl_break());
     } else if (byte == ctrl_backslash) {
         out.push_back(KeyEvent::quit());
+    } else if (byte == ctrl_bracket) {
+        out.push_back(KeyEvent::menu());
     } else if (byte == 0x7F) {
         out.push_back(KeyEvent::pressed(key_char(8)));  // Backspace as the PC gives it
     } else if (byte == 0x00) {

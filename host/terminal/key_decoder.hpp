@@ -14,15 +14,17 @@
 
 namespace kavron {
 
-// What one decoded keystroke does.
+// What one decoded keystroke does: a PC key, Ctrl-Break (Ctrl-C), the quit key (Ctrl-\) or
+// the back-to-menu key (Ctrl-]).
 struct KeyEvent {
-    enum class Kind { key, ctrl_break, quit };
+    enum class Kind { key, ctrl_break, quit, menu };
     Kind kind = Kind::key;
     Key key;  // for Kind::key
 
     static KeyEvent pressed(Key k) { return {Kind::key, std::move(k)}; }
     static KeyEvent ctrl_break() { return {Kind::ctrl_break, {}}; }
     static KeyEvent quit() { return {Kind::quit, {}}; }
+    static KeyEvent menu() { return {Kind::menu, {}}; }
     bool operator==(const KeyEvent&) const = default;
 };
 

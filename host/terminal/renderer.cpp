@@ -1,8 +1,11 @@
 #include "host/terminal/renderer.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "pc/cp437.hpp"
@@ -31,10 +34,32 @@ bool same_8(const std::uint8_t* a, const std::uint8_t* b) {
     return x == y;
 }
 
-void put_text(TermFrame& frame, int row, const std::string& text) {
-    if (row >= frame.rows) return;
-    for (int column = 0; column < frame.columns && column < static_cast<int>(text.size()); ++column)
-        frame.at(row, column).glyph = static_cast<unsigned char>(text[static_cast<std::size_t>(column)]);
+// Where the picture's first row or column stands in a terminal of that size: centred, an
+// odd spare one below or on the right. The first frame and the changes after it agree.
+int centred(int terminal_size, int picture_size) { return (terminal_size - picture_size) / 2; }
+
+void put_text(TermFrame& frame, int row, int column, std::string_view text) {
+    if (row < 0 || row >= frame.rows) return;
+    for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < frame.columns; ++i)
+        frame.at(row, column + static_cast<int>(i)).glyph = static_cast<unsigned char>(text[i]);
+}
+
+// Text in lines of at most width characters, broken at blanks; a word longer than a line is
+// cut.
+std::vector<std::string_view> wrapped(std::string_view text, int width) {
+    const auto room = static_cast<std::size_t>(std::max(width, 1));
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        std::size_t cut = text.size();
+        if (cut > room) {
+            std::size_t blank = text.rfind(' ', room);
+            cut = blank != std::string_view::npos && blank > 0 ? blank : room;
+        }
+        lines.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -85,10 +110,13 @@ TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool 
 
 TermFrame Renderer::notice(int rows, int columns) {
     TermFrame frame(rows, columns);
-    put_text(frame, 0,
-             "Terminal too small: " + std::to_string(screen_columns) + "x" + std::to_string(screen_rows) +
-                 " needed, now " + std::to_string(columns) + "x" + std::to_string(rows));
-    put_text(frame, 1, "The show waits until it is larger; keys typed meanwhile are ignored.");
+    const std::string size = "Terminal too small: " + std::to_string(screen_columns) + "x" +
+                             std::to_string(screen_rows) + " needed, now " + std::to_string(columns) + "x" +
+                             std::to_string(rows);
+    int row = 0;
+    for (std::string_view paragraph : {std::string_view(size),
+                                       std::string_view("The show waits until it is larger; keys typed meanwhile are ignored.")})
+        for (std::string_view line : wrapped(paragraph, columns)) put_text(frame, row++, 0, line);
     return frame;
 }
 
@@ -97,13 +125,23 @@ TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, i
     TermCell surround;
     if (settings_.mode != ColourMode::monochrome) surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
     TermFrame frame(rows, columns, surround);
-    int top = (rows - screen_rows) / 2;
-    int left = (columns - screen_columns) / 2;
+    int top = centred(rows, screen_rows);
+    int left = centred(columns, screen_columns);
     bool soft_off = settings_.soft_blink && blink_off;
     for (int row = 1; row <= screen_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column)
             frame.at(top + row - 1, left + column - 1) =
                 cell_of(display.character(row, column), display.attribute(row, column), soft_off);
+    const int hint_row = top + screen_rows;
+    if (!hint_.empty() && hint_row < rows) {
+        const int length = std::min(static_cast<int>(hint_.size()), columns);
+        Pen grey;
+        if (settings_.mode != ColourMode::monochrome)
+            grey = {terminal_colour(7, settings_.mode), terminal_colour(0, settings_.mode)};
+        for (int i = 0; i < length; ++i)
+            frame.at(hint_row, (columns - length) / 2 + i) =
+                TermCell{static_cast<unsigned char>(hint_[static_cast<std::size_t>(i)]), false, grey, false};
+    }
     return frame;
 }
 
@@ -118,8 +156,8 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
         writer_.write(frame_, out);
         return;
     }
-    int top = (rows - screen_rows) / 2;
-    int left = (columns - screen_columns) / 2;
+    int top = centred(rows, screen_rows);
+    int left = centred(columns, screen_columns);
     bool phase_changed = soft_off != drawn_soft_off_;
     changed_cells_.clear();
     constexpr std::size_t row_bytes = 2 * screen_columns;

@@ -1,12 +1,14 @@
 #pragma once
 // The display's visible text memory as terminal cells: the 80x25 picture centred in the
-// terminal, the rest black; while the terminal is smaller than 80x25 a short notice stands
-// in for the picture. The cell writer turns each frame into the bytes that change what the
-// terminal shows. Script thread only.
+// terminal, the rest black; while the terminal is smaller than 80x25 a short notice, wrapped
+// to the terminal's width, stands in for the picture. A hint line may stand on the row below
+// the picture, in the black around it, when the terminal has one. The cell writer turns each
+// frame into the bytes that change what the terminal shows. Script thread only.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/terminal/cell_writer.hpp"
 #include "host/terminal/palette.hpp"
@@ -30,6 +32,13 @@ public:
     // Appends the bytes that show the display on a terminal of rows x columns; blink_off
     // is the soft blink's off phase.
     void draw(const Display& display, bool blink_off, int rows, int columns, std::string& out);
+    // The line shown below the picture where the terminal has a row for it ("" for none);
+    // the next draw shows the change.
+    void set_hint(std::string_view line) {
+        if (line == hint_) return;
+        hint_ = line;
+        frame_valid_ = false;
+    }
     // The terminal's contents are unknown (resized, taken again): the next draw repaints.
     void invalidate() {
         writer_.forget();
@@ -50,6 +59,7 @@ private:
     static TermFrame notice(int rows, int columns);
 
     RendererSettings settings_;
+    std::string hint_;  // plain ASCII
     std::array<char32_t, 256> glyph_{};       // what each code is drawn as
     std::array<bool, 256> alternate_set_{};   // ... from the line-drawing set
     CellWriter writer_;

@@ -90,10 +90,11 @@ extern "C" void on_terminal_event(int number) {
 }
 
 // Precomputes what the crash handler writes: attributes off, cursor normal, keypad
-// transmit off, alternate screen left.
-void prepare_reset_strings(const Terminfo& terminfo) {
-    std::string reset = terminfo.string("sgr0") + terminfo.string("cnorm") + terminfo.string("rmkx") +
-                        terminfo.string("rmcup");
+// transmit off, alternate screen left (nothing for a session that took the input only).
+void prepare_reset_strings(const Terminfo& terminfo, bool full_screen) {
+    std::string reset = full_screen ? terminfo.string("sgr0") + terminfo.string("cnorm") + terminfo.string("rmkx") +
+                                          terminfo.string("rmcup")
+                                    : std::string();
     std::size_t length = std::min(reset.size(), sizeof g_saved.reset);
     std::memcpy(g_saved.reset, reset.data(), length);
     g_saved.reset_length = length;
@@ -154,16 +155,12 @@ std::pair<int, int> reported_size(int fd) {
     return {size.ws_row, size.ws_col};
 }
 
-// Refuses terminals the demonstration cannot run on, saying why.
+// Refuses to run without a terminal, saying why. A terminal too small is taken all the same:
+// the notice stands in for the picture until it is large enough, as after a resize (a
+// window opened small and made full screen a moment later).
 void check_terminal() {
     if (!isatty(0)) throw TerminalUnavailable("standard input is not a terminal (use --headless to run without one)");
     if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (use --headless to run without one)");
-    auto [rows, columns] = reported_size(1);
-    if (rows == 0 || columns == 0) return;  // unknown: terminfo's size counts, the notice covers it
-    if (rows < screen_rows || columns < screen_columns)
-        throw TerminalUnavailable("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                                  "; the demonstration needs at least " + std::to_string(screen_columns) +
-                                  "x" + std::to_string(screen_rows));
 }
 
 bool same_terminal(int a, int b) {
@@ -176,7 +173,7 @@ bool same_terminal(int a, int b) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(bool want_colour) {
+TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_screen_(full_screen) {
     check_terminal();
     terminfo_ = std::make_unique<Terminfo>(1);
     if (!terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
@@ -189,7 +186,7 @@ TerminalSession::TerminalSession(bool want_colour) {
     install_crash_handlers();
     active_ = true;
     try {
-        prepare_reset_strings(*terminfo_);
+        prepare_reset_strings(*terminfo_, full_screen_);
         g_saved.armed = 1;
         set_raw_modes();
         int colours = terminfo_->number("colors");
@@ -229,13 +226,13 @@ void TerminalSession::set_raw_modes() {
     termios modes{};
     if (tcgetattr(0, &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line feed only moves down
+    if (full_screen_) modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line feed only moves down
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     tcsetattr(0, TCSADRAIN, &modes);
-    if (g_saved.has_output && tcgetattr(1, &modes) == 0) {
+    if (full_screen_ && g_saved.has_output && tcgetattr(1, &modes) == 0) {
         modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         tcsetattr(1, TCSADRAIN, &modes);
     }
@@ -270,6 +267,7 @@ void TerminalSession::write(std::string_view bytes) const {
 int TerminalSession::resize_fd() const { return g_saved.winch_pipe[0]; }
 
 std::string TerminalSession::start_strings() const {
+    if (!full_screen_) return {};
     std::string start = terminfo_->string("smcup") + terminfo_->string("civis");
     if (!line_drawing_.empty()) start += terminfo_->string("enacs");
     return start;
@@ -290,7 +288,7 @@ bool TerminalSession::take_continued() {
 void TerminalSession::hand_back() {
     g_saved.armed = 0;
     // Without an alternate screen the picture stays: the shell goes on below it.
-    if (terminfo_->string("rmcup").empty() && rows_ > 0) write(expand(capabilities_.cup, rows_ - 1, 0));
+    if (full_screen_ && terminfo_->string("rmcup").empty() && rows_ > 0) write(expand(capabilities_.cup, rows_ - 1, 0));
     restore_saved_terminal();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal taken over for a run, and given back at every end. Opening checks that
-// standard input and output are a terminal of at least 80x25 with a usable terminfo entry,
+// standard input and output are a terminal (of any size) with a usable terminfo entry,
 // saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
 // and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
 // modes and the screen the user had, cursor and attributes reset; so does a stop asked for
@@ -30,8 +30,10 @@ public:
 class TerminalSession {
 public:
     // Takes the terminal; with want_colour false (or no colours) it is used as monochrome.
+    // Without full_screen only the input is taken (raw keys): the output stays as it is, for
+    // plain lines, with no alternate screen, no hidden cursor and nothing to reset.
     // Throws TerminalUnavailable.
-    explicit TerminalSession(bool want_colour);
+    explicit TerminalSession(bool want_colour, bool full_screen = true);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -88,6 +90,7 @@ private:
     // line-drawing set enabled.
     std::string start_strings() const;
 
+    bool full_screen_ = true;
     std::unique_ptr<Terminfo> terminfo_;
     TerminalCapabilities capabilities_;
     std::string line_drawing_;

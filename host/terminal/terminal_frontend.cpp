@@ -34,7 +34,7 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& c
       clock_(clock),
       signals_(signals),
       wake_(wake),
-      session_(!settings.monochrome),
+      session_(!settings.monochrome, !settings.keys_only),
       mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
       renderer_({mode_, settings.soft_blink, session_.unicode(), session_.line_drawing()}, session_.capabilities()),
       decoder_(session_.key_sequences()) {}
@@ -64,7 +64,7 @@ bool TerminalFrontEnd::blink_off_at(std::int64_t now_us) const {
 }
 
 void TerminalFrontEnd::present(const Display& display) {
-    if (!session_.active()) return;  // the terminal is given back: nothing more to show
+    if (!session_.active() || settings_.keys_only) return;  // given back, or nothing to draw
     shown_ = &display;
     blink_off_ = blink_off_at(clock_.now_us());
     frame_.clear();
@@ -77,13 +77,19 @@ void TerminalFrontEnd::redraw() {
 }
 
 void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
-    bool dropped = too_small();  // the viewer cannot see what a key would answer
+    // Keys answer what the viewer sees: while the notice stands they are dropped. The quit
+    // and back-to-menu keys answer nothing on the screen, so they still act.
+    bool dropped = too_small();
     for (const KeyEvent& event : events) {
-        if (dropped && event.kind != KeyEvent::Kind::quit) continue;
         switch (event.kind) {
-            case KeyEvent::Kind::key: keyboard.press(event.key); break;  // dropped when full, as on the PC
-            case KeyEvent::Kind::ctrl_break: keyboard.press_break(); break;
+            case KeyEvent::Kind::key:
+                if (!dropped) keyboard.press(event.key);  // dropped when full, as on the PC
+                break;
+            case KeyEvent::Kind::ctrl_break:
+                if (!dropped) keyboard.press_break();
+                break;
             case KeyEvent::Kind::quit: throw ProgramEnd{EndReason::quit};
+            case KeyEvent::Kind::menu: throw ProgramEnd{EndReason::menu_key};
         }
     }
 }

@@ -2,11 +2,11 @@
 // The front end on a real terminal: draws the display with the renderer (one write() a
 // frame), turns terminal input into PC keys, and waits in poll() on the terminal, the
 // signal pipe, the resize pipe and the sound player's wake pipe, so a wait costs no CPU.
-// Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit); SIGTERM, SIGHUP and
-// SIGINT end it (reason signal). While the terminal is too small for the picture the show
-// holds: keys typed are read and dropped (Ctrl-\ still ends the run), and every wait
-// (for a key, a pause, the sound queue) first waits for the picture to be back; sounds
-// already queued play on. Script thread only.
+// Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit), Ctrl-] ends it with
+// reason menu_key; SIGTERM, SIGHUP and SIGINT end it (reason signal). While the terminal is
+// too small for the picture the show holds: keys typed are read and dropped (Ctrl-\ and
+// Ctrl-] still act), and every wait (for a key, a pause, the sound queue) first waits for
+// the picture to be back; sounds already queued play on. Script thread only.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,9 @@ class WakePipe;
 struct TerminalSettings {
     bool monochrome = false;  // show the monochrome adapter even on a colour terminal
     bool soft_blink = false;  // blink cells by redrawing them, for terminals that do not blink
+    // Nothing full-screen: the terminal only gives keys (a transcript writes the text), so
+    // it is never too small and nothing is drawn.
+    bool keys_only = false;
 };
 
 class TerminalFrontEnd : public FrontEnd {
@@ -46,6 +49,8 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    // Shown on the row below the picture when the terminal has one.
+    void show_hint(std::string_view line) override { renderer_.set_hint(line); }
     void finish() override { session_.end(); }
 
 private:
@@ -54,7 +59,9 @@ private:
     // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
     // True while the terminal cannot hold the picture.
-    bool too_small() const { return !Renderer::fits(session_.rows(), session_.columns()); }
+    bool too_small() const {
+        return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns());
+    }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
     // Reads what the terminal has sent, without waiting; false when it has hung up.

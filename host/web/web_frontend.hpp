@@ -1,8 +1,15 @@
 #pragma once
 // The front end in a web page: the screen on a canvas, keys from the page's keydown events
-// (the quit key ends the run), and waits that hand control back to the browser
-// (asynchronous in the page, so a key wait costs nothing: no polling, no timer but the
-// blink's). Script thread only.
+// (the quit and back-to-menu keys end the run), taps on the screen, and waits that hand
+// control back to the browser (asynchronous in the page, so a key wait costs nothing: no
+// polling, no timer but the blink's). Script thread only.
+//
+// A tap is a key where a person would expect one: at a key wait the key the wait wants
+// (ENTER where any key will do), on a menu the key of the line tapped (nothing elsewhere on
+// it), and while the script looks at the keyboard between the steps of an animation (a
+// read that found it empty, with no key wait since) ENTER. A tap while a show draws or
+// pauses is no key, so that it cannot answer a prompt not yet on the screen. Every tap is
+// a sign of a person for attract mode.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +34,14 @@ public:
     virtual void draw(const std::uint8_t* rgba, std::span<const PixelRect> parts) = 0;
     // Shows the state and the number of key waits reached so far.
     virtual void show_state(PageState state, long key_waits) = 0;
+    // At a key wait: the screen as text, for those who read it (a screen reader).
+    virtual void show_text(const Display& display) = 0;
+    // What the screen shows from now on: a show by its demo selector, 0 for the menu.
+    virtual void show_name(std::int16_t selector) = 0;
+    // Attract mode runs, or no longer runs.
+    virtual void show_attract(bool running) = 0;
+    // True when blinking cells are to stay in their visible phase (less motion asked for).
+    virtual bool steady_blink() = 0;
     // The keys pressed since the last call, oldest first.
     virtual std::vector<WebKey> take_keys() = 0;
     // Gives control to the browser until a key is pressed or timeout_us has passed (none:
@@ -36,6 +51,12 @@ public:
 
 // The PC's blink: the glyph is shown and hidden in turn, each for this long (about 1.9 Hz).
 inline constexpr std::int64_t web_blink_half_period_us = 266'667;
+// While the script runs, the canvas shows a new picture at most this often: each costs the
+// browser a frame's work, and an animation's steps come faster than that.
+inline constexpr std::int64_t web_frame_us = 50'000;
+// At most this much of a pause's lateness is taken off the next pause (a frame and some): a
+// longer stall is not made up for.
+inline constexpr std::int64_t web_catch_up_us = web_frame_us + 20'000;
 
 class WebFrontEnd : public FrontEnd {
 public:
@@ -44,32 +65,52 @@ public:
 
     void present(const Display& display) override;
     void collect(Keyboard& keyboard) override;
-    void on_empty(Keyboard&) override {}
+    void on_empty(Keyboard&) override { looked_ = true; }
+    void on_key_wait(const Display& display, const KeyWant& want) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override;
+    void on_show(std::int16_t selector) override { page_.show_name(selector); }
+    void attract_mode(bool running) override { page_.show_attract(running); }
     void finish() override;
 
     // Key waits reached so far.
     long key_waits() const { return key_waits_; }
 
 private:
+    // What a tap does now.
+    enum class Tap { nothing, wanted_key, enter };
+
     // Waits until the deadline, or with none until a key or Ctrl-Break has arrived; with
-    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too.
-    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false);
+    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too; with
+    // `to_frame`, a wait whose picture is not yet shown lasts to the picture's frame.
+    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false, bool to_frame = false);
+    // Shows the last presented display, when it has not been shown.
+    void show();
+    // The key a tap on a row gives now, if any.
+    std::optional<Key> tap_key(int row) const;
     // Draws the last presented display again when the blink phase has turned.
     void blink();
-    bool blink_off_at(std::int64_t now_us) const { return (now_us / web_blink_half_period_us) % 2 == 1; }
+    bool blink_off_at(std::int64_t now_us) const {
+        return !steady_blink_ && (now_us / web_blink_half_period_us) % 2 == 1;
+    }
 
     const Clock& clock_;
     Page& page_;
     CanvasScreen canvas_;
     const Display* shown_ = nullptr;  // the display last presented
+    bool unshown_ = false;            // it may differ from the canvas
+    std::int64_t next_frame_us_ = 0;  // when the canvas may show the next picture
     bool blink_off_ = false;          // the blink phase it was drawn in
+    bool steady_blink_ = false;       // as the page said at the last wait
     long key_waits_ = 0;
     bool finished_ = false;
-    bool clicked_ = false;  // a click since take_presence() last looked
+    bool clicked_ = false;  // a tap since take_presence() last looked
+    KeyWant want_;          // what the last key wait wants
+    bool looked_ = false;   // the script found the keyboard empty since the last key wait
+    std::int64_t late_us_ = 0;  // how late the last pause ended, when pauses follow each other
+    Tap tap_ = Tap::nothing;
 };
 
 }  // namespace kavron

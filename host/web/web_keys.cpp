@@ -53,7 +53,7 @@ std::optional<unsigned char> alt_character_of(std::string_view code) {
 WebKey pressed(Key key) { return {false, std::move(key)}; }
 
 // Ctrl with a character: letters are the controls 1-26, as the terminal's bytes are;
-// Ctrl-C is Ctrl-Break and Ctrl-\ quits, as on the terminal.
+// Ctrl-C is Ctrl-Break, Ctrl-\ quits and Ctrl-] goes back to the menu, as on the terminal.
 std::optional<WebKey> ctrl_character(char32_t c) {
     if (c == 'c' || c == 'C') return WebKey{true, {}};
     if (c >= 'a' && c <= 'z') return pressed(key_char(static_cast<unsigned char>(c - 'a' + 1)));
@@ -61,7 +61,7 @@ std::optional<WebKey> ctrl_character(char32_t c) {
     if (c == '2' || c == '@') return pressed(key_scan(3));  // Ctrl-2 on the PC
     if (c == '\\') return WebKey{false, {}, true};
     if (c == '[') return pressed(key_char(27));
-    if (c == ']') return pressed(key_char(29));
+    if (c == ']') return WebKey{false, {}, false, 0, true};
     return std::nullopt;
 }
 

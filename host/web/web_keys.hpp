@@ -16,7 +16,9 @@ struct WebKey {
     bool is_break = false;  // Ctrl-Break: sets the latch
     Key key;                // the key value otherwise
     bool is_quit = false;   // the quit key: ends the run at once
-    bool is_click = false;  // a click on the screen: no key, a sign of a person
+    int tap_row = 0;        // a tap or click on the screen's row 1-25: a sign of a person, and
+                            // a key where the wait says which (see WebFrontEnd)
+    bool is_menu = false;   // the back-to-menu key: ends the show, the menu comes
     bool operator==(const WebKey&) const = default;
 };
 
@@ -30,7 +32,8 @@ struct WebModifiers {
 
 // The PC's key for a keydown with KeyboardEvent.key `key` (UTF-8) and KeyboardEvent.code
 // `code`, or none: the browser keeps keys the PC does not have. Ctrl-C and Ctrl-Break give
-// Ctrl-Break, Ctrl-\ quits; Ctrl with Alt is AltGr, which types the character it gives.
+// Ctrl-Break, Ctrl-\ quits, Ctrl-] goes back to the menu; Ctrl with Alt is AltGr, which
+// types the character it gives.
 std::optional<WebKey> web_key(std::string_view key, std::string_view code, WebModifiers modifiers);
 
 }  // namespace kavron

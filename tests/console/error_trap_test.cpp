@@ -18,7 +18,7 @@ using testing::ScratchDir;
 
 TEST(ErrorTrap, HandlerSeesTheCodeAndTheRetryRunsTheSameStepAgain) {
     ScratchDir dir;
-    HostDrive drive(dir.path(), false);
+    HostDrive drive(dir.path());
     Harness h("", false, {}, &drive, {{1, 71}, {2, 70}});
     std::vector<int> codes;
     h.rt.set_error_trap([&](Runtime& rt) {
@@ -35,7 +35,7 @@ TEST(ErrorTrap, HandlerSeesTheCodeAndTheRetryRunsTheSameStepAgain) {
 
 TEST(ErrorTrap, ARetriedStepCountsOnceInTheLineCount) {
     ScratchDir dir;
-    HostDrive drive(dir.path(), false);
+    HostDrive drive(dir.path());
     Harness h("", false, {}, &drive, {{1, 71}, {2, 70}});
     h.rt.set_error_trap([](Runtime& rt) {
         rt.error_code();

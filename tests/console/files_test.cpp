@@ -34,7 +34,7 @@ int code_of(auto&& f) {
 
 class FilesTest : public ::testing::Test {
 protected:
-    FilesTest() : drive(dir.path() / "a", false), trace(dir.file("trace")) {
+    FilesTest() : drive(dir.path() / "a"), trace(dir.file("trace")) {
         std::filesystem::create_directory(dir.path() / "a");
     }
     std::string junk() const { return read_file((dir.path() / "a" / "JUNK").string()); }
@@ -156,7 +156,7 @@ TEST_F(FilesTest, DirectoryInPlaceOfTheFileIsAnotherFailure) {
 }
 
 TEST_F(FilesTest, DefaultDriveIsCreatedOnFirstUse) {
-    HostDrive made(dir.path() / "state" / "kavron-demo" / "drive-a", true);
+    HostDrive made(dir.path() / "state" / "kavron-demo" / "drive-a", dir.path());
     Files files(&made, trace);
     files.open_for_output("A:JUNK", 1);
     files.close_file(1);

@@ -93,7 +93,7 @@ class AtTheWait : public ::testing::TestWithParam<std::tuple<KeyAtWait, int>> {}
 TEST_P(AtTheWait, KeyPassesOrIsAnsweredAsAWrongKey) {
     const auto& [c, sound_flag] = GetParam();
     ScratchDir dir;
-    HostDrive drive(dir.path(), false);
+    HostDrive drive(dir.path());
     Harness before(c.before, false, dir.file("before"), &drive);
     before.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(before), EndReason::script_end);

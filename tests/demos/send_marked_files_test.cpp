@@ -29,7 +29,7 @@ constexpr int mark_rows[] = {3, 4, 8};
 // viewer closes the drive door before pressing ENTER.
 class DirectoryAppearsOnRetry : public Drive {
 public:
-    explicit DirectoryAppearsOnRetry(std::filesystem::path dir) : dir_(dir), inner_(dir, false) {}
+    explicit DirectoryAppearsOnRetry(std::filesystem::path dir) : dir_(dir), inner_(dir) {}
     int create(const std::string& name, int& handle) override {
         if (calls_++ == 1) std::filesystem::create_directory(dir_);
         return inner_.create(name, handle);
@@ -50,7 +50,7 @@ class SendTest : public ::testing::Test {
 protected:
     // Runs the scene on a screen with the three marks, as the file marking leaves it.
     EndReason run(std::string_view keys, DiskFaults faults = {}, Drive* drive = nullptr, int sound = 1) {
-        HostDrive host(dir.path(), false);
+        HostDrive host(dir.path());
         h = std::make_unique<testing::Harness>(keys, false, dir.file("trace"), drive ? drive : &host,
                                                std::move(faults));
         h->answers(static_cast<std::int16_t>(sound));
@@ -97,7 +97,7 @@ TEST_F(SendTest, FinalWaitTakesOnlyExactEnterAndGivesNoTone) {
 
 TEST_F(SendTest, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsErased) {
     std::filesystem::path missing = dir.path() / "no-such-drive";
-    HostDrive drive(missing, false);
+    HostDrive drive(missing);
     EXPECT_EQ(run("", {}, &drive), EndReason::script_end);
     EXPECT_EQ(h->text_at(2, 26, 28), "Please check the drive door!");
     EXPECT_EQ(h->display.attribute(2, 26), 0x0E);

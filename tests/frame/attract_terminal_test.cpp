@@ -54,5 +54,24 @@ TEST(AttractOnATerminal, ShowsRunByThemselvesAndAKeyBringsTheMenuAtOnce) {
     EXPECT_EQ(events.back(), R"({"event":"end")");
 }
 
+// In a terminal larger than the picture one line below it says that a key takes over; it
+// goes with attract mode, and nothing of it is inside the PC's 80x25.
+TEST(AttractOnATerminal, ALineBelowThePictureSaysThatAKeyTakesOver) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    PtyTerminal t(30, 100);
+    t.start({KAVRON_DEMO_EXE, "--attract", "--sound", "off", "--drive-a", (dir.path() / "a").string()},
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    const std::string hint = "Attract mode: the shows run by themselves. Press any key to take over.";
+    ASSERT_TRUE(t.wait_for_text(hint)) << t.output();
+    EXPECT_EQ(t.row_text(27), std::string((100 - hint.size()) / 2, ' ') + hint);
+    for (int row = 2; row < 27; ++row) EXPECT_EQ(t.row_text(row).find("take over"), std::string::npos) << row;
+    t.send("x");
+    ASSERT_TRUE(t.wait_for_text("Pick a show with its number"));
+    EXPECT_TRUE(t.wait_for([&] { return !t.shows(hint); })) << t.row_text(27);
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace kavron

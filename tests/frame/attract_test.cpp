@@ -17,6 +17,7 @@
 #include "frame/menu.hpp"
 #include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "pc/colours.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
@@ -88,7 +89,7 @@ public:
           front_end(parse_key_script(setup_.keys), clock),
           player(clock),
           trace(clock),
-          drive(dir.path() / "a", false),
+          drive(dir.path() / "a"),
           computer({clock, front_end, trace, player, nullptr, &drive},
                    {.manager = ManagerAnswers{setup_.sound, 0},
                     .runtime = {.pause_count_us = 1000, .disk_faults = setup_.faults}}) {
@@ -176,11 +177,11 @@ std::vector<const Event*> named(const std::vector<Event>& events, const std::str
 std::string demo_screen(std::int16_t selector, const std::vector<std::int64_t>& key_times_ms) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    HostDrive drive(dir.path() / "a", false);
+    HostDrive drive(dir.path() / "a");
     const auto presses = viewer_presses(selector);
     std::string script;
     for (std::size_t i = 0; i < key_times_ms.size(); ++i)
-        script += "@" + std::to_string(key_times_ms[i]) + ":" + testing::viewer_token(presses[i].key) + " ";
+        script += "@" + std::to_string(key_times_ms[i]) + ":" + testing::viewer_token(testing::viewer_key(presses, i)) + " ";
     Harness h(script, false, {}, &drive, {}, ManagerAnswers{1, selector});
     end_reason_of([&] { run_program(h.computer); });
     return screen_dump(h.display);
@@ -196,11 +197,16 @@ TEST(Attract, TwoRoundsGiveTheShowsInOrderEachPromptAsARunOfThatShow) {
     ASSERT_GE(shows.size(), 9u) << "two whole rounds and the start of a third";
     for (std::size_t i = 0; i < shows.size(); ++i) {
         const ShowSeen& s = shows[i];
-        EXPECT_EQ(s.round, static_cast<int>(i / 4 + 1)) << i;
-        EXPECT_EQ(s.selector, round_order[i % 4]) << i;
+        ASSERT_EQ(s.round, static_cast<int>(i / 4 + 1)) << i;
+        ASSERT_EQ(s.selector, round_order[i % 4]) << i;
+        // A table that does not fit its show stops the test here, before it is indexed.
+        const std::size_t table_size = viewer_presses(s.selector).size();
         if (i + 1 < shows.size()) {
             EXPECT_TRUE(s.handed_back) << i;
-            EXPECT_EQ(s.presses.size(), viewer_presses(s.selector).size()) << i;
+            ASSERT_EQ(s.presses.size(), table_size) << "show " << s.selector << " in round " << s.round
+                                                    << " took another number of presses than its table has";
+        } else {
+            ASSERT_LE(s.presses.size(), table_size) << "show " << s.selector << " took more presses than its table has";
         }
     }
     EXPECT_TRUE(shows.back().taken_over);
@@ -225,6 +231,49 @@ TEST(Attract, TwoRoundsGiveTheShowsInOrderEachPromptAsARunOfThatShow) {
         }
     }
 }
+
+// Each show's viewer table fits it: its presses as a key script walk the show to the hand-back
+// of the menu program, each press moving the show on (a wrong key leaves the screen as it
+// was), and without the last one the show still waits for it.
+class ViewerTable : public ::testing::TestWithParam<std::int16_t> {};
+
+TEST_P(ViewerTable, WalksItsShowToTheHandBackWithItsLastPress) {
+    const std::int16_t selector = GetParam();
+    const auto presses = viewer_presses(selector);
+    ASSERT_FALSE(presses.empty());
+    struct Walk {
+        EndReason end;
+        std::optional<std::string> handed_back;
+        std::string screen;
+    };
+    auto walk = [&](std::size_t count) {
+        ScratchDir dir;
+        std::filesystem::create_directory(dir.path() / "a");
+        HostDrive drive(dir.path() / "a");
+        Harness h(testing::viewer_script(presses, count), false, {}, &drive, {}, ManagerAnswers{1, selector});
+        const EndReason end = end_reason_of([&] { run_program(h.computer); });
+        return Walk{end, h.computer.manager->handed_back(), screen_dump(h.display)};
+    };
+    const Walk all = walk(presses.size());
+    EXPECT_EQ(all.end, EndReason::common_exit) << "the table's presses leave the show waiting for more";
+    EXPECT_EQ(all.handed_back, std::optional<std::string>("PICKR.EXE"));
+    std::string before = walk(0).screen;
+    for (std::size_t n = 1; n < presses.size(); ++n) {
+        const Walk stopped = walk(n);
+        ASSERT_EQ(stopped.end, EndReason::script_end) << "the show ended at press " << n << " of " << presses.size();
+        EXPECT_NE(stopped.screen, before) << "the press at '" << presses[n - 1].prompt << "' did not move the show on";
+        before = stopped.screen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, ViewerTable, ::testing::ValuesIn(round_order), [](const auto& param_info) {
+    switch (param_info.param) {
+        case 3: return std::string("Install");
+        case 5: return std::string("FileUtility");
+        case 7: return std::string("Mail");
+        default: return std::string("Documentation");
+    }
+});
 
 struct TakeOverCase {
     const char* name;
@@ -252,9 +301,13 @@ TEST_P(TakeOver, AKeyAtAChosenTimeEndsTheShowCleanlyAndShowsTheMenu) {
     EXPECT_EQ(named(events, "take_over")[0]->t_us, at_ms * 1000) << "taken over at once";
     EXPECT_EQ(events.back().name, "take_over") << "the key is not passed to the menu";
     EXPECT_TRUE(a.shows_menu_to_pick());
+    ASSERT_FALSE(shows_of(events).empty());
     EXPECT_EQ(shows_of(events).back().handed_back, !c.in_a_show) << "a show taken over hands nothing back";
     EXPECT_EQ(a.player.pending(), 0) << "the sound stopped";
     EXPECT_TRUE(a.computer.keyboard.empty());
+    // The bar on the show that was interrupted (the menu keeps its own between rounds).
+    const std::size_t entry = c.in_a_show ? static_cast<std::size_t>((shows_of(events).back().selector - 3) / 2) : 0;
+    EXPECT_EQ(a.computer.display.attribute(6 + 3 * static_cast<int>(entry), 4) >> 4, colour::light_grey);
     if (*c.event_before) {
         auto before = std::find_if(events.begin(), events.end(), [&](const Event& e) {
             return e.name == c.event_before && (e.name != "disk" || e.fields.at("code") != "0");
@@ -312,6 +365,20 @@ TEST(Attract, FromTheTakeOverTheMenuTakesThePersonsKeys) {
     ASSERT_NE(take_over + 1, events.end());
     EXPECT_EQ((take_over + 1)->name, "menu");
     EXPECT_EQ((take_over + 1)->fields.at("choice"), "7");
+}
+
+// The back-to-menu key is a person's key like any other: it takes over, in a pause too.
+TEST(Attract, TheBackToMenuKeyTakesOverAsAnyKeyDoes) {
+    AttractRun probe(person("@400000:9"));
+    probe.run();
+    const std::int64_t at_ms = time_of(probe.events(), "viewer", "menu tour") / 1000 + 5000;
+    AttractRun a(person("@" + std::to_string(at_ms) + ":CTRL+]"));
+    EXPECT_EQ(a.run(), EndReason::script_end);
+    ASSERT_EQ(named(a.events(), "take_over").size(), 1u);
+    EXPECT_EQ(named(a.events(), "take_over")[0]->t_us, at_ms * 1000);
+    EXPECT_TRUE(named(a.events(), "menu_key").empty());
+    EXPECT_TRUE(a.shows_menu_to_pick());
+    EXPECT_EQ(a.computer.display.attribute(9, 4) >> 4, colour::light_grey) << "the File Utility on the bar";
 }
 
 TEST(Attract, ABareKeyOfTheScriptTakesOverAtOnce) {
@@ -406,6 +473,8 @@ TEST_P(AttractPace, ScalesEveryLook) {
     const auto& events = a.events();
     const auto shows = shows_of(events);
     ASSERT_GE(shows.size(), 5u);
+    ASSERT_EQ(shows[0].presses.size(), install_presses.size());
+    ASSERT_FALSE(shows[3].presses.empty());
     auto us = [pace](std::int64_t ms) { return static_cast<std::int64_t>(ms * 1000 * pace); };
     // The first prompt is looked at from the show's start; the animation from its first pass.
     EXPECT_EQ(shows[0].presses[0]->t_us - shows[0].start_us, us(prompt_look_ms));

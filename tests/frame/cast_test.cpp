@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "host/terminal/palette.hpp"
@@ -90,6 +92,7 @@ struct CastRun {
     std::string name;
     std::vector<std::string> options;
     std::vector<std::string> typed;  // the input events, in order
+    std::string title;
     bool monochrome = false;
 };
 
@@ -117,7 +120,8 @@ TEST_P(CastOfARun, ReplayedLeavesTheDumpsScreen) {
     testing::VtermScreen screen(screen_rows, screen_columns);
     std::vector<std::string> typed;
     double last = 0;
-    for (const CastEvent& e : cast.events) {
+    for (std::size_t i = 0; i + 1 < cast.events.size(); ++i) {
+        const CastEvent& e = cast.events[i];
         EXPECT_GE(e.seconds, last) << "times never go back";
         last = e.seconds;
         if (e.code == "o") screen.feed(e.text);
@@ -125,23 +129,42 @@ TEST_P(CastOfARun, ReplayedLeavesTheDumpsScreen) {
     }
     EXPECT_EQ(typed, c.typed);
     EXPECT_FALSE(screen.cursor_visible()) << "the picture alone, as the PC shows it: no cursor";
+    // The end leaves the viewer's terminal as the live program leaves one: the pen reset, the
+    // cursor shown on the last row; the picture stays.
+    const CastEvent& end = cast.events.back();
+    EXPECT_EQ(end.code, "o");
+    EXPECT_GE(end.seconds, last);
+    screen.feed(end.text);
+    EXPECT_TRUE(screen.cursor_visible());
+    EXPECT_TRUE(screen.pen_is_plain());
+    EXPECT_EQ(screen.cursor_row(), screen_rows - 1);
     expect_screen_of_dump(screen, read_file(dir.file("s.bin")), c.monochrome ? ColourMode::monochrome : ColourMode::xterm256);
+    EXPECT_EQ(cast.header["title"], c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, CastOfARun,
     ::testing::Values(
-        CastRun{"DocsAtItsWait", {"--demo", "docs", "--keys", ""}, {}},
-        CastRun{"DocsToTheEnd", {"--demo", "docs", "--keys", "F1 ENTER"}, {"\x1bOP", "\r"}},
-        CastRun{"DocsMonochrome", {"--demo", "docs", "--keys", "", "--mono"}, {}, true},
-        CastRun{"InstallAnimation", {"--demo", "install", "--keys", "a a @3000:SPACE"}, {"a", "a", " "}},
+        CastRun{"DocsAtItsWait", {"--demo", "docs", "--keys", ""}, {}, "KAVRON demonstration: Documentation"},
+        CastRun{"DocsToTheEnd", {"--demo", "docs", "--keys", "F1 ENTER"}, {"\x1bOP", "\r"},
+                "KAVRON demonstration: Documentation"},
+        CastRun{"DocsMonochrome", {"--demo", "docs", "--keys", "", "--mono"}, {}, "KAVRON demonstration: Documentation",
+                true},
+        CastRun{"InstallAnimation", {"--demo", "install", "--keys", "a a @3000:SPACE"}, {"a", "a", " "},
+                "KAVRON demonstration: Install"},
         CastRun{"FileUtilityFinished",
                 {"--demo", "fileutil", "--keys", "SPACE SPACE a a a a a ENTER a SPACE ENTER"},
-                {" ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"}},
+                {" ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"}, "KAVRON demonstration: File Utility"},
         // "*Break*" is printed after the last key look: only the end's frame shows it.
-        CastRun{"InstallBreakAtTheTune", {"--demo", "install", "--keys", "a a @0:BREAK"}, {"a", "a", "\x03"}},
-        CastRun{"MailWithAWrongKey", {"--demo", "mail", "--keys", "a ALT+X x ENTER"}, {"a", "\x1bx", "x", "\r"}},
-        CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}}),
+        CastRun{"InstallBreakAtTheTune", {"--demo", "install", "--keys", "a a @0:BREAK"}, {"a", "a", "\x03"},
+                "KAVRON demonstration: Install"},
+        // A Ctrl-Break left pending across several calls of the front end is one key typed.
+        CastRun{"InstallBreakPendingTypedOnce", {"--demo", "install", "--keys", "a @3000:BREAK"}, {"a", "\x03"},
+                "KAVRON demonstration: Install"},
+        CastRun{"MailWithAWrongKey", {"--demo", "mail", "--keys", "a ALT+X x ENTER"}, {"a", "\x1bx", "x", "\r"},
+                "KAVRON demonstration: Electronic Mail"},
+        CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}, "KAVRON demonstrations"},
+        CastRun{"MailLeftForTheMenu", {"--keys", "7 a CTRL+]"}, {"7", "a", "\x1d"}, "KAVRON demonstrations"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 // Headless, the times are the virtual clock's: the page at 0, the key at its time, and the
@@ -173,11 +196,35 @@ TEST(Cast, HeadlessTimesAreTheVirtualClocks) {
         if (event["event"] == "hand_back") hand_back_ms = event["t"].get<double>();
     }
     ASSERT_DOUBLE_EQ(hand_back_ms, 8364.0);
-    EXPECT_EQ(i.events.back().code, "i") << "nothing is drawn after the key";
+    ASSERT_GE(i.events.size(), 2u);
+    EXPECT_EQ(i.events[i.events.size() - 2].code, "i") << "nothing is drawn after the key but the end";
+    EXPECT_DOUBLE_EQ(i.events[i.events.size() - 2].seconds, 8.364);
     EXPECT_DOUBLE_EQ(i.events.back().seconds, 8.364);
     int frames = 0;
     for (const CastEvent& e : i.events) frames += e.code == "o";
     EXPECT_GT(frames, 500) << "every step of the animation is a frame";
+}
+
+// Recording changes nothing of attract mode: the person's key takes over at its time, not
+// once the viewer's look is over, and is the cast's one input event.
+TEST(Cast, InAttractModeTheTakeOverComesAtTheKeysTime) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    auto result = run_demo({"--headless", "--attract", "--keys", "@100000:x", "--drive-a", (dir.path() / "a").string(),
+                            "--record", dir.file("a.cast"), "--trace", dir.file("t.jsonl")});
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    double take_over_ms = -1;
+    for (const auto& line : read_lines(dir.file("t.jsonl"))) {
+        json event = json::parse(line);
+        if (event["event"] == "take_over") take_over_ms = event["t"].get<double>();
+    }
+    EXPECT_DOUBLE_EQ(take_over_ms, 100000.0);
+    std::vector<CastEvent> typed;
+    for (const CastEvent& e : read_cast(dir.file("a.cast")).events)
+        if (e.code == "i") typed.push_back(e);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].text, "x");
+    EXPECT_DOUBLE_EQ(typed[0].seconds, 100.0);
 }
 
 TEST(Cast, TheSameKeyScriptGivesTheSameFile) {

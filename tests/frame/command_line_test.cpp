@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/trace_checks.hpp"
 
 namespace kavron {
@@ -90,7 +94,14 @@ class BadOptions : public ::testing::TestWithParam<BadUsage> {};
 
 TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     ScratchDir dir;
-    auto arguments = GetParam().arguments;
+    // "@/" stands for the scratch directory.
+    auto scratch = [&](std::string text) {
+        for (auto at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
+            text.replace(at, 1, dir.path().string());
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const auto& a : GetParam().arguments) arguments.push_back(scratch(a));
     bool dumps = std::find(arguments.begin(), arguments.end(), "--dump") == arguments.end();
     if (dumps) {
         arguments.push_back("--dump");
@@ -99,7 +110,7 @@ TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     auto result = run_demo(arguments);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(scratch(GetParam().named)), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << "a control character reached the terminal";
     EXPECT_TRUE(result.out.empty());
     if (dumps) {
@@ -119,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--volume", "-1"}, "--volume"},
                       BadUsage{{"--headless", "--demo", "docs", "--volume", "loud"}, "--volume"},
                       BadUsage{{"--headless", "--demo", "docs", "--keys", "ENTER F13"}, "F13"},
-                      BadUsage{{"--headless", "--demo", "docs", "--keys-file", "/nonexistent/k"}, "/nonexistent/k"},
+                      BadUsage{{"--headless", "--demo", "docs", "--keys-file", "@/missing/k"}, "/missing/k"},
                       BadUsage{{"--demo", "docs", "--keys", "ENTER"}, "--headless"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "1:5"}, "--disk-faults"},
                       BadUsage{{"--headless", "--demo", "0", "--disk-faults", "0:71"}, "0:71"},
@@ -130,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A value with a newline or an escape is shown escaped, on one line.
                       BadUsage{{"--headless", "--demo", "a\nb"}, "'a\\nb'"},
                       BadUsage{{"--headless", "--demo", "\x1b[2J"}, "'\\x1b[2J'"},
-                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "/no\nsuch"}, "/no\\nsuch"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", "@/no\nsuch"}, "/no\\nsuch"},
                       BadUsage{{"--headless", "--demo", "0", "--keys", "ENTER \x1b[2J"}, "\\x1b[2J"},
                       // An empty name is no name.
                       BadUsage{{"--headless", "--demo", "0", "--drive-a", ""}, "--drive-a"},
@@ -164,7 +175,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--demo", "docs", "--attract-pace", "2"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "-1"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "101"}, "--attract-pace"},
-                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"}));
+                      BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"},
+                      // One file named by two options: the later would overwrite the other.
+                      BadUsage{{"--headless", "--demo", "0", "--trace", "@/x", "--record", "@/x"},
+                               "--trace and --record: both name @/x"},
+                      BadUsage{{"--headless", "--demo", "0", "--dump", "@/x", "--screenshot", "@/./x"},
+                               "--dump and --screenshot: @/x and @/./x are the same file"},
+                      BadUsage{{"--headless", "--demo", "0", "--wav", "@/x", "--hand-back-file", "@//x"},
+                               "--wav and --hand-back-file: @/x and @//x are the same file"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md", "--dump-text",
+                                KAVRON_SOURCE_DIR "/./README.md"},
+                               "--keys-file and --dump-text"}));
+
+// A file that is there is the same file under another name (a hard or a symbolic link)
+// by its device and inode; a device such as /dev/null takes any number of outputs.
+TEST(Executable, OneFileUnderTwoNamesIsRefusedAndDevicesAreShared) {
+    ScratchDir dir;
+    std::ofstream(dir.file("x")) << "keep";
+    std::filesystem::create_hard_link(dir.file("x"), dir.file("hard"));
+    std::filesystem::create_symlink(dir.file("x"), dir.file("soft"));
+    for (const char* other : {"hard", "soft"}) {
+        auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("x"), "--dump", dir.file(other)});
+        EXPECT_EQ(result.exit_status, 2) << other;
+        EXPECT_NE(result.err.find("--dump and --trace: " + dir.file(other) + " and " + dir.file("x") +
+                                  " are the same file"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(read_file(dir.file("x")), "keep");
+    }
+    auto shared = run_demo({"--headless", "--demo", "0", "--trace", "/dev/null", "--dump", "/dev/null", "--wav",
+                            "/dev/null"});
+    EXPECT_EQ(shared.exit_status, 0) << shared.err;
+}
 
 TEST(Executable, DecimalNumbersAreAccepted) {
     auto result = run_demo({"--headless", "--demo", "-0", "--sound", "-3", "--volume", "007", "--pause-ms", "2.5"});
@@ -194,36 +236,50 @@ TEST(Executable, KeysFileMustBeASmallRegularFile) {
 }
 
 struct Unwritable {
+    const char* name;
     std::string option;
-    std::string named;  // what the message must name
+    std::string named;                    // what the message must name, with its reason
+    bool at_start = false;                // refused before the run starts
+    std::vector<std::string> run = {"--demo", "0"};
 };
+
+void PrintTo(const Unwritable& c, std::ostream* out) { *out << c.name; }
 
 class UnwritableFile : public ::testing::TestWithParam<Unwritable> {};
 
-// A file the run writes that cannot be written (a full disk) is reported on one line and
-// gives status 1; the other files are still written.
-TEST_P(UnwritableFile, SaysCannotWriteAndExits1) {
+// A file the run writes that cannot be written (a full disk) is reported on one line, with
+// its reason, and gives status 1 however the run ended; the other files are still written.
+TEST_P(UnwritableFile, SaysCannotWriteAndWhyAndExits1) {
+    const Unwritable& c = GetParam();
     ScratchDir dir;
-    std::vector<std::string> arguments = {"--headless", "--demo", "0", GetParam().option, "/dev/full"};
-    if (GetParam().option != "--dump-text") {
+    std::vector<std::string> arguments = {"--headless", c.option, "/dev/full"};
+    arguments.insert(arguments.end(), c.run.begin(), c.run.end());
+    if (c.option != "--dump-text") {
         arguments.push_back("--dump-text");
         arguments.push_back(dir.file("s.txt"));
     }
     auto result = run_demo(arguments);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find("cannot write " + GetParam().named), std::string::npos) << result.err;
-    if (GetParam().option != "--dump-text") {
-        EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "lost the others";
+    EXPECT_NE(result.err.find("cannot write " + c.named), std::string::npos) << result.err;
+    if (c.option != "--dump-text") {
+        EXPECT_EQ(read_lines(dir.file("s.txt")).size(), c.at_start ? 0u : 25u) << "lost the others";
     }
 }
 
+const std::string full = " /dev/full: No space left on device";
+const std::vector<std::string> script_runs_out = {"--demo", "docs", "--keys", ""};
 INSTANTIATE_TEST_SUITE_P(FullDisk, UnwritableFile,
-                         ::testing::Values(Unwritable{"--trace", "the trace file /dev/full"},
-                                           Unwritable{"--dump", "/dev/full"},
-                                           Unwritable{"--dump-text", "/dev/full"},
-                                           Unwritable{"--hand-back-file", "/dev/full"},
-                                           Unwritable{"--wav", "the WAV file /dev/full"}));
+                         ::testing::Values(Unwritable{"Trace", "--trace", "the trace file" + full},
+                                           Unwritable{"Dump", "--dump", "the screen dump" + full},
+                                           Unwritable{"DumpText", "--dump-text", "the screen text" + full},
+                                           Unwritable{"HandBack", "--hand-back-file", "the hand-back file" + full},
+                                           Unwritable{"Wav", "--wav", "the WAV file" + full, true},
+                                           Unwritable{"DumpWhenTheScriptRanOut", "--dump", "the screen dump" + full,
+                                                      false, script_runs_out},
+                                           Unwritable{"TraceWhenTheScriptRanOut", "--trace", "the trace file" + full,
+                                                      false, script_runs_out}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The edges of each range are accepted, beside the rejected values above.
 class AcceptedOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -262,11 +318,135 @@ TEST(Executable, KeysFileHoldsTheSameTokens) {
 
 TEST(Executable, UnwritableWavFileStopsTheRunBeforeItStarts) {
     ScratchDir dir;
-    auto result = run_demo({"--headless", "--demo", "docs", "--wav", "/nonexistent/x.wav", "--dump",
-                            dir.file("s.bin")});
+    const std::string wav = dir.file("missing/x.wav");  // in a directory that does not exist
+    auto result = run_demo({"--headless", "--demo", "docs", "--wav", wav, "--dump", dir.file("s.bin")});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("/nonexistent/x.wav"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(wav), std::string::npos) << result.err;
     EXPECT_TRUE(read_file(dir.file("s.bin")).empty());
+}
+
+// A signal while an end step waits (a FIFO with no reader) ends the run with its status,
+// as at a wait or a pause; the file it was waiting for is named with the reason.
+TEST(Executable, ASignalWhileADumpWaitsForAReaderGivesItsStatus) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    testing::RunningDemo run({"--headless", "--demo", "docs", "--keys", "", "--trace", dir.file("t"), "--dump",
+                              dir.file("fifo"), "--dump-text", dir.file("s.txt")});
+    // The trace's end comes before the dumps.
+    for (int i = 0; i < 500 && (read_lines(dir.file("t")).empty() ||
+                                !read_lines(dir.file("t")).back().starts_with(R"({"event":"end")"));
+         ++i)
+        ::usleep(10'000);
+    ::usleep(100'000);
+    ::kill(run.pid(), SIGTERM);
+    auto result = run.wait();
+    EXPECT_EQ(result.exit_status, 143) << result.err;
+    EXPECT_NE(result.err.find("cannot write the screen dump " + dir.file("fifo") + ": "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u) << "the files after it are still written";
+}
+
+// Started with standard descriptors closed, the program opens /dev/null on them: no file it
+// writes takes one, so a message never lands in the trace.
+class ClosedStreams : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(ClosedStreams, NoFileTakesTheirPlace) {
+    ScratchDir dir;
+    testing::Launch launch;
+    launch.closed = GetParam();
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "", "--trace", dir.file("t"), "--dump-text",
+                            dir.file("s.txt"), "--dump", "/dev/full"},
+                           launch);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_TRUE(read_lines(dir.file("t")).back().starts_with(R"({"event":"end")"));
+    EXPECT_EQ(read_lines(dir.file("s.txt")).size(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedStreams,
+                         ::testing::Values(std::vector<int>{2}, std::vector<int>{1, 2}, std::vector<int>{0, 1, 2},
+                                           std::vector<int>{0}),
+                         [](const auto& param_info) {
+                             std::string name = "Closed";
+                             for (int fd : param_info.param) name += std::to_string(fd);
+                             return name;
+                         });
+
+// Drive A: without --drive-a: in HOME or XDG_STATE_HOME, which must exist (only what is
+// below them is made), a relative one passed over; with no home at all, one line and status 1.
+struct DefaultDriveCase {
+    const char* name;
+    std::vector<std::string> environment;  // "@" stands for the scratch directory
+    std::vector<std::string> existing;     // directories made before the run
+    std::string junk;                      // where A:JUNK must be ("": nowhere, drive not ready)
+    std::string not_made;                  // what must not be made
+};
+
+void PrintTo(const DefaultDriveCase& c, std::ostream* out) { *out << c.name; }
+
+class DefaultDriveA : public ::testing::TestWithParam<DefaultDriveCase> {};
+
+TEST_P(DefaultDriveA, IsMadeOnlyInsideAnExistingHome) {
+    const DefaultDriveCase& c = GetParam();
+    ScratchDir dir;
+    const std::string at = dir.path().string();
+    auto scratch = [&](std::string text) {
+        if (auto i = text.find('@'); i != std::string::npos) text.replace(i, 1, at);
+        return text;
+    };
+    testing::Launch launch;
+    launch.directory = at;
+    for (const auto& e : c.environment) launch.environment.push_back(scratch(e));
+    for (const auto& d : c.existing) std::filesystem::create_directories(dir.path() / d);
+    auto result = run_demo({"--headless", "--demo", "fileutil", "--trace", dir.file("t"), "--keys",
+                            "SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER"},
+                           launch);
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    const auto lines = read_lines(dir.file("t"));
+    const auto first_disk = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.starts_with(R"({"event":"disk")"); });
+    ASSERT_NE(first_disk, lines.end());
+    if (c.junk.empty()) {
+        EXPECT_NE(first_disk->find(R"("code":71)"), std::string::npos) << *first_disk;
+    } else {
+        EXPECT_NE(first_disk->find(R"("code":0)"), std::string::npos) << *first_disk;
+        EXPECT_EQ(std::filesystem::file_size(dir.path() / c.junk), 128u) << c.junk;
+    }
+    if (!c.not_made.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / c.not_made)) << c.not_made;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeAndState, DefaultDriveA,
+    ::testing::Values(
+        DefaultDriveCase{"InHome", {"HOME=@/home", "XDG_STATE_HOME"}, {"home"},
+                         "home/.local/state/kavron-demo/drive-a/JUNK", ""},
+        DefaultDriveCase{"HomeMissingIsNeverMade", {"HOME=@/missing", "XDG_STATE_HOME"}, {}, "", "missing"},
+        DefaultDriveCase{"InState", {"HOME=@/home", "XDG_STATE_HOME=@/state"}, {"home", "state"},
+                         "state/kavron-demo/drive-a/JUNK", "home/.local"},
+        DefaultDriveCase{"StateMissingIsNeverMade", {"HOME=@/home", "XDG_STATE_HOME=@/missing"}, {"home"}, "",
+                         "missing"},
+        DefaultDriveCase{"StateRelativeIsPassedOver", {"HOME=@/home", "XDG_STATE_HOME=state"}, {"home"},
+                         "home/.local/state/kavron-demo/drive-a/JUNK", "state"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A user with no home in the password database and none in the environment: one line,
+// status 1, nothing made.
+TEST(DefaultDriveA, WithoutAnyHomeOneLineAndStatus1) {
+    if (::geteuid() != 0 || ::getpwuid(54321) != nullptr || !std::filesystem::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root, setpriv and a user id without an entry (54321)";
+    ScratchDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    testing::Launch launch;
+    launch.environment = {"HOME", "XDG_STATE_HOME"};
+    launch.directory = dir.path().string();
+    launch.through = {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"};
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", ""}, launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err, "kavron-demo: drive A: needs HOME, XDG_STATE_HOME or --drive-a\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "made something";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/.local/state/kavron-demo")) << "a shared directory";
 }
 
 TEST(Executable, HelpAndVersion) {

@@ -74,6 +74,29 @@ TEST(AfterTheRun, TheFileUtilitySaysWhereAJunkWentAndWhyThereWasNoSound) {
     EXPECT_LE(lines[1].size(), 80u) << lines[1];
 }
 
+// A drive directory whose name holds a title command and a line break: the end line shows
+// them escaped, as every message does, and the terminal gets neither.
+TEST(AfterTheRun, TheEndLineIsEscapedAsEveryMessage) {
+    ScratchDir scratch;
+    const std::string name = "a\x1b]0;taken\x07\nb";
+    const auto drive = scratch.path() / name;
+    std::filesystem::create_directory(drive);
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--demo", "fileutil", "--sound", "off", "--pause-ms", "0", "--drive-a", drive.string()},
+            environment({"SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(t.wait_for_text("COPY")) << t.row_text(0);
+    type_paced(t, {" ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"});
+    ASSERT_TRUE(t.wait_for_text("Finished!")) << t.row_text(0) << "\n" << t.row_text(1);
+    t.send("\r");
+    ASSERT_EQ(t.wait_exit(), 0);
+    const std::string after = t.output().substr(t.output().rfind(leave_alternate_screen));
+    EXPECT_EQ(after.find("\x1b]"), std::string::npos) << "a title command reached the terminal";
+    EXPECT_EQ(after.find("\x07"), std::string::npos);
+    auto lines = lines_after_restore(t);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "A:JUNK is " + scratch.path().string() + "/a\\x1b]0;taken\\x07\\nb/JUNK (128 bytes)");
+}
+
 TEST(AfterTheRun, ARunThatSoundsNothingSaysNothingWithoutAnAudioDevice) {
     for (const char* driver : {"SDL_AUDIODRIVER=no-such-driver", "SDL_AUDIODRIVER="}) {
         PtyTerminal t(25, 80);

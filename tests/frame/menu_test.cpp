@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "console/dump.hpp"
+#include "frame/attract.hpp"
 #include "frame/menu.hpp"
 #include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "pc/colours.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
@@ -57,11 +59,16 @@ std::vector<std::string> after_menu_event(const std::vector<std::string>& events
 // A computer with the built-in manager, a drive A: and a trace, running the menu.
 class MenuRun {
 public:
-    explicit MenuRun(const std::string& keys, std::int16_t sound = 1)
-        : sound_(sound), drive_(make_drive()), h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {}
+    explicit MenuRun(const std::string& keys, std::int16_t sound = 1, bool page = false)
+        : sound_(sound), page_(page), drive_(make_drive()),
+          h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {
+        h.bound_virtual_time(3'600'000'000);  // an hour: a script that ran out ends long before
+    }
 
     EndReason run() {
-        return end_reason_of([&] { run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string()}); });
+        return end_reason_of([&] {
+            run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string(), false, 1.0, page_});
+        });
     }
     std::vector<std::string> events() const { return events_of(dir_.file("t")); }
     std::string screen() const { return screen_dump(h.display); }
@@ -74,10 +81,11 @@ public:
 private:
     std::unique_ptr<HostDrive> make_drive() {
         std::filesystem::create_directory(dir_.path() / "a");
-        return std::make_unique<HostDrive>(dir_.path() / "a", false);
+        return std::make_unique<HostDrive>(dir_.path() / "a");
     }
 
     std::int16_t sound_;
+    bool page_;
     ScratchDir dir_;
     std::unique_ptr<HostDrive> drive_;
 
@@ -120,6 +128,7 @@ std::string query(int code, int result) {
     return R"({"event":"query","code":)" + std::to_string(code) + R"(,"result":)" + std::to_string(result) + "}";
 }
 const std::string startup = R"({"event":"startup"})";
+const std::string take_over = R"({"event":"take_over"})";
 const std::string hand_back = R"({"event":"hand_back","code":0,"name":"PICKR.EXE","length":9})";
 
 std::vector<std::string> show_start(int choice, int sound = 1) {
@@ -154,8 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"EnterStartsTheFirst", "ENTER", EndReason::script_end, show_start(3), false},
         ScriptCase{"DownTwice", "DOWN DOWN ENTER", EndReason::script_end, show_start(7), false},
         ScriptCase{"UpWrapsToTheLast", "UP ENTER", EndReason::script_end, show_start(9), false},
+        ScriptCase{"DownWrapsToTheFirst", "END DOWN ENTER", EndReason::script_end, show_start(3), false},
         ScriptCase{"EndThenHome", "END HOME DOWN ENTER", EndReason::script_end, show_start(5), false},
-        ScriptCase{"OtherKeysArePassedOver", "x 4 F1 CHR(3) TAB SPACE 1 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"OtherKeysArePassedOver", "x 4 F2 CHR(3) TAB SPACE 1 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"HelpAndAnyKeyBack", "F1 ESC ? Q 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"HelpWaitsForItsKey", "?", EndReason::script_end, {}, false},
+        ScriptCase{"MenuKeyDoesNothingOnTheMenu", "CTRL+] @5000:CTRL+] 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"MenuKeyOnTheHelpReturns", "F1 CTRL+] 9", EndReason::script_end, show_start(9), false},
+        ScriptCase{"MenuKeyLeavesTheShow", "9 CTRL+] Q", EndReason::menu_exit,
+                   [] {
+                       auto events = show_start(9);
+                       events.push_back(R"({"event":"menu_key","choice":9})");
+                       return events;
+                   }(),
+                   true},
         ScriptCase{"SoundOff", "S 9 ENTER", EndReason::script_end, docs_and_back(0), true},
         ScriptCase{"SoundBackOn", "s S 9", EndReason::script_end, show_start(9), false},
         ScriptCase{"TheMenuRemembersTheSound", "S 9 ENTER 9",
@@ -172,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                        for (const auto& e : show_start(9)) events.push_back(e);
                        return events;
                    }(),
-                   false}),
+                   false},
+        // A key whose time has passed is pressed at once: typed ahead of A, it is the person's,
+        // and attract mode never starts.
+        ScriptCase{"APassedTimeAfterA", "@10000:a @10000:a", EndReason::script_end, {take_over}, true},
+        ScriptCase{"ATimeGoingBackAfterA", "@10000:a @5000:ESC", EndReason::script_end, {take_over}, true},
+        ScriptCase{"KeysTypedAheadOfA", "@10:A @10:x @10:y", EndReason::script_end, {take_over}, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
@@ -186,7 +212,10 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     EXPECT_NE(lines[17].find("Sound on"), std::string::npos) << lines[17];
     EXPECT_NE(lines[18].find("A     Attract"), std::string::npos) << lines[18];
     EXPECT_NE(lines[20].find("Drive A: is ~/a"), std::string::npos) << lines[20];
-    EXPECT_NE(lines[23].find("Ctrl-C is Ctrl-Break; Ctrl-\\ quits at once."), std::string::npos);
+    EXPECT_NE(lines[22].find("Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help."),
+              std::string::npos) << lines[22];
+    EXPECT_NE(lines[23].find("Ctrl-C (Ctrl-Break) ends a show at its next sound; at a prompt it is a key."),
+              std::string::npos) << lines[23];
     // The box in code page 437, the PC's colours: light cyan on blue.
     EXPECT_EQ(m.h.display.character(2, 2), 201);
     EXPECT_EQ(m.h.display.character(22, 79), 188);
@@ -194,6 +223,23 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     EXPECT_EQ(m.h.display.attribute(1, 1), 0x17);
     EXPECT_EQ(m.h.display.attribute(25, 80), 0x17);
     EXPECT_FALSE(m.h.display.cursor_visible);
+}
+
+// The web page's menu: taps besides keys, no key that only a terminal has, and the drive A:
+// of the page's memory as the download it offers.
+TEST(Menu, InThePageItNamesNoTerminalKeyOrPath) {
+    MenuRun m("", 1, true);
+    m.run();
+    const auto lines = m.lines();
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    EXPECT_EQ(all.find("Ctrl-\\"), std::string::npos);
+    EXPECT_EQ(all.find("Drive A:"), std::string::npos);
+    EXPECT_NE(lines[3].find("Tap a show, or type its number"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[20].find("A:JUNK can be downloaded below once the File Utility has written it."), std::string::npos);
+    EXPECT_NE(lines[22].find("Ctrl-] or the key Menu below leaves a show for this menu."), std::string::npos)
+        << lines[22];
+    EXPECT_NE(lines[19].find("Esc Q End"), std::string::npos) << "ending stays: the page shows its end";
 }
 
 TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
@@ -334,6 +380,179 @@ INSTANTIATE_TEST_SUITE_P(Names, HandBackNames,
                          ::testing::Values(HandedBack{"PICKR.EXE", true}, HandedBack{"pickr.exe", false},
                                            HandedBack{"PICKR.EX", false}, HandedBack{"PICKR.EXE ", false},
                                            HandedBack{"OTHER.EXE", false}, HandedBack{"", false}));
+
+// Drive A: as a directory, counting the files open on it.
+class CountingDrive : public Drive {
+public:
+    explicit CountingDrive(const std::filesystem::path& directory) : drive_(directory) {}
+    int create(const std::string& name, int& handle) override {
+        const int code = drive_.create(name, handle);
+        if (code == disk_ok) ++open;
+        return code;
+    }
+    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+        return drive_.write_at(handle, offset, bytes);
+    }
+    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
+    int close(int handle) override {
+        const int code = drive_.close(handle);
+        if (code == disk_ok) --open;
+        return code;
+    }
+    int open = 0;
+
+private:
+    HostDrive drive_;
+};
+
+// The menu entry on the black-on-grey bar (0-3), or -1.
+int highlighted_entry(const Display& display) {
+    for (int i = 0; i < 4; ++i)
+        if (display.attribute(6 + 3 * i, 4) >> 4 == colour::light_grey) return i;
+    return -1;
+}
+
+struct BackCase {
+    const char* name;
+    std::int16_t selector;
+    const char* keys;           // after the pick; the back-to-menu key among them
+    std::int64_t at_ms;         // when the key acts
+    DiskFaults faults;
+};
+
+void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
+
+class BackToMenu : public ::testing::TestWithParam<BackCase> {};
+
+// The back-to-menu key ends the show where it stands, at a key wait, in a pause, with a
+// tune playing or a file open, as a person's key ends a show in attract mode: sound
+// stopped, the file closed, no hand-back. The menu comes back with the show highlighted.
+TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
+    const BackCase& c = GetParam();
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    CountingDrive drive(dir.path() / "a");
+    const char* elsewhere = c.selector == 9 ? "HOME " : "END ";  // the bar first on another show
+    Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys, false,
+              dir.file("t"), &drive, c.faults, ManagerAnswers{1, 0});
+    EXPECT_EQ(end_reason_of([&] { run_menu(h.computer, {1, (dir.path() / "a").string(), ""}); }),
+              EndReason::script_end);
+    EXPECT_EQ(h.text_at(4, 6, 11), "Pick a show");
+    EXPECT_EQ(highlighted_entry(h.display), static_cast<int>((c.selector - 3) / 2));
+    EXPECT_EQ(drive.open, 0) << "the file was left open";
+    EXPECT_EQ(h.player.pending(), 0) << "the sound goes on";
+
+    const std::vector<std::string> lines = read_lines(dir.file("t"));
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.starts_with(R"({"event":"menu_key")"); });
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*at, R"({"event":"menu_key","choice":)" + std::to_string(c.selector) + R"(,"t":)" +
+                       std::to_string(c.at_ms) + ".000}");
+    const auto after_pick = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.starts_with(R"({"event":"menu","choice":)" + std::to_string(c.selector));
+    });
+    EXPECT_EQ(std::count_if(after_pick, lines.end(), [](const std::string& l) { return l.find("hand_back") != std::string::npos; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shows, BackToMenu,
+    ::testing::Values(
+        BackCase{"InstallAtItsFirstPrompt", 3, "CTRL+]", 0, {}},
+        BackCase{"InstallInTheAnimationWithTheTunesPlaying", 3, "a a CTRL+]", 492, {}},
+        BackCase{"InstallInAPauseOfTheAnimation", 3, "a a @2000:CTRL+]", 2000, {}},
+        BackCase{"FileUtilityAtItsFirstPrompt", 5, "CTRL+]", 0, {}},
+        BackCase{"FileUtilityInAPauseOfTheMenuTour", 5, "SPACE SPACE a @1500:CTRL+]", 1500, {}},
+        BackCase{"FileUtilityWithAFileOpenAtADiskMessage", 5, "SPACE SPACE a a a a a ENTER a SPACE ENTER CTRL+]",
+                 45050, {{2, 72}}},
+        BackCase{"MailInTheDeliveryAnimation", 7, "a a @500:CTRL+]", 500, {}},
+        BackCase{"DocumentationAtItsPrompt", 9, "CTRL+]", 0, {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Keys typed for the show before the back-to-menu key are not the menu's: an Esc meant for
+// the show would end the program.
+TEST(Menu, KeysTypedForALeftShowDoNotReachTheMenu) {
+    MenuRun m("5 SPACE SPACE @100:ESC @200:q @300:CTRL+]");
+    EXPECT_EQ(m.run(), EndReason::script_end);
+    EXPECT_TRUE(shows_menu(m));
+}
+
+// F1 and ? show the keys and the options most people need.
+TEST(Menu, HelpNamesTheKeysAndTheCommonOptions) {
+    MenuRun m("F1");
+    EXPECT_EQ(m.run(), EndReason::script_end);
+    std::string screen;
+    for (const auto& line : m.lines()) screen += line + "\n";
+    for (const char* text : {"3 5 7 9", "Esc Q", "Ctrl-]", "Back to this menu at once", "Ctrl-C", "Ctrl-Break",
+                             "Ctrl-\\", "Quit the program at once", "--demo NAME", "--sound off", "--attract",
+                             "--transcript", "--drive-a DIR", "Press any key to return to the menu."})
+        EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+}
+
+// The sound line says when the first sound found no audio device; the flag still switches.
+TEST(Menu, ANoAudioDeviceNoticeStandsBesideTheSoundFlag) {
+    Harness h;
+    const std::string notice = "no audio device";
+    MenuState state{1, 0, "/a", false, &notice};
+    h.rt.start_program();
+    draw_menu(h.rt, state);
+    EXPECT_EQ(h.text_at(18, 6, 45), "S     Sound on: no audio device   S switches.");
+    state.sound_flag = 0;
+    draw_menu(h.rt, state);
+    EXPECT_EQ(h.text_at(18, 6, 45), "S     Sound off: no audio device  S switches.");
+    const std::string fine;
+    state.audio_notice = &fine;
+    draw_menu(h.rt, state);
+    EXPECT_EQ(h.text_at(18, 6, 62), "S     Sound off         Tunes and wrong-key tones; S switches.");
+}
+
+// The times the menu gives are the shows' own: measured with attract mode's viewer (a look of
+// 4 s at each prompt, 20 s at the Install animation), rounded to the nearest 5 s. A show made
+// longer or shorter fails here until its line on the menu says so.
+TEST(Menu, DurationsAreTheShowsMeasured) {
+    class StartTimes : public Trace {
+    public:
+        explicit StartTimes(const Clock& clock) : clock_(clock) {}
+        bool enabled() const override { return true; }
+        void write(std::string_view event, std::initializer_list<Field>) override {
+            if (event == "attract") starts_us.push_back(clock_.now_us());
+        }
+        std::vector<std::int64_t> starts_us;
+
+    private:
+        const Clock& clock_;
+    };
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    HostDrive drive(dir.path() / "a");
+    VirtualClock clock;
+    HeadlessFrontEnd person(parse_key_script("@1000000:x"), clock);
+    VirtualPlayer player(clock);
+    StartTimes trace(clock);
+    Computer computer({clock, person, trace, player, nullptr, &drive},
+                      {.monochrome = false, .manager = ManagerAnswers{1, 0}, .runtime = {}});
+    end_reason_of([&] { run_menu(computer, {1, (dir.path() / "a").string(), "", true, 1.0}); });
+    ASSERT_GE(trace.starts_us.size(), 5u) << "one round and the next one's start";
+    const std::vector<std::int64_t> show_us = {trace.starts_us[1] - trace.starts_us[0],
+                                               trace.starts_us[2] - trace.starts_us[1],
+                                               trace.starts_us[3] - trace.starts_us[2],
+                                               trace.starts_us[4] - trace.starts_us[3] - menu_look_ms * 1000};
+
+    Harness h;
+    h.rt.start_program();
+    draw_menu(h.rt, MenuState{1, 0, "/a"});
+    for (std::size_t i = 0; i < show_us.size(); ++i) {
+        const std::string takes = h.text_at(7 + 3 * static_cast<int>(i), 30, 48);
+        const auto rounded_s = (show_us[i] + 2'500'000) / 5'000'000 * 5;
+        SCOPED_TRACE(takes + " measured " + std::to_string(show_us[i] / 1000) + " ms");
+        if (i == 3) {
+            // The page stands as long as the viewer likes: the show itself takes no time.
+            EXPECT_TRUE(takes.starts_with("As long as you like.")) << takes;
+            EXPECT_EQ(show_us[i], prompt_look_ms * 1000);
+            continue;
+        }
+        EXPECT_TRUE(takes.starts_with("About " + std::to_string(rounded_s) + " s.")) << takes;
+    }
+}
 
 struct LabelCase {
     const char* directory;

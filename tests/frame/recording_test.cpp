@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -84,6 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitRun{"MailToTheEnd", "mail", "a a x ENTER", 4}),
     [](const auto& param_info) { return param_info.param.name; });
 
+// In attract mode the shows' waits are key waits too: taken over during the Install
+// animation, the pictures are its two prompts, then the menu that waits for the person.
+TEST(Recording, AttractModeHasAPictureAtEachWaitOfItsShows) {
+    ScratchDir dir;
+    const auto pictures = dir.path() / "pictures";
+    auto result = run_demo({"--headless", "--attract", "--keys", "@10000:x", "--drive-a", dir.path().string(),
+                            "--screenshots", pictures.string()});
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    ASSERT_EQ(names_in(pictures), (std::vector<std::string>{"wait-001.png", "wait-002.png", "wait-003.png"}));
+    for (const auto& [n, keys] : {std::pair{1, ""}, std::pair{2, "a"}}) {
+        auto stopped = run_demo({"--headless", "--demo", "install", "--keys", keys, "--drive-a", dir.path().string(),
+                                 "--screenshot", dir.file("at.png")});
+        ASSERT_EQ(stopped.exit_status, 3) << stopped.err;
+        EXPECT_EQ(read_file((pictures / ("wait-00" + std::to_string(n) + ".png")).string()), read_file(dir.file("at.png")))
+            << "picture " << n;
+    }
+    auto menu = run_demo({"--headless", "--keys", "", "--drive-a", dir.path().string(), "--screenshot", dir.file("menu.png")});
+    ASSERT_EQ(menu.exit_status, 3) << menu.err;
+    EXPECT_EQ(read_file((pictures / "wait-003.png").string()), read_file(dir.file("menu.png")));
+}
+
 TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     ScratchDir dir;
     for (const char* name : {"wait-005.png", "wait-1234.png", "wait-x.png", "keep.txt"}) std::ofstream(dir.file(name)) << "old";
@@ -92,10 +114,75 @@ TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"keep.txt", "wait-001.png", "wait-x.png"}));
 }
 
+// A disk that fills up mid-run (here a limit on file sizes, with SIGXFSZ ignored): each
+// recording stops with whole lines, whole samples and a header that counts them, the
+// pictures that could not be written are not there at all, and the run says why.
+TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
+    ScratchDir dir;
+    testing::Launch launch;
+    launch.through = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" \"$@\""};  // 12 KiB
+    auto result = run_demo({"--headless", "--demo", "install", "--keys", "a a @20000:b", "--record", dir.file("c.cast"),
+                            "--trace", dir.file("t"), "--wav", dir.file("w.wav"), "--screenshots", dir.file("sd")},
+                           launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    for (const char* file : {"the cast", "the WAV file"})
+        EXPECT_NE(result.err.find(std::string("cannot write ") + file), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+    EXPECT_EQ(testing::cast_problem(dir.file("c.cast")), "");
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_EQ(testing::wav_problem(dir.file("w.wav")), "");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "sd"))
+        EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
+}
+
+// The picture replaces the file a link names, and goes straight into a device or a FIFO:
+// the temporary name is only for regular files.
+TEST(Recording, AScreenshotThroughALinkOrIntoADevice) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "pictures");
+    std::ofstream(dir.file("pictures/shot.png")) << "old";
+    std::filesystem::create_symlink(dir.path() / "pictures" / "shot.png", dir.path() / "link.png");
+    auto linked = run_demo({"--headless", "--demo", "docs", "--keys", "", "--screenshot", dir.file("link.png")});
+    EXPECT_EQ(linked.exit_status, 3) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.png"));
+    EXPECT_EQ(testing::picture_problem(dir.file("pictures/shot.png")), "");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"link.png", "pictures"})) << "a temporary file left";
+    auto device = run_demo({"--headless", "--demo", "docs", "--keys", "", "--screenshot", "/dev/null"});
+    EXPECT_EQ(device.exit_status, 3) << device.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// NO_COLOR concerns the terminal alone: a headless run with it set records, pictures and dumps
+// the colour adapter's screens as one without it does.
+TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
+    const std::vector<std::string> outputs = {"run.cast", "end.png", "screen.bin", "screen.txt"};
+    auto run_in = [&](const ScratchDir& dir, std::vector<std::string> environment) {
+        testing::Launch launch;
+        launch.environment = std::move(environment);
+        return run_demo({"--headless", "--demo", "mail", "--keys", "a a", "--record", dir.file("run.cast"),
+                         "--screenshot", dir.file("end.png"), "--dump", dir.file("screen.bin"), "--dump-text",
+                         dir.file("screen.txt")},
+                        launch);
+    };
+    ScratchDir plain, no_colour;
+    auto without = run_in(plain, {"NO_COLOR="});
+    auto with = run_in(no_colour, {"NO_COLOR=1"});
+    ASSERT_EQ(without.exit_status, 3) << without.err;
+    ASSERT_EQ(with.exit_status, 3) << with.err;
+    for (const std::string& name : outputs) {
+        const std::string expected = read_file(plain.file(name));
+        EXPECT_FALSE(expected.empty()) << name;
+        EXPECT_TRUE(read_file(no_colour.file(name)) == expected) << name << " differs with NO_COLOR set";
+    }
+}
+
 struct BadPath {
     std::string name;
     std::string option;
-    std::string path;  // "@" stands for the scratch directory
+    std::string path;                  // "@" stands for the scratch directory, where "missing" is missing
+    std::vector<std::string> made;     // directories made under the scratch directory first
+    std::vector<std::string> files;    // files made there first, all still there after
+    std::string named;                 // what the message names ("": the path)
 };
 
 void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
@@ -103,28 +190,52 @@ void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
 class UnwritableRecording : public ::testing::TestWithParam<BadPath> {};
 
 TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
+    const BadPath& b = GetParam();
     ScratchDir dir;
     std::ofstream(dir.file("file")) << "x";
-    std::string path = GetParam().path;
-    if (path.starts_with("@")) path = dir.path().string() + path.substr(1);
-    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", GetParam().option, path, "--dump",
+    for (const auto& d : b.made) std::filesystem::create_directories(dir.path() / d);
+    for (const auto& f : b.files) std::ofstream(dir.path() / f) << "old";
+    auto scratch = [&](std::string path) { return path.starts_with("@") ? dir.path().string() + path.substr(1) : path; };
+    const std::string path = scratch(b.path);
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", b.option, path, "--dump",
                             dir.file("s.bin"), "--trace", dir.file("t.jsonl")});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(b.named.empty() ? path : scratch(b.named)), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("s.bin"))) << "the run started";
     EXPECT_EQ(read_file(dir.file("t.jsonl")), "") << "the run started";
+    for (const auto& d : b.made) EXPECT_TRUE(std::filesystem::exists(dir.path() / d)) << d << " was removed";
+    for (const auto& f : b.files) EXPECT_EQ(read_file(dir.file(f)), "old") << f << " was removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableRecording,
-    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "/nonexistent/x.png"},
-                      BadPath{"ScreenshotIsADirectory", "--screenshot", "@"},
-                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "/nonexistent/a/b"},
-                      BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file"},
-                      BadPath{"RecordInMissingDirectory", "--record", "/nonexistent/x.cast"},
-                      BadPath{"RecordIsADirectory", "--record", "@"}),
+    ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "@/missing/x.png", {}, {}, ""},
+                      BadPath{"ScreenshotIsADirectory", "--screenshot", "@", {}, {}, ""},
+                      BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "@/missing/a/b", {}, {}, ""},
+                      BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file", {}, {}, ""},
+                      // A wait picture's name that is not a regular file is named, before
+                      // anything is removed.
+                      BadPath{"ScreenshotsWithADirectoryInTheWay", "--screenshots", "@/sd",
+                              {"sd/wait-005.png/inside", "sd/other"}, {"sd/wait-999.png"}, "@/sd/wait-005.png"},
+                      BadPath{"RecordInMissingDirectory", "--record", "@/missing/x.cast", {}, {}, ""},
+                      BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""}),
     [](const auto& param_info) { return param_info.param.name; });
+
+// Links and other entries under a picture's name are in the way too; only regular files go.
+TEST(Recording, OnlyRegularPicturesAreRemoved) {
+    ScratchDir dir;
+    const auto pictures = dir.path() / "sd";
+    std::filesystem::create_directory(pictures);
+    std::ofstream(dir.file("target")) << "keep";
+    std::filesystem::create_symlink(dir.path() / "target", pictures / "wait-003.png");
+    std::ofstream(pictures / "wait-001.png") << "old";
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", "--screenshots", pictures.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find((pictures / "wait-003.png").string() + " is in the way"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file((pictures / "wait-001.png").string()), "old");
+    EXPECT_EQ(read_file(dir.file("target")), "keep");
+}
 
 }  // namespace
 }  // namespace kavron

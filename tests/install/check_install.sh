@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch DESTDIR: the files are where they should be and nothing
-# else is there; the installed program runs a headless show; the manual page renders without
-# a warning; the completion offers the options, the show names, files and directories.
-#   check_install.sh BUILD_DIR INSTALL_PREFIX
+# else is there (tests/install/installed_files.txt, without the desktop's files when the build
+# has none); the installed program runs a headless show; the manual page renders without a
+# warning; the desktop entry starts the installed program; each icon is as large as its
+# folder says; the completion offers the options, the show names, files and directories.
+#   check_install.sh BUILD_DIR INSTALL_PREFIX DESKTOP(ON|OFF)
 set -euo pipefail
 export LC_ALL=C
 build=$1
 prefix=$2
+desktop=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -18,33 +22,46 @@ fail() {
 DESTDIR="$scratch/root" cmake --install "$build" >/dev/null
 root="$scratch/root$prefix"
 
-expected=(
-  bin/kavron-demo
-  share/bash-completion/completions/kavron-demo
-  share/doc/kavron-demo/LICENSE
-  share/doc/kavron-demo/README.md
-  share/doc/kavron-demo/copyright
-  share/man/man6/kavron-demo.6
-)
-installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
-if [ "$installed" != "$(printf '%s\n' "${expected[@]}")" ]; then
-  fail "installed files differ from the expected ones:"
-  diff <(printf '%s\n' "${expected[@]}") <(echo "$installed") >&2 || true
+if [ "$desktop" = ON ]; then
+  expected=$(cat "$here/installed_files.txt")
+else
+  expected=$(grep -Ev '^share/(applications|metainfo|icons)/' "$here/installed_files.txt")
 fi
-[ -x "$root/bin/kavron-demo" ] || fail "bin/kavron-demo is not executable"
+installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+if [ "$installed" != "$expected" ]; then
+  fail "installed files differ from the expected ones:"
+  diff <(echo "$expected") <(echo "$installed") >&2 || true
+fi
+[ -x "$root/games/kavron-demo" ] || fail "games/kavron-demo is not executable"
 
 # The installed program runs a show.
 status=0
-"$root/bin/kavron-demo" --headless --demo docs --keys ENTER --dump "$scratch/dump" || status=$?
+"$root/games/kavron-demo" --headless --demo docs --keys ENTER --dump "$scratch/dump" || status=$?
 [ "$status" -eq 0 ] || fail "the installed program's headless show ended with status $status"
 [ "$(stat -c %s "$scratch/dump" 2>/dev/null || echo 0)" -eq 4000 ] || fail "the installed program wrote no screen"
-"$root/bin/kavron-demo" --version | grep -q '^kavron-demo [0-9]' || fail "--version of the installed program"
+"$root/games/kavron-demo" --version | grep -q '^kavron-demo [0-9]' || fail "--version of the installed program"
 
-# The manual page renders without a warning.
-warnings=$(groff -man -ww -z "$root/share/man/man6/kavron-demo.6" 2>&1) || fail "groff failed"
+# The manual page, compressed, renders without a warning.
+page="$scratch/kavron-demo.6"
+gzip -dc "$root/share/man/man6/kavron-demo.6.gz" >"$page" || fail "the manual page is no gzip file"
+warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
-grep -q '^\.TH "kavron-demo" "6"' "$root/share/man/man6/kavron-demo.6" || fail "the page is not in section 6"
-grep -q "$prefix/share/doc/kavron-demo" "$root/share/man/man6/kavron-demo.6" || fail "the page does not name the doc directory"
+grep -q '^\.TH "KAVRON-DEMO" "6"' "$page" || fail "the page is not in section 6"
+grep -q "$prefix/share/doc/kavron-demo" "$page" || fail "the page does not name the doc directory"
+
+# The desktop entry starts the installed program; each PNG icon is as large as its folder.
+if [ "$desktop" = ON ]; then
+  entry="$root/share/applications/org.example.kavron_demo.desktop"
+  [ "$(grep '^Exec=' "$entry")" = "Exec=$prefix/games/kavron-demo" ] ||
+    fail "the desktop entry does not start $prefix/games/kavron-demo: $(grep '^Exec=' "$entry")"
+  for icon in "$root"/share/icons/hicolor/*x*/apps/*.png; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    # A PNG's width and height are the big-endian words at bytes 16 and 20.
+    read -r width height < <(od -A n -t u1 -j 16 -N 8 "$icon" |
+      awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+    [ "${width}x$height" = "$size" ] || fail "the icon in $size is ${width}x$height"
+  done
+fi
 
 # The completion: COMPREPLY for a command line whose last word is being completed.
 mkdir -p "$scratch/files/a dir" "$scratch/files/another"

@@ -1,6 +1,6 @@
 #pragma once
 // An in-process headless machine: the program's own wiring (Computer) over a virtual clock,
-// scripted keys and the clock's sound player.
+// scripted keys and the clock's sound player; a bound on virtual time when a test sets one.
 
 #include <memory>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "host/headless/virtual_player.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/trace_file.hpp"
+#include "tests/support/bounded_front_end.hpp"
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/manager/machine.hpp"
@@ -35,9 +36,10 @@ struct Harness {
                      std::string trace_path = {}, Drive* drive = nullptr, DiskFaults faults = {},
                      std::optional<ManagerAnswers> manager = std::nullopt, SoundRecorder* recorder = nullptr)
         : front_end(parse_key_script(keys), clock),
+          bounded(front_end, clock),
           player(clock),
           trace(make_trace(trace_path, clock)),
-          computer({clock, front_end, *trace, player, recorder, drive},
+          computer({clock, bounded, *trace, player, recorder, drive},
                    {.monochrome = monochrome,
                     .manager = manager,
                     .runtime = {.pause_count_us = 1000, .disk_faults = std::move(faults)}}) {}
@@ -49,6 +51,11 @@ struct Harness {
         return out;
     }
 
+    // Stops the run with VirtualTimeBoundPassed once the clock passes bound_us.
+    void bound_virtual_time(std::int64_t bound_us) {
+        bounded.set_bound([bound_us] { return bound_us; });
+    }
+
     // Sets the answers the scenes read as the manager's (the sound flag, the selector).
     void answers(std::int16_t sound_flag, std::int16_t demo_selector = 0) {
         rt.set_manager_answers(sound_flag, demo_selector);
@@ -56,6 +63,7 @@ struct Harness {
 
     VirtualClock clock;
     HeadlessFrontEnd front_end;
+    BoundedFrontEnd bounded;  // the front end the computer has: front_end, within the bound
     VirtualPlayer player;
     std::unique_ptr<Trace> trace;
     Computer computer;

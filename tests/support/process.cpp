@@ -1,10 +1,12 @@
 #include "tests/support/process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -15,31 +17,69 @@ extern char** environ;
 
 namespace kavron::testing {
 
-ProcessResult run_demo(const std::vector<std::string>& arguments) {
-    ScratchDir dir;
-    std::string out_path = dir.file("stdout"), err_path = dir.file("stderr");
-    std::vector<std::string> words = {KAVRON_DEMO_EXE};
+RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch& launch) {
+    std::string out_path = dir_.file("stdout"), err_path = dir_.file("stderr");
+    std::vector<std::string> words = launch.through;
+    words.push_back(KAVRON_DEMO_EXE);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& change : launch.environment)
+            replaced = replaced || change.substr(0, change.find('=')) == name;
+        if (!replaced) environment.push_back(entry);
+    }
+    for (const auto& change : launch.environment)
+        if (change.find('=') != std::string::npos) environment.push_back(change);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::pair<int, std::string> streams[] = {{0, "/dev/null"}, {1, out_path}, {2, err_path}};
+    for (const auto& [fd, path] : streams) {
+        if (std::find(launch.closed.begin(), launch.closed.end(), fd) != launch.closed.end())
+            posix_spawn_file_actions_addclose(&actions, fd);
+        else if (fd == 0)
+            posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), O_RDONLY, 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    if (!launch.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start kavron-demo");
+    if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
+    pid_ = pid;
+}
+
+RunningDemo::~RunningDemo() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ProcessResult RunningDemo::wait() {
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     ProcessResult result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
+    result.out = read_file(dir_.file("stdout"));
+    result.err = read_file(dir_.file("stderr"));
     return result;
+}
+
+ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch) {
+    return RunningDemo(arguments, launch).wait();
 }
 
 ScratchDir::ScratchDir() {

@@ -13,8 +13,16 @@ struct ProcessResult {
     std::string err;
 };
 
+// How to start it, besides the arguments.
+struct Launch {
+    std::vector<std::string> environment;  // NAME=VALUE replaces the inherited one, NAME unsets it
+    std::vector<int> closed;               // standard descriptors (0-2) the program starts without
+    std::string directory;                 // its working directory ("": the test's)
+    std::vector<std::string> through;      // a program (absolute path) and its words to start it with
+};
+
 // Runs kavron-demo with the arguments, stdin from /dev/null.
-ProcessResult run_demo(const std::vector<std::string>& arguments);
+ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch = {});
 
 // A fresh empty directory under the system's temporary directory, removed at scope end.
 class ScratchDir {
@@ -28,6 +36,23 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// kavron-demo as run_demo starts it, waited for later (a test signals it meanwhile).
+class RunningDemo {
+public:
+    RunningDemo(const std::vector<std::string>& arguments, const Launch& launch = {});
+    ~RunningDemo();  // kills it when not yet waited for
+    RunningDemo(const RunningDemo&) = delete;
+    RunningDemo& operator=(const RunningDemo&) = delete;
+
+    int pid() const { return pid_; }
+    // Waits for the end: the status and what it wrote.
+    ProcessResult wait();
+
+private:
+    ScratchDir dir_;  // its output
+    int pid_ = -1;
 };
 
 // Whole contents of a file ("" when missing).

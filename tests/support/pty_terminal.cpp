@@ -258,8 +258,10 @@ termios PtyTerminal::modes() const {
 
 void PtyTerminal::set_modes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
 
-bool PtyTerminal::pen_is_plain() const {
-    VTermState* state = vterm_obtain_state(vterm_);
+bool PtyTerminal::pen_is_plain() const { return emulated_pen_is_plain(vterm_); }
+
+bool emulated_pen_is_plain(VTerm* vterm) {
+    VTermState* state = vterm_obtain_state(vterm);
     VTermValue value{};
     for (VTermAttr attr : {VTERM_ATTR_BOLD, VTERM_ATTR_UNDERLINE, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
         vterm_state_get_penattr(state, attr, &value);

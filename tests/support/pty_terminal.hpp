@@ -103,6 +103,8 @@ private:
 
 // The cell at row, column (from 0) of a libvterm screen.
 EmulatedCell emulated_cell(VTermScreen* screen, int row, int column);
+// True when a libvterm terminal's pen has no attribute and the default colours.
+bool emulated_pen_is_plain(VTerm* vterm);
 
 // CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
 long process_cpu_ms(pid_t pid);

@@ -30,8 +30,8 @@ public:
     }
     void collect(Keyboard& keyboard) override { inner_.collect(keyboard); }
     void on_empty(Keyboard& keyboard) override { inner_.on_empty(keyboard); }
-    void on_key_wait(const Display& display) override {
-        inner_.on_key_wait(display);
+    void on_key_wait(const Display& display, const KeyWant& want) override {
+        inner_.on_key_wait(display, want);
         shown_.waits.push_back(display.visible());
         ++key_waits_;
     }
@@ -62,7 +62,7 @@ ShowFrames run_show_frames(std::string_view demo, std::string_view keys, bool mo
     ShowFrames shown;
     shown.monochrome = monochrome;
     ScratchDir dir;
-    HostDrive drive(dir.path(), false);
+    HostDrive drive(dir.path());
     VirtualClock clock;
     HeadlessFrontEnd headless(parse_key_script(keys), clock);
     FrameTap tap(headless, shown);

@@ -19,6 +19,13 @@ inline std::string viewer_token(std::string_view key) {
     throw std::invalid_argument("no token for a viewer's key");
 }
 
+// The key of the viewer's n-th press (from 0): past the table the last key again, as attract
+// mode presses it when a show asks for more.
+inline std::string_view viewer_key(std::span<const ViewerPress> presses, std::size_t n) {
+    if (presses.empty()) throw std::invalid_argument("no viewer's presses for this show");
+    return n < presses.size() ? presses[n].key : presses.back().key;
+}
+
 // The first count presses, as bare tokens.
 inline std::string viewer_script(std::span<const ViewerPress> presses, std::size_t count) {
     std::string script;

@@ -29,4 +29,10 @@ void VtermScreen::feed(std::string_view bytes) { vterm_input_write(vterm_, bytes
 
 EmulatedCell VtermScreen::cell(int row, int column) const { return emulated_cell(screen_, row, column); }
 
+int VtermScreen::cursor_row() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return position.row;
+}
+
 }  // namespace kavron::testing

@@ -19,6 +19,10 @@ public:
     // The cell at a 0-based row and column.
     EmulatedCell cell(int row, int column) const;
     bool cursor_visible() const { return props_.cursor_visible; }
+    // The pen has no attribute and the default colours.
+    bool pen_is_plain() const { return emulated_pen_is_plain(vterm_); }
+    // The cursor's row, from 0.
+    int cursor_row() const;
 
 private:
     VTerm* vterm_ = nullptr;

@@ -1,21 +1,56 @@
-// Figures of the page, printed: its size (every file of the site), the time from navigation
-// to its first frame in headless Chromium (the median of several fresh loads), and the
-// script time at a key wait over 5 s (Chromium's page metrics).
+// Figures of the page, printed: each file of the site raw, gzip'd and brotli'd; the time from
+// navigation to its first frame in headless Chromium (the median of several fresh loads);
+// the script time at a key wait over 5 s (Chromium's page metrics); and the CPU of 10 s of
+// the Install animation, the page's main thread (CDP TaskDuration) beside the native
+// program's process (/proc utime and stime) in an 80x25 tmux pane, both at once, sound off.
 //
-// KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM.
+// KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM, and for the CPU
+// KAVRON_NATIVE_LIVE (a native program with its terminal, built optimised).
 
-import { readdirSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { launchBrowser, reachWait, serveSite, site } from './support.mjs';
 
 const loads = 7;
-let total = 0;
-for (const name of readdirSync(site)) {
-  const bytes = statSync(join(site, name)).size;
-  total += bytes;
-  console.log(`size: ${name} ${bytes} bytes`);
+const cpuSeconds = 10;
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+const totals = { raw: 0, gzip: 0, brotli: 0 };
+for (const name of readdirSync(site).sort()) {
+  const bytes = readFileSync(join(site, name));
+  const sizes = {
+    raw: bytes.length,
+    gzip: gzipSync(bytes, { level: 9 }).length,
+    brotli: brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+  };
+  for (const what of Object.keys(totals)) totals[what] += sizes[what];
+  console.log(`size: ${name} ${sizes.raw} bytes, gzip ${sizes.gzip}, brotli ${sizes.brotli}`);
 }
-console.log(`size: the page ${total} bytes (${(total / 1024).toFixed(1)} KiB), goal at most 730 KB`);
+console.log(`size: the site ${totals.raw} bytes (${kib(totals.raw)}), gzip ${totals.gzip} (${kib(totals.gzip)}), ` +
+  `brotli ${totals.brotli} (${kib(totals.brotli)})`);
+
+// The native program's CPU time in ms, from /proc.
+function processCpuMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
+  const ticks = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'latin1' }).stdout) || 100;
+  return (Number(fields[11]) + Number(fields[12])) * 1000 / ticks;
+}
+
+// The native Install show in a tmux pane of 80x25, at its animation; stop() ends it.
+function nativeAnimation(program) {
+  const socket = `kavron-bench-${process.pid}`;
+  const tmux = (...args) => spawnSync('tmux', ['-L', socket, ...args], { encoding: 'latin1' });
+  const started = tmux('new-session', '-d', '-x', '80', '-y', '25', `exec ${program} --demo install --sound off`);
+  if (started.status !== 0) throw new Error(`tmux: ${started.stderr.trim()}`);
+  const pid = Number(tmux('display-message', '-p', '#{pane_pid}').stdout);
+  return {
+    pid,
+    press: (key) => tmux('send-keys', key),
+    stop: () => tmux('kill-server'),
+  };
+}
 
 const server = await serveSite();
 const browser = await launchBrowser();
@@ -33,6 +68,8 @@ try {
   console.log(`first frame: ${times[loads >> 1].toFixed(1)} ms after navigation (median of ${loads}; ` +
     `${times[0].toFixed(1)}-${times[loads - 1].toFixed(1)}), goal within 300 ms`);
 
+  const metrics = async (cdp) =>
+    Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   for (const [query, what] of [['?demo=docs', 'the documentation page'], ['?demo=mail', 'the mail show\'s blinking ENTER wait']]) {
     const context = await browser.newContext();
     const page = await context.newPage();
@@ -46,11 +83,43 @@ try {
     }
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
-    const script = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
-    const before = await script();
+    const before = (await metrics(cdp)).ScriptDuration;
     await page.waitForTimeout(5000);
-    console.log(`idle: ${((await script() - before) * 1000).toFixed(2)} ms of script in 5 s at ${what}, goal at most 5 ms`);
+    console.log(`idle: ${(((await metrics(cdp)).ScriptDuration - before) * 1000).toFixed(2)} ms of script in 5 s at ${what}, ` +
+      'goal at most 5 ms');
     await context.close();
+  }
+
+  const program = process.env.KAVRON_NATIVE_LIVE;
+  if (!program) {
+    console.log('cpu: KAVRON_NATIVE_LIVE not set, no comparison with the native program');
+  } else {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const page = await context.newPage();
+    await page.goto(server.url + '?demo=install&sound=off');
+    const native = nativeAnimation(program);
+    try {
+      await page.waitForTimeout(500);
+      for (let wait = 1; wait <= 2; wait++) {
+        await reachWait(page, wait);
+        await page.keyboard.press('a');
+        native.press('a');
+        await page.waitForTimeout(300);
+      }
+      await page.waitForTimeout(1000);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Performance.enable');
+      const pageBefore = (await metrics(cdp)).TaskDuration, nativeBefore = processCpuMs(native.pid);
+      await page.waitForTimeout(cpuSeconds * 1000);
+      const pageMs = ((await metrics(cdp)).TaskDuration - pageBefore) * 1000;
+      const nativeMs = processCpuMs(native.pid) - nativeBefore;
+      console.log(`cpu: ${cpuSeconds} s of the Install animation: the page ${pageMs.toFixed(0)} ms (main thread), ` +
+        `the native program ${nativeMs.toFixed(0)} ms (its process, in tmux), ratio ${(pageMs / nativeMs).toFixed(1)}, ` +
+        'goal at most 2');
+    } finally {
+      native.stop();
+      await context.close();
+    }
   }
 } finally {
   await browser.close();

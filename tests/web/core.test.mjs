@@ -39,6 +39,7 @@ const runs = [
   { name: 'the menu, docs from it, back, the end', args: ['--keys', '9 ENTER Q'], drive: '/drive-a' },
   { name: 'the menu with sound switched off, then mail', args: ['--keys', 'S 7 a a F1 ENTER'], drive: '/drive-a' },
   { name: 'the menu at its first wait', args: ['--keys', ''], drive: '/drive-a' },
+  { name: 'the menu in the page\'s words, the File Utility from it', args: ['--web-menu', '--keys', '5 SPACE SPACE'], drive: true },
 ];
 
 // Runs one program with the run's arguments, its files in dir; what it left.

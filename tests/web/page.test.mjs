@@ -1,14 +1,18 @@
-// The page in headless Chromium: each show with its prompts' keys pressed one by one, the
-// canvas at every key wait against the native program's dump of the same keys; the JUNK
-// link's bytes; the sound as WebAudio was given it against the native WAV file's tones; the
-// address's parameters; the Ctrl-Break button; the crisp scaling; nothing running at a wait.
+// The page in headless Chromium: each show with its prompts' keys pressed one by one, and on
+// a touch screen with taps alone, the canvas at every key wait against the native program's
+// dump of the same keys and the live region against its text; the JUNK link's bytes; the
+// sound as WebAudio was given it against the native WAV file's tones; the address's
+// parameters; the Ctrl-Break button and the Ctrl and Alt bits; the picture's size and shape
+// in a table of windows; a visit without the network; the ended states; nothing running at
+// a wait; attract mode and the clicks around it.
 //
 // KAVRON_NATIVE, KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM.
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, canvasState, cellsDiffering, launchBrowser, native, nativeRun, reachWait, serveSite, tones,
+  canvasPixels, canvasState, cellsDiffering, lastScreenOf, launchBrowser, native, nativeRun, reachWait, serveSite, site,
+  tones,
   wavSamples,
 } from './support.mjs';
 
@@ -73,18 +77,24 @@ function assertSameTones(pageSamples, wav) {
   }
 }
 
-async function openPage(query, { capture = false, viewport = { width: 1280, height: 720 } } = {}) {
-  const context = await browser.newContext({ viewport });
+// A phone: Chromium's touch emulation, as a Pixel 5 has it.
+const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2.75 };
+
+async function openPage(query, { capture = false, viewport = { width: 1280, height: 720 }, device = {}, init = null } = {}) {
+  const context = await browser.newContext({ viewport, ...device });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   if (capture) await page.addInitScript(captureSound);
+  if (init) await page.addInitScript(init);
   await page.goto(server.url + query);
   return { context, page, errors };
 }
 
 // Presses the steps' keys one at a time, each at the next key wait; at every wait the canvas
-// is the native program's screen after the keys before it.
+// is the native program's screen after the keys before it, and the live region its text. A
+// step presses a key, clicks a selector, or acts by itself (act); `token` is what the native
+// key script presses for it.
 async function walk(page, args, steps, driveA = null) {
   for (let k = 0; k < steps.length; k++) {
     await reachWait(page, k + 1);
@@ -92,7 +102,10 @@ async function walk(page, args, steps, driveA = null) {
     const expected = nativeRun([...args, '--keys', keys], driveA);
     assert.equal(expected.status, 3, `the native run stops at wait ${k + 1}`);
     assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `cells at wait ${k + 1} (keys "${keys}")`);
-    if (steps[k].click) await page.click(steps[k].click);
+    const said = await page.textContent('#said');
+    assert.ok(lastScreenOf(expected.transcript, said), `the live region at wait ${k + 1}: ${JSON.stringify(said)}`);
+    if (steps[k].act) await steps[k].act(page);
+    else if (steps[k].click) await page.click(steps[k].click);
     else await page.keyboard.press(steps[k].press);
   }
 }
@@ -106,6 +119,77 @@ async function assertEnded(page, args, steps, driveA = null) {
   assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'cells at the end');
   return expected;
 }
+
+// Keeps the wake locks asked for and released: 'screen', then 'released'.
+function recordWakeLocks() {
+  window.kavronLocks = [];
+  Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: { request(type) {
+    window.kavronLocks.push(type);
+    const lock = new EventTarget();
+    lock.release = () => { window.kavronLocks.push('released'); return Promise.resolve(); };
+    return Promise.resolve(lock);
+  } } });
+}
+
+// A click on the screen as soon as it is there, long before the program runs.
+function clickWhileLoading() {
+  document.addEventListener('DOMContentLoaded', () => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    canvas.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, clientX: box.x + 10, clientY: box.y + 10 }));
+  });
+}
+
+// The middle of a row of the picture, in the page's coordinates.
+async function rowPoint(page, row) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.width / 2, y: (row - 0.5) / 25 * box.height };
+}
+async function clickRow(page, row) {
+  await page.click('#screen', { position: await rowPoint(page, row) });
+}
+async function tapRow(page, row) {
+  await page.tap('#screen', { position: await rowPoint(page, row) });
+}
+
+// Taps for the touch walks: on a row of the picture, or on a key of the key row; `token` is
+// the key the tap stands for, as the native key script presses it.
+const tap = (row, token) => ({ act: (page) => tapRow(page, row), token });
+const padKey = (name, token) => ({ act: (page) => page.tap(`#pad button[data-key="${name}"]`), token });
+// The Install animation is no key wait: a tap on it ends the show a moment after it starts.
+const tapTheAnimation = {
+  act: async (page) => {
+    await tapRow(page, 13);
+    await page.waitForFunction(() => document.getElementById('screen').dataset.state === 'pause');
+    await page.waitForTimeout(1000);
+    await tapRow(page, 13);
+  },
+  token: 'ENTER ENTER',
+};
+const touchShows = [
+  { name: 'Install', steps: [tap(6, '3'), tap(13, 'ENTER'), tapTheAnimation] },
+  {
+    name: 'File Utility',
+    steps: [tap(10, '5'), tap(13, 'SPACE'), padKey('SPACE', 'SPACE'), ...Array(5).fill(tap(13, 'ENTER')),
+      tap(13, 'ENTER'), tap(13, 'ENTER'), tap(13, 'SPACE'), tap(13, 'ENTER'), padKey('ENTER', 'ENTER')],
+  },
+  { name: 'Electronic Mail', steps: [tap(12, '7'), tap(13, 'ENTER'), tap(13, 'ENTER'), tap(13, 'ENTER')] },
+  { name: 'Documentation', steps: [tap(16, '9'), tap(13, 'ENTER')] },
+  { name: 'Electronic Mail left with the key Menu', steps: [tap(12, '7'), tap(13, 'ENTER'), padKey('Menu', 'CTRL+]')] },
+];
+const touchViewports = [
+  { name: 'upright', size: { width: 393, height: 851 } },
+  { name: 'on its side', size: { width: 851, height: 393 } },
+];
+const pictureViewports = [
+  { name: 'small phone', size: { width: 320, height: 568 }, device: phone },
+  { name: 'phone', size: { width: 393, height: 851 }, device: phone },
+  { name: 'phone on its side', size: { width: 851, height: 393 }, device: phone },
+  { name: '700x600', size: { width: 700, height: 600 } },
+  { name: 'laptop', size: { width: 1366, height: 768 }, fills: 0.85 },
+  { name: 'laptop with square pixels', size: { width: 1366, height: 768 }, query: '&aspect=square' },
+  { name: '4K', size: { width: 3840, height: 2160 } },
+];
 
 const key = (press, token) => ({ press, token });
 const space = key('Space', 'SPACE'), enter = key('Enter', 'ENTER'), a = key('a', 'a'), f1 = key('F1', 'F1');
@@ -162,6 +246,15 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('Ctrl-] leaves a show for the menu, as the native program does', async () => {
+      const { context, page, errors } = await openPage('');
+      const steps = [key('7', '7'), a, key('Control+BracketRight', 'CTRL+]'), key('q', 'Q')];
+      await walk(page, [], steps, '/drive-a');
+      await assertEnded(page, [], steps, '/drive-a');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('the Ctrl-Break button and Ctrl-C are the PC\'s Ctrl-Break', async () => {
       const { context, page } = await openPage('?demo=mail');
       await walk(page, ['--demo', 'mail'], [{ click: '#break', token: 'BREAK' }, key('Control+c', 'BREAK'), enter]);
@@ -201,20 +294,188 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
-    t.test('attract: the shows run by themselves until a click, then the menu', async () => {
-      const { context, page, errors } = await openPage('?attract&attract-pace=0.05');
-      // The menu as a person finds it after taking over (the native run takes over at 100 ms).
-      const menu = nativeRun(['--attract', '--keys', '@100:x'], '/drive-a');
-      assert.equal(menu.status, 3);
+    t.test('attract: the shows run by themselves, the screen kept awake, until a click, then the menu', async () => {
+      const { context, page, errors } = await openPage('?attract&attract-pace=0.05', { init: recordWakeLocks });
+      // The menu as a person finds it after taking over, with the interrupted show on the bar:
+      // the native run takes over in the Install show at 100 ms, and DOWN moves the bar on.
+      const menus = [0, 1, 2, 3].map((down) =>
+        nativeRun(['--attract', '--keys', ['@100:x', ...Array(down).fill('DOWN')].join(' ')], '/drive-a'));
+      for (const menu of menus) assert.equal(menu.status, 3);
       await page.waitForTimeout(1500);
       assert.equal((await canvasState(page)).waits, '0', 'no key wait: the viewer presses the keys');
-      assert.notDeepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'a show runs, not the menu');
+      assert.notDeepEqual(cellsDiffering(await canvasPixels(page), menus[0].dump), [], 'a show runs, not the menu');
+      assert.deepEqual(await page.evaluate(() => window.kavronLocks), ['screen'], 'a wake lock while the shows run');
       await page.click('#screen');
       await reachWait(page, 1);
-      assert.deepEqual(cellsDiffering(await canvasPixels(page), menu.dump), [], 'the menu after the click');
+      const pixels = await canvasPixels(page);
+      assert.ok(menus.some((menu) => cellsDiffering(pixels, menu.dump).length === 0), 'the menu after the click');
+      assert.deepEqual(await page.evaluate(() => window.kavronLocks), ['screen', 'released'], 'released at the take-over');
       assert.deepEqual(errors, []);
       await context.close();
     }),
+
+    // A click before attract mode begins is no one walking up: neither one while the page
+    // loads with ?attract, nor one on the menu before A.
+    ...[
+      { name: 'while the page loads with ?attract', query: '?attract&attract-pace=0.05', init: clickWhileLoading },
+      { name: 'on the menu, before A', query: '', before: async (page) => {
+        await reachWait(page, 1);
+        await clickRow(page, 2);  // the title: no line of the menu
+        await page.waitForTimeout(200);
+        await page.keyboard.press('a');
+      } },
+    ].map((row) => t.test(`attract: a click ${row.name} leaves attract mode running`, async () => {
+      const { context, page, errors } = await openPage(row.query, { init: row.init });
+      const waits = row.before ? 1 : 0;
+      if (row.before) await row.before(page);
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      await page.waitForTimeout(1500);
+      const state = await canvasState(page);
+      assert.equal(state.attract, 'on');
+      assert.equal(state.waits, String(waits), 'no key wait since: the menu did not come back');
+      assert.deepEqual(errors, []);
+      await context.close();
+    })),
+
+    // On a phone, taps alone: each show from the menu to its end and back, upright and on its
+    // side; the canvas and the live region as the native program has them at each wait.
+    ...touchShows.flatMap((show) => touchViewports.map((viewport) => t.test(
+      `touch, ${viewport.name}: ${show.name} from the menu to its end and back with taps alone`, async () => {
+        const { context, page, errors } = await openPage('', { viewport: viewport.size, device: phone });
+        assert.equal(await page.isVisible('#pad'), true, 'the key row on a touch screen');
+        await walk(page, [], [...show.steps, { act: () => {}, token: '' }]);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }))),
+
+    // The picture in windows from a small phone to 4K: whole, in the PC's shape, the canvas a
+    // whole-number nearest prescale of the 720x400 picture, smoothed by CSS to its size.
+    ...pictureViewports.map((row) => t.test(`the picture in a ${row.name} window`, async (t) => {
+      const { context, page } = await openPage('?demo=docs' + (row.query || ''), { viewport: row.size, device: row.device });
+      await reachWait(page, 1);
+      const look = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height,
+          windowWidth: innerWidth, windowHeight: innerHeight, rendering: getComputedStyle(canvas).imageRendering };
+      });
+      t.diagnostic(`${row.size.width}x${row.size.height}: the picture ${look.width.toFixed(1)}x${look.height.toFixed(1)}`);
+      assert.ok(look.left >= 0 && look.top >= 0 && look.right <= look.windowWidth && look.bottom <= look.windowHeight,
+        `never cropped: ${JSON.stringify(look)}`);
+      const shape = row.query === '&aspect=square' ? 720 / 400 : 4 / 3;
+      assert.ok(Math.abs(look.width / look.height - shape) < 0.01, `the shape ${look.width / look.height}`);
+      if (row.fills)
+        assert.ok(look.height >= row.fills * look.windowHeight || look.width >= row.fills * look.windowWidth, 'fills the window');
+      assert.equal(look.rendering, 'auto', 'smoothed by CSS');
+      const canvas = await canvasPixels(page, true);
+      assert.ok(canvas.blocks, `a nearest prescale by ${canvas.scale}`);
+      assert.deepEqual(cellsDiffering(canvas.pixels, nativeRun(['--demo', 'docs', '--keys', '']).dump), []);
+      await context.close();
+    })),
+
+    t.test('the square pixels control and the keyboard\'s way round every control', async () => {
+      const { context, page } = await openPage('?demo=docs');
+      await reachWait(page, 1);
+      const shape = () => page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return Math.round(box.width / box.height * 100) / 100;
+      });
+      assert.equal(await shape(), 1.33);
+      await page.click('#aspect');
+      assert.equal(await shape(), 1.8);
+      assert.match(page.url(), /aspect=square/);
+      // Tab reaches each control the page shows, and gives the keys back to no one else.
+      const controls = await page.evaluate(() => [...document.querySelectorAll('button, a[href], canvas')]
+        .filter((e) => e.offsetParent !== null).map((e) => e.id || e.textContent));
+      const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+      const reached = new Set([await focused()]);
+      for (let i = 0; i < controls.length + 2; i++) {
+        await page.keyboard.press('Tab');
+        reached.add(await focused());
+      }
+      assert.deepEqual(controls.filter((c) => !reached.has(c)), [], 'every control by Tab');
+      await context.close();
+    }),
+
+    t.test('with less motion asked for, blinking cells stay visible', async () => {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, reducedMotion: 'reduce' });
+      const page = await context.newPage();
+      await page.goto(server.url + '?demo=mail');
+      await walk(page, ['--demo', 'mail'], [a, a, f1]);
+      await reachWait(page, 4);
+      const first = await canvasPixels(page);
+      await page.waitForTimeout(700);
+      assert.ok(first.equals(await canvasPixels(page)), 'no blink');
+      await context.close();
+    }),
+
+    t.test('offline: a second visit without the network draws the menu', async () => {
+      const { context, page, errors } = await openPage('');
+      await reachWait(page, 1);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+      await context.setOffline(true);
+      await page.reload();
+      await reachWait(page, 1);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), nativeRun(['--keys', ''], '/drive-a').dump), []);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
+    // Every end says so over the last picture, with a way to start again that works.
+    ...[
+      { name: 'the menu left with Esc', query: '', keys: ['Escape'], text: 'The demonstration has ended.', exit: '0' },
+      { name: 'Ctrl-\\ in a show', query: '?demo=docs', keys: ['Control+Backslash'], text: 'The show has ended.', exit: '0' },
+      { name: 'a show to its end', query: '?demo=docs', keys: ['Enter'], text: 'The show has ended.', exit: '0' },
+      { name: 'a bad parameter', query: '?demo=games', keys: [], text: 'The address asks for', exit: '2', again: '' },
+    ].map((row) => t.test(`ended: ${row.name} shows its restart`, async () => {
+      const { context, page } = await openPage(row.query);
+      if (row.keys.length) await reachWait(page, 1);
+      for (const k of row.keys) await page.keyboard.press(k);
+      await reachWait(page, 'ended', 10000);
+      assert.equal((await canvasState(page)).exit, row.exit);
+      assert.equal(await page.isVisible('#restart'), true);
+      assert.match(await page.textContent('#ended-text'), new RegExp('^' + row.text.replace('.', '\\.')));
+      await Promise.all([page.waitForEvent('load'), page.click('#restart')]);
+      assert.equal(page.url(), server.url + (row.again ?? row.query));
+      await reachWait(page, 1);
+      await context.close();
+    })),
+
+    t.test('the Ctrl bit: Ctrl-C while a sound waits is the native *Break*', async () => {
+      // At the cabinet, wrong keys: each beep waits for the one before, and the Ctrl-C that
+      // comes meanwhile ends the show at the next beep.
+      const { context, page } = await openPage('?demo=fileutil');
+      await reachWait(page, 1);
+      // The keys from the page itself, so that the Ctrl-C surely comes while a beep waits.
+      await page.evaluate(() => new Promise((done) => {
+        const press = (key, code, ctrlKey) =>
+          document.dispatchEvent(new KeyboardEvent('keydown', { key, code, ctrlKey, bubbles: true, cancelable: true }));
+        for (let i = 0; i < 4; i++) press('a', 'KeyA', false);
+        const look = () => {
+          if (document.getElementById('screen').dataset.state !== 'pause') return setTimeout(look, 1);
+          press('c', 'KeyC', true);
+          done();
+        };
+        look();
+      }));
+      await reachWait(page, 'ended', 20000);
+      const expected = nativeRun(['--demo', 'fileutil', '--keys', 'a a @100:BREAK']);
+      assert.equal(expected.status, 0);
+      assert.match(expected.text, /\*Break\*/);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), []);
+      await context.close();
+    }),
+
+    t.test('opened as a file, the page says to use a web server', async () => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto('file://' + site + '/index.html');
+      await page.waitForFunction(() => /web server/.test(document.getElementById('loading').textContent));
+      assert.match(await page.textContent('#loading'), /python3 -m http\.server/);
+      assert.equal(await page.isVisible('#loading'), true);
+      await context.close();
+    }),
+
 
     t.test('a bad parameter: one line, and the program ends with status 2', async () => {
       const { context, page } = await openPage('?demo=games');
@@ -224,15 +485,22 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
-    t.test('crisp scaling: whole multiples, pixelated', async () => {
-      const { context, page } = await openPage('?demo=docs', { viewport: { width: 1600, height: 1000 } });
+    t.test('parameters: shown escaped on one line, a NUL or a value on attract refused, an unknown one named', async () => {
+      for (const [query, said] of [
+        ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
+        ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
+        ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
+        ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+      ]) {
+        const { context, page } = await openPage(query);
+        await reachWait(page, 'ended');
+        assert.equal((await canvasState(page)).exit, '2', query);
+        assert.ok((await page.textContent('#message')).startsWith(said), `${query}: ${await page.textContent('#message')}`);
+        await context.close();
+      }
+      const { context, page } = await openPage('?dmeo=docs');
       await reachWait(page, 1);
-      const look = await page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const style = getComputedStyle(canvas);
-        return { width: canvas.clientWidth, height: canvas.clientHeight, rendering: style.imageRendering };
-      });
-      assert.deepEqual(look, { width: 1440, height: 800, rendering: 'pixelated' });
+      assert.match(await page.textContent('#message'), /^kavron-demo: passed over dmeo: the page reads demo, sound/);
       await context.close();
     }),
 

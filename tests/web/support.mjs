@@ -15,7 +15,8 @@ export const fontPath = process.env.KAVRON_FONT || '/usr/share/consolefonts/defa
 
 // The site over HTTP on a free port of 127.0.0.1 (pages cannot come from file://).
 export async function serveSite() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+    '.txt': 'text/plain', '.webmanifest': 'application/manifest+json' };
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
     try {
@@ -31,24 +32,36 @@ export async function serveSite() {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
 }
 
+const requireTest = createRequire(join(resolve(process.env.KAVRON_NODE_MODULES || '.'), 'x.js'));
+
 // Debian's Chromium driven by playwright-core (which downloads no browser of its own).
 export async function launchBrowser() {
-  const require = createRequire(join(resolve(process.env.KAVRON_NODE_MODULES || '.'), 'x.js'));
-  const { chromium } = require('playwright-core');
+  const { chromium } = requireTest('playwright-core');
   return chromium.launch({ executablePath: process.env.KAVRON_CHROMIUM || '/usr/bin/chromium', args: ['--no-sandbox'] });
 }
 
-// A headless run of the native program: its files and exit status. Drive A: is a new
-// directory unless one is named (the page's, which the menu shows, is /drive-a).
+// Debian's firefox-esr over WebDriver BiDi, driven by puppeteer-core.
+export async function launchFirefox() {
+  const puppeteer = requireTest('puppeteer-core');
+  return puppeteer.launch({ browser: 'firefox', executablePath: process.env.KAVRON_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true, protocol: 'webDriverBiDi' });
+}
+
+// A headless run of the native program: its files, its transcript and exit status. Drive A:
+// is a new directory unless one is named. Without --demo the menu is drawn as the page draws it.
 export function nativeRun(args, driveA = null) {
   const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
   try {
     const drive = driveA || join(dir, 'a');
     if (!driveA) mkdirSync(drive);
-    const result = spawnSync(native, ['--headless', ...args, '--dump', join(dir, 's.bin'), '--wav', join(dir, 'w.wav'),
-      '--drive-a', drive], { encoding: 'latin1', timeout: 120000 });
+    const menu = args.includes('--demo') ? [] : ['--web-menu'];
+    const result = spawnSync(native, ['--headless', '--transcript', ...menu, ...args, '--dump', join(dir, 's.bin'),
+      '--dump-text', join(dir, 's.txt'), '--wav', join(dir, 'w.wav'), '--drive-a', drive], { timeout: 120000 });
     const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };
-    return { status: result.status, stderr: result.stderr, dump: read('s.bin'), wav: read('w.wav'), junk: read('a/JUNK') };
+    const text = read('s.txt');
+    return { status: result.status, stderr: result.stderr.toString('latin1'), dump: read('s.bin'),
+      text: text && text.toString('utf8'), transcript: result.stdout.toString('utf8'), wav: read('w.wav'),
+      junk: read('a/JUNK') };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -67,16 +80,34 @@ export async function reachWait(page, n, timeout = 120000) {
   }, n, { timeout, polling: 50 });
 }
 
-// The canvas's 720x400 RGBA pixels.
-export async function canvasPixels(page) {
-  const text = await page.evaluate(() => {
+// The canvas's pixels as the 720x400 RGBA picture: the canvas is that picture scaled by
+// whole numbers with the nearest pixel, so each block's first pixel is the picture's. With
+// `exact`, also whether every pixel of each block is the same (a true nearest prescale).
+export async function canvasPixels(page, exact = false) {
+  const read = await page.evaluate((checkBlocks) => {
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 720, 400).data;
+    const kx = canvas.width / 720, ky = canvas.height / 400;
+    const all = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = new Uint8Array(720 * 400 * 4);
+    let blocks = Number.isInteger(kx) && Number.isInteger(ky);
+    for (let y = 0; y < 400; y++) {
+      for (let x = 0; x < 720; x++) {
+        const from = ((y * ky) * canvas.width + x * kx) * 4;
+        data.set(all.subarray(from, from + 4), (y * 720 + x) * 4);
+        for (let dy = 0; checkBlocks && blocks && dy < ky; dy++) {
+          for (let dx = 0; dx < kx; dx++) {
+            const at = ((y * ky + dy) * canvas.width + x * kx + dx) * 4;
+            if (all[at] !== all[from] || all[at + 1] !== all[from + 1] || all[at + 2] !== all[from + 2]) blocks = false;
+          }
+        }
+      }
+    }
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(binary);
-  });
-  return Buffer.from(text, 'base64');
+    return { pixels: btoa(binary), scale: [kx, ky], blocks };
+  }, exact);
+  const pixels = Buffer.from(read.pixels, 'base64');
+  return exact ? { pixels, scale: read.scale, blocks: read.blocks } : pixels;
 }
 
 const vga = [[0, 0, 0], [0, 0, 0xaa], [0, 0xaa, 0], [0, 0xaa, 0xaa], [0xaa, 0, 0], [0xaa, 0, 0xaa], [0xaa, 0x55, 0],
@@ -141,4 +172,12 @@ export function tones(samples, rate = 48000) {
     out.push({ start, length: end - start, hz });
   }
   return out;
+}
+
+// True when the live region's text is the native transcript's last screen: the transcript
+// ends with it, after a blank line between screens or at its start.
+export function lastScreenOf(transcript, said) {
+  if (said === '' || !transcript.endsWith(said)) return false;
+  const before = transcript.slice(0, transcript.length - said.length);
+  return before === '' || before.endsWith('\n\n');
 }

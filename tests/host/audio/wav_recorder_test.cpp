@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "host/sound/square_synth.hpp"
 #include "host/sound/timeline.hpp"
 #include "host/sound/wav_recorder.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/wav.hpp"
 
 namespace kavron {
@@ -140,13 +142,24 @@ TEST_F(WavOfARun, AfterOneRunsEndTheNextRunsSoundsComeAtTheirTimes) {
     EXPECT_NEAR(static_cast<double>(file.samples.size()), 24000 + exact_samples(128), 1.0);
 }
 
+// A run killed now leaves a file that plays: the header counts what is written, but for at
+// most the last second.
+TEST_F(WavOfARun, WhileTheRunGoesOnTheHeaderCountsTheSoundWritten) {
+    h.rt.sound_tone(450, 60);  // 3.3 s
+    h.rt.pause(4000);
+    h.rt.beep();  // the sound before it is settled and written
+    EXPECT_EQ(testing::wav_problem(dir.file("run.wav")), "");
+    EXPECT_GE(std::filesystem::file_size(dir.file("run.wav")), 44u + 2 * 48000 * 3);
+}
+
 TEST_F(WavOfARun, NoSoundGivesAnEmptyFile) {
     h.rt.pause(100);
     EXPECT_TRUE(finish().samples.empty());
 }
 
 TEST(WavRecorder, UnwritablePathIsReportedAtTheStart) {
-    EXPECT_THROW(WavRecorder("/nonexistent-dir/x.wav", 0.25), std::runtime_error);
+    testing::ScratchDir dir;
+    EXPECT_THROW(WavRecorder(dir.file("missing/x.wav"), 0.25), std::runtime_error);  // no such directory
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"a", key_char('a')}, TokenCase{"A", key_char('A')},
                       TokenCase{"~", key_char('~')}, TokenCase{"enter", key_char(13)}));
 
-TEST(KeyScript, TimePrefixAndBreak) {
-    auto keys = parse_key_script("  a\t@2500:SPACE\nBREAK @0:BREAK  ");
-    ASSERT_EQ(keys.size(), 4u);
+TEST(KeyScript, TimePrefixBreakAndTheMenuKey) {
+    auto keys = parse_key_script("  a\t@2500:SPACE\nBREAK @0:BREAK  ctrl+] @9:CTRL+]");
+    ASSERT_EQ(keys.size(), 6u);
     EXPECT_EQ(keys[0].key, "a");
     EXPECT_FALSE(keys[0].at_ms);
     EXPECT_EQ(keys[1].key, " ");
@@ -52,6 +52,13 @@ TEST(KeyScript, TimePrefixAndBreak) {
     EXPECT_FALSE(keys[2].at_ms);
     EXPECT_TRUE(keys[3].is_break);
     EXPECT_EQ(keys[3].at_ms, 0);
+    for (const ScriptKey& menu : {keys[4], keys[5]}) {
+        EXPECT_TRUE(menu.is_menu);
+        EXPECT_FALSE(menu.is_break);
+        EXPECT_TRUE(menu.key.empty());
+    }
+    EXPECT_EQ(keys[5].at_ms, 9);
+    EXPECT_FALSE(keys[0].is_menu || keys[2].is_menu);
 }
 
 TEST(KeyScript, EmptyScriptHasNoKeys) {
@@ -74,7 +81,7 @@ TEST_P(BadTokens, AreRejectedByName) {
 INSTANTIATE_TEST_SUITE_P(Rejected, BadTokens,
                          ::testing::Values("FOO", "F13", "F0", "CHR(0)", "CHR(256)", "CHR()",
                                            "EXT(x)", "EXT(300)", "@:a", "@12a", "@5:", "@-1:a",
-                                           "ab", "CTRL+1", "ALT+", "\xC3\xA9", "@1:FOO"));
+                                           "ab", "CTRL+1", "CTRL+[", "ALT+", "\xC3\xA9", "@1:FOO"));
 
 }  // namespace
 }  // namespace kavron

@@ -7,6 +7,7 @@
 
 #include "host/recording/cast_file.hpp"
 #include "host/recording/key_input.hpp"
+#include "host/terminal/key_decoder.hpp"
 #include "tests/support/process.hpp"
 
 namespace kavron {
@@ -42,7 +43,7 @@ TEST(CastText, SecondsHaveSixDecimals) {
 TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     ScratchDir dir;
     {
-        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color");
+        CastFile cast(dir.file("c.cast"), 80, 25, "xterm-256color", "KAVRON \"demonstrations\"");
         cast.output(0, "\x1b[H\x1b[2J");
         cast.output(1'500, "");
         cast.input(2'000'000, "\r");
@@ -56,17 +57,20 @@ TEST(CastFile, HeaderThenOneEventALineAndEmptyTextsLeftOut) {
     EXPECT_EQ(header["width"], 80);
     EXPECT_EQ(header["height"], 25);
     EXPECT_EQ(header["env"]["TERM"], "xterm-256color");
+    EXPECT_EQ(header["title"], "KAVRON \"demonstrations\"");
     EXPECT_FALSE(header.contains("timestamp")) << "the same run, the same file";
     EXPECT_EQ(nlohmann::json::parse(lines[1]), nlohmann::json::parse(R"([0.0, "o", "\u001b[H\u001b[2J"])"));
     EXPECT_EQ(lines[2], R"([2.000000, "i", "\u000d"])");
 }
 
 TEST(CastFile, APathThatCannotBeWrittenIsNamed) {
+    ScratchDir dir;
+    const std::string path = dir.file("missing/c.cast");  // in a directory that does not exist
     try {
-        CastFile cast("/nonexistent/c.cast", 80, 25, "xterm-256color");
+        CastFile cast(path, 80, 25, "xterm-256color", "KAVRON demonstrations");
         FAIL() << "opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/c.cast"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
 }
 
@@ -84,9 +88,39 @@ TEST(KeyInput, KeysAsAnXtermSendsThem) {
                           Case{key_scan(scan::shift_tab), "\x1b[Z"}, Case{key_scan(alt_letter_scan('x')), "\x1bx"},
                           Case{key_scan(alt_letter_scan('p')), "\x1bp"}, Case{key_scan(alt_letter_scan('a')), "\x1b" "a"},
                           Case{key_scan(alt_letter_scan('m')), "\x1bm"}, Case{key_scan(scan::alt_1), "\x1b" "1"},
-                          Case{key_scan(scan::alt_0), "\x1b" "0"}, Case{key_scan(28), ""}, Case{key_scan(13), ""}})
+                          Case{key_scan(scan::alt_0), "\x1b" "0"}, Case{key_scan(28), ""}, Case{key_scan(13), ""},
+                          Case{key_scan(3), std::string(1, '\0')}, Case{key_char(0x7F), ""}})
         EXPECT_EQ(key_input_text(c.key), c.bytes) << "key of " << c.key.size() << " characters, last "
                                                   << int(static_cast<unsigned char>(c.key.back()));
+}
+
+// A cast's input events replay as the same keys: every key the cast gives a form, read back
+// by the terminal's own key decoder (without a terminal description), is that key again;
+// Ctrl-C, Ctrl-\ and Ctrl-] are typed as themselves and read as the terminal's Ctrl-Break,
+// quit and back-to-menu keys.
+TEST(KeyInput, EveryFormDecodesToItsKey) {
+    std::vector<Key> keys;
+    for (int code = 0; code < 256; ++code) {
+        keys.push_back(key_char(static_cast<unsigned char>(code)));
+        keys.push_back(key_scan(static_cast<unsigned char>(code)));
+    }
+    int forms = 0;
+    for (const Key& key : keys) {
+        const std::string text = key_input_text(key);
+        if (text.empty()) continue;
+        ++forms;
+        KeyDecoder decoder;
+        std::vector<KeyEvent> events = decoder.feed(text, 0);
+        for (KeyEvent& e : decoder.settle(1'000'000)) events.push_back(std::move(e));
+        std::string shown = key.size() == 1 ? "character " : "scan code ";
+        shown += std::to_string(static_cast<unsigned char>(key.back()));
+        const KeyEvent expected = key == key_char(3)    ? KeyEvent::ctrl_break()
+                                  : key == key_char(0x1C) ? KeyEvent::quit()
+                                  : key == key_char(0x1D) ? KeyEvent::menu()
+                                                          : KeyEvent::pressed(key);
+        EXPECT_EQ(events, std::vector<KeyEvent>{expected}) << shown << " as " << ::testing::PrintToString(text);
+    }
+    EXPECT_GT(forms, 300);
 }
 
 }  // namespace

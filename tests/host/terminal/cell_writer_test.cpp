@@ -68,6 +68,13 @@ TerminalCapabilities vt100() {
     return c;
 }
 
+// Stays in the last column after writing it (no automatic margins): the next row needs a move.
+TerminalCapabilities without_margins() {
+    TerminalCapabilities c = vt100();
+    c.am = c.xenl = false;
+    return c;
+}
+
 // Wraps at once after the last column, so the last cell cannot be written.
 TerminalCapabilities wraps_at_once() {
     TerminalCapabilities c = vt100();
@@ -182,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{1, 6, U"B", Pen{-1, -1, true}}}, "\x1b[m\x0f\x1b[1mB", false},
         Case{"Vt100AResetEndsTheLineDrawingSet", vt100(), {{1, 5, U"q", Pen{-1, -1, true}, true}},
              {{1, 6, U"q", Pen{}, true}}, "\x1b[m\x0f\x0eq", false},
+        Case{"WithoutAutomaticMarginsTheNextRowIsReachedByAMove", without_margins(), {{0, 0, U"A", Pen{}}},
+             {{0, 19, U"B", Pen{}}, {1, 0, U"C", Pen{}}}, "\n\bC\x1b[1;20HB", false},
         Case{"TheLastCellIsLeftWhereWritingItWouldScroll", wraps_at_once(), {{0, 0, U"A", Pen{}}},
              {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });

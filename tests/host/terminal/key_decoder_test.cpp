@@ -29,6 +29,7 @@ std::string shown(const Events& events) {
     for (const auto& e : events) {
         if (e.kind == KeyEvent::Kind::ctrl_break) out += "[break]";
         if (e.kind == KeyEvent::Kind::quit) out += "[quit]";
+        if (e.kind == KeyEvent::Kind::menu) out += "[menu]";
         if (e.kind != KeyEvent::Kind::key) continue;
         out += "[";
         for (unsigned char c : e.key) out += std::to_string(c) + " ";
@@ -128,8 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
     BreakAndQuit, Decoding,
     ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
                       Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
-                      Case{"KeysAroundThemKeepTheirOrder", "a\x03" "b\x1c" "c",
-                           {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c')}}),
+                      Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},
+                      Case{"KeysAroundThemKeepTheirOrder", "a\x03" "b\x1c" "c\x1d" "d",
+                           {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c'), KeyEvent::menu(),
+                            ch('d')}}),
     name_of);
 
 TEST(EscapeDelay, LoneEscWaitsForTheDelayThenComesAlone) {

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include "host/terminal/renderer.hpp"
 
@@ -58,8 +59,46 @@ TEST(Renderer, TooSmallGivesTheNoticeInTheTerminalsOwnColours) {
     EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 79x25");
     EXPECT_EQ(row_text(frame, 1), "The show waits until it is larger; keys typed meanwhile are ignored.");
     EXPECT_EQ(frame.at(0, 0).pen, Pen{});
-    TermFrame narrow = renderer.frame_of(Display(), false, 2, 10);
-    EXPECT_EQ(row_text(narrow, 0), "Terminal t");
+}
+
+// A narrow terminal gets the whole notice, a word to a line where the words are long.
+TEST(Renderer, TheNoticeWrapsToTheTerminalsWidth) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    TermFrame frame = renderer.frame_of(Display(), false, 25, 40);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 5; ++row) rows.push_back(row_text(frame, row));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Terminal too small: 80x25 needed, now", "40x25",
+                                              "The show waits until it is larger; keys", "typed meanwhile are ignored.",
+                                              ""}));
+    TermFrame narrow = renderer.frame_of(Display(), false, 25, 8);
+    EXPECT_EQ(row_text(narrow, 0), "Terminal");
+    EXPECT_EQ(row_text(narrow, 1), "too");
+    EXPECT_EQ(row_text(narrow, 13), "meanwhil") << "a word longer than the line is cut";
+    TermFrame flat = renderer.frame_of(Display(), false, 1, 200);
+    EXPECT_EQ(row_text(flat, 0), "Terminal too small: 80x25 needed, now 200x1");
+}
+
+// The hint stands on the row below the picture, centred, grey on black; a terminal without
+// a row to spare shows none, and the picture is the same with or without it.
+TEST(Renderer, TheHintStandsBelowThePictureWhereThereIsARow) {
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    Display display;
+    display.put(25, 1, 'Z', 0x1F);
+    const TermFrame plain = renderer.frame_of(display, false, 30, 100);
+    renderer.set_hint("A key takes over.");
+    const TermFrame hinted = renderer.frame_of(display, false, 30, 100);
+    EXPECT_EQ(row_text(hinted, 27), std::string(41, ' ') + "A key takes over.");
+    EXPECT_EQ(hinted.at(27, 41).pen, (Pen{terminal_colour(7, ColourMode::xterm256), 16}));
+    for (int row = 0; row < 30; ++row)
+        if (row != 27) {
+            for (int column = 0; column < 100; ++column) ASSERT_EQ(hinted.at(row, column), plain.at(row, column)) << row;
+        }
+    EXPECT_EQ(row_text(renderer.frame_of(display, false, 26, 80), 25), std::string(31, ' ') + "A key takes over.");
+    const TermFrame exact = renderer.frame_of(display, false, 25, 80);
+    EXPECT_EQ(exact.at(24, 0).glyph, U'Z');
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(row_text(exact, row).find("takes over"), std::string::npos) << row;
+    renderer.set_hint("");
+    EXPECT_EQ(row_text(renderer.frame_of(display, false, 30, 100), 27), "");
 }
 
 TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tests/host/terminal/screen_check.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/pty_terminal.hpp"
 #include "tests/support/scenes.hpp"
 
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Rendering,
     ::testing::Values(RenderCase{"xterm256", "xterm-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"centred", "xterm-256color", {}, 30, 100, ColourMode::xterm256},
+                      // An odd number of spare rows and columns: the odd one is below, on the right.
+                      RenderCase{"odd_width_81", "xterm-256color", {}, 26, 81, ColourMode::xterm256},
+                      RenderCase{"odd_width_101", "xterm-256color", {}, 30, 101, ColourMode::xterm256},
                       RenderCase{"tmux256", "tmux-256color", {}, 25, 80, ColourMode::xterm256},
                       RenderCase{"eight_colours", "xterm", {}, 25, 80, ColourMode::ansi8},
                       RenderCase{"mono_option", "xterm-256color", {"--mono"}, 25, 80, ColourMode::monochrome},
@@ -325,6 +330,14 @@ TEST_P(FatalSignals, AtAKeyWaitRestoreTheTerminalAndEnd) {
     expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
+// Starts a scene on an xterm with a trace (sounds on SDL's dummy device); true once its title shows.
+bool start_traced(Session& s, const std::string& scene, std::string_view title, const std::string& trace) {
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start(scene_command(scene, {"--trace", trace}), env);
+    return s.terminal.wait_for_text(title);
+}
+
 // A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
 struct DuringSound {
     const char* name;
@@ -339,10 +352,7 @@ TEST_P(DuringAForegroundSound, EndsTheRunAtOnce) {
     const DuringSound& c = GetParam();
     ScratchDir dir;
     Session s(25, 80);
-    auto env = environment("xterm-256color");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    s.terminal.start(scene_command("tone", {"--trace", dir.file("t")}), env);
-    ASSERT_TRUE(s.terminal.wait_for_text(testing::tone_title));
+    ASSERT_TRUE(start_traced(s, "tone", testing::tone_title, dir.file("t")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait for the 30 s tone
     if (c.signal != 0)
         s.terminal.signal(c.signal);
@@ -372,7 +382,60 @@ TEST_P(FatalSignals, DuringTheInstallAnimationRestoreTheTerminalAndEnd) {
     expect_fatal_end(s, GetParam(), dir.file("t"));
 }
 
+// Every recording of a run that a signal ends (or kills) mid-way is whole: the cast and the
+// trace end with a whole line, each picture there is complete, the WAV header counts its data.
+void expect_recordings_whole(const ScratchDir& dir) {
+    EXPECT_EQ(testing::cast_problem(dir.file("c.cast")), "");
+    EXPECT_GT(std::filesystem::file_size(dir.file("c.cast")), 4096u) << "the cast got no further than a buffer";
+    EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
+    EXPECT_EQ(testing::wav_problem(dir.file("w.wav")), "");
+    if (std::filesystem::exists(dir.file("s.png"))) {
+        EXPECT_EQ(testing::picture_problem(dir.file("s.png")), "");
+    }
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "sd")) {
+        if (entry.path().extension() != ".png") continue;
+        ++pictures;
+        EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
+    }
+    EXPECT_EQ(pictures, 2) << "the pictures of both waits";
+}
+
+// The Install show into its animation, every recording on.
+void start_recorded_install(Session& s, const ScratchDir& dir) {
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "install", "--trace", dir.file("t"), "--record", dir.file("c.cast"),
+                      "--wav", dir.file("w.wav"), "--screenshot", dir.file("s.png"), "--screenshots",
+                      dir.file("sd")},
+                     environment_for_signals());
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key")) << s.terminal.output();
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to load the programs"));
+    s.terminal.send(" ");
+    ASSERT_TRUE(s.terminal.wait_for_text("Press any key to return to KAVRON Menu"));
+    s.terminal.pump(1500);  // tunes and frames
+}
+
+TEST_P(FatalSignals, MidRecordingLeaveEveryRecordingWhole) {
+    ScratchDir dir;
+    Session s(25, 80);
+    start_recorded_install(s, dir);
+    if (HasFatalFailure()) return;
+    expect_fatal_end(s, GetParam(), dir.file("t"));
+    expect_recordings_whole(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignals, ::testing::ValuesIn(fatal_signals()), signal_name);
+
+TEST(Signals, AKillMidRecordingLeavesEveryRecordingWhole) {
+    ScratchDir dir;
+    Session s(25, 80);
+    start_recorded_install(s, dir);
+    if (HasFatalFailure()) return;
+    s.terminal.signal(SIGKILL);
+    EXPECT_EQ(s.terminal.wait_exit(), 128 + SIGKILL);
+    expect_recordings_whole(dir);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("s.png"))) << "no end, no end picture";
+}
 
 // A signal ignored when the program starts (as a background job has SIGQUIT and SIGINT) stays
 // ignored: neither the clean end nor the crash path takes it over.
@@ -392,12 +455,25 @@ TEST(Signals, IgnoredAtTheStartStayIgnored) {
     expect_restored(s);
 }
 
-TEST(WrongPlace, TerminalSmallerThan80x25IsRefusedNamingBothSizes) {
-    Session s(20, 60);
-    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
-    EXPECT_EQ(s.terminal.wait_exit(), 1);
-    EXPECT_TRUE(s.terminal.shows("60x20")) << s.terminal.output();
-    EXPECT_TRUE(s.terminal.shows("80x25")) << s.terminal.output();
+// A window opened small (an xterm without a window manager is 80x24) and made larger a
+// moment later: the notice stands until the show has room, then the show starts.
+TEST(TooSmall, AtTheStartTheNoticeStandsUntilTheTerminalIsLargeEnough) {
+    ScratchDir dir;
+    Session s(24, 80);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
+    ASSERT_TRUE(s.terminal.wait_for_text("80x25 needed, now 80x24")) << s.terminal.output();
+    s.terminal.send("\r");  // would end the show, were it shown
+    s.terminal.pump(300);
+    EXPECT_FALSE(s.terminal.shows("KAVRON DOCUMENTATION"));
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
+    EXPECT_FALSE(s.terminal.shows("too small"));
+    EXPECT_EQ(end_reason(dir.file("t")), "") << "the key typed while the notice stood was dropped";
+    s.terminal.send("\r");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "common_exit");
     expect_restored(s);
 }
 
@@ -578,6 +654,39 @@ TEST(TooSmall, TheMailAnimationHoldsWhileTheNoticeIsUp) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
 
+// SIGTERM and SIGHUP while the notice is up end the run there (about 0.1 s here), as at any
+// other wait, not once the window grows back: at a key wait, and while a long sound plays on.
+struct SignalWhileSmall {
+    const char* name;
+    int signal;
+    const char* scene;
+    std::string_view title;
+};
+
+void PrintTo(const SignalWhileSmall& c, std::ostream* out) { *out << c.name; }
+
+class SignalWhileTooSmall : public ::testing::TestWithParam<SignalWhileSmall> {};
+
+TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
+    const SignalWhileSmall& c = GetParam();
+    ScratchDir dir;
+    Session s(25, 80);
+    ASSERT_TRUE(start_traced(s, c.scene, c.title, dir.file("t")));
+    s.terminal.resize(24, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text("too small"));
+    s.terminal.pump(100);  // in the hold
+    s.terminal.signal(c.signal);
+    EXPECT_EQ(s.terminal.wait_exit(1'000), 128 + c.signal) << "the run did not end within a second of the signal";
+    EXPECT_EQ(end_reason(dir.file("t")), "signal");
+    expect_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(TooSmall, SignalWhileTooSmall,
+                         ::testing::Values(SignalWhileSmall{"TERM_at_a_key_wait", SIGTERM, "keys", testing::keys_title},
+                                           SignalWhileSmall{"HUP_at_a_key_wait", SIGHUP, "keys", testing::keys_title},
+                                           SignalWhileSmall{"TERM_during_a_sound", SIGTERM, "tone", testing::tone_title}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // A stop asked for from outside hands the terminal back; going on takes it again. Here the
 // program has no job control (its process group is orphaned), so it goes on at once.
 TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
@@ -621,13 +730,19 @@ struct TerminalSize {
 
 class ShortOnOneSide : public ::testing::TestWithParam<TerminalSize> {};
 
-TEST_P(ShortOnOneSide, IsRefusedAtTheStart) {
+TEST_P(ShortOnOneSide, AtTheStartShowsTheNoticeUntilResizedTo80x25) {
     const TerminalSize size = GetParam();
     Session s(size.rows, size.columns);
     s.terminal.start(scene_command("picture"), environment("xterm-256color"));
-    EXPECT_EQ(s.terminal.wait_exit(), 1);
-    EXPECT_TRUE(s.terminal.shows(std::to_string(size.columns) + "x" + std::to_string(size.rows)))
+    ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("now " + std::to_string(size.columns) + "x" + std::to_string(size.rows)));
+    EXPECT_FALSE(s.terminal.shows(testing::picture_title));
+    s.terminal.resize(25, 80);
+    EXPECT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::picture_title) == 0; }))
         << s.terminal.output();
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
 }
 
 TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {

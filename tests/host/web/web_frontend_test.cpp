@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 
 #include "host/system/clock.hpp"
 #include "host/web/web_frontend.hpp"
@@ -22,6 +24,10 @@ struct FakePage : Page {
         draws.emplace_back(parts.begin(), parts.end());
     }
     void show_state(PageState state, long key_waits) override { states.push_back({state, key_waits}); }
+    void show_text(const Display& display) override { texts.push_back(display.character(1, 1)); }
+    void show_name(std::int16_t selector) override { names.push_back(selector); }
+    void show_attract(bool running) override { attract.push_back(running); }
+    bool steady_blink() override { return steady; }
     std::vector<WebKey> take_keys() override {
         std::vector<WebKey> out;
         while (!arriving.empty() && arriving.front().first <= clock.now_us()) {
@@ -36,15 +42,24 @@ struct FakePage : Page {
         if (timeout_us) until = clock.now_us() + *timeout_us;
         if (!arriving.empty() && (!until || arriving.front().first < *until)) until = arriving.front().first;
         ASSERT_TRUE(until.has_value()) << "a wait with nothing to end it";
+        // Woken at the first display frame at or after the time, when the page has frames.
+        if (frame_us > 0) until = (*until + frame_us - 1) / frame_us * frame_us;
         clock.advance_to(*until);
     }
 
     VirtualClock& clock;
+    std::int64_t frame_us = 0;  // display frames' length; 0: woken at the time itself
     std::deque<std::pair<std::int64_t, WebKey>> arriving;
     std::vector<std::vector<PixelRect>> draws;
     std::vector<std::pair<PageState, long>> states;
     std::vector<std::optional<std::int64_t>> waits;
+    std::vector<std::uint8_t> texts;  // the first cell of each screen read out
+    std::vector<std::int16_t> names;
+    std::vector<bool> attract;
+    bool steady = false;
 };
+
+WebKey tap(int row) { return {false, {}, false, row}; }
 
 struct WebFrontEndTest : ::testing::Test {
     VirtualClock clock;
@@ -66,10 +81,10 @@ TEST_F(WebFrontEndTest, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) 
     EXPECT_EQ(front_end.key_waits(), 1);
 }
 
-// Attract mode watches a pause for a person: a key or a click ends the watch at once; a
-// click is no key, and is told once.
-TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrAClickAndAClickIsNoKey) {
-    page.arriving.push_back({1'000'000, {false, {}, false, true}});
+// Attract mode watches a pause for a person: a key or a tap ends the watch at once; a tap
+// is no key there, and is told once.
+TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
+    page.arriving.push_back({1'000'000, tap(12)});
     front_end.watch(keyboard, 5'000'000);
     EXPECT_EQ(clock.now_us(), 1'000'000) << "the click ended the watch";
     EXPECT_TRUE(keyboard.empty());
@@ -85,11 +100,76 @@ TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrAClickAndAClickIsNoKey) {
     EXPECT_EQ(clock.now_us(), 5'000'000) << "nobody came: the whole time";
 }
 
-TEST_F(WebFrontEndTest, AClickDuringAPauseIsNoKeyForTheShow) {
-    page.arriving.push_back({1'000, {false, {}, false, true}});
+// A tap at a key wait is the key the wait wants; on a menu the key of the line tapped.
+struct TapCase {
+    std::string name;
+    KeyWant want;
+    int row;
+    std::optional<Key> key;  // none: the tap is no key, and the wait goes on
+};
+
+constexpr RowKey menu_lines[] = {{6, 7, '3'}, {18, 18, 'S'}};
+
+void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
+
+class TapAtAKeyWait : public WebFrontEndTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TapAtAKeyWait, GivesTheKeyTheWaitWants) {
+    front_end.on_key_wait(display, GetParam().want);
+    page.arriving.push_back({1'000, tap(GetParam().row)});
+    page.arriving.push_back({9'000, {false, key_char('z')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(keyboard.take(), GetParam().key.value_or(key_char('z')));
+    EXPECT_EQ(clock.now_us(), GetParam().key ? 1'000 : 9'000);
+    EXPECT_TRUE(front_end.take_presence()) << "a tap is a sign of a person too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, TapAtAKeyWait,
+    ::testing::Values(TapCase{"AnyKeyIsEnter", {}, 12, key_char(13)},
+                      TapCase{"SpaceWhereSpaceIsWanted", wanting(key_char(32)), 3, key_char(32)},
+                      TapCase{"EnterWhereEnterIsWanted", wanting(key_char(13)), 25, key_char(13)},
+                      TapCase{"AShowsFirstLineOnAMenu", {std::nullopt, menu_lines}, 6, key_char('3')},
+                      TapCase{"AShowsSecondLineOnAMenu", {std::nullopt, menu_lines}, 7, key_char('3')},
+                      TapCase{"TheSoundLineOnAMenu", {std::nullopt, menu_lines}, 18, key_char('S')},
+                      TapCase{"NothingBesideTheLinesOfAMenu", {std::nullopt, menu_lines}, 8, std::nullopt}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+// While a show draws or pauses a tap is no key: it would answer a prompt not yet shown. While
+// the script looks at the keyboard between the steps of an animation it is ENTER.
+TEST_F(WebFrontEndTest, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenSteps) {
+    page.arriving.push_back({1'000, tap(12)});
     front_end.idle(keyboard, 2'000);
     EXPECT_EQ(clock.now_us(), 2'000) << "the pause lasts";
     EXPECT_TRUE(keyboard.empty());
+
+    front_end.on_empty(keyboard);
+    page.arriving.push_back({3'000, tap(12)});
+    front_end.idle(keyboard, 4'000);
+    EXPECT_EQ(keyboard.take(), key_char(13));
+
+    // A key wait ends the looking: the pause after it takes no tap.
+    front_end.on_key_wait(display, {});
+    page.arriving.push_back({5'000, {false, key_char('a')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(keyboard.take(), key_char('a'));
+    page.arriving.push_back({6'000, tap(12)});
+    front_end.idle(keyboard, 7'000);
+    EXPECT_TRUE(keyboard.empty());
+}
+
+TEST_F(WebFrontEndTest, EachKeyWaitReadsTheScreenOutOnceAndPausesDoNot) {
+    display.put(1, 1, 'A', 0x07);
+    front_end.present(display);
+    page.arriving.push_back({1'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    keyboard.take();
+    front_end.idle(keyboard, 5'000);
+    display.put(1, 1, 'B', 0x07);
+    front_end.present(display);
+    page.arriving.push_back({6'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(page.texts, (std::vector<std::uint8_t>{'A', 'B'}));
 }
 
 TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
@@ -117,6 +197,19 @@ TEST_F(WebFrontEndTest, TheQuitKeyEndsTheRun) {
     }
 }
 
+// Ctrl-] in the page: the show ends at once, also in the middle of a pause.
+TEST_F(WebFrontEndTest, TheBackToMenuKeyEndsTheShowAtOnce) {
+    page.arriving.push_back({100'000, {false, key_char('a')}});
+    page.arriving.push_back({200'000, *web_key("]", "BracketRight", {false, true, false, false})});
+    try {
+        front_end.idle(keyboard, 900'000);
+        ADD_FAILURE() << "the pause went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::menu_key);
+    }
+    EXPECT_EQ(clock.now_us(), 200'000);
+}
+
 TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     page.arriving.push_back({100'000, {false, key_char('a')}});
     page.arriving.push_back({200'000, {false, key_scan(scan::f1)}});
@@ -128,6 +221,59 @@ TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     front_end.idle_for_sound(keyboard, 400'000);
     EXPECT_EQ(clock.now_us(), 400'000);
     EXPECT_EQ(page.states.back().first, PageState::pause);
+}
+
+// The page wakes at display frames: a 12 ms pause ends at the next frame, 16.7 ms. The
+// pauses that follow are shortened by that lateness, so the run keeps its pace; a key wait
+// or a stall longer than a frame is not made up for.
+TEST_F(WebFrontEndTest, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
+    constexpr std::int64_t frame_us = 16'667;
+    page.frame_us = frame_us;
+    std::int64_t until = 0;
+    for (int step = 0; step < 60; ++step) {
+        until = clock.now_us() + 12'000;
+        front_end.idle(keyboard, until);
+        EXPECT_LE(clock.now_us() - until, frame_us);
+    }
+    EXPECT_NEAR(static_cast<double>(clock.now_us()), 60 * 12'000.0, frame_us) << "60 pauses of 12 ms";
+
+    // After a key wait a pause is whole again.
+    page.frame_us = 0;
+    page.arriving.push_back({clock.now_us() + 5'000, {false, key_char('x')}});
+    front_end.idle(keyboard, std::nullopt);
+    const std::int64_t after_key = clock.now_us();
+    front_end.idle(keyboard, after_key + 12'000);
+    EXPECT_EQ(clock.now_us(), after_key + 12'000);
+
+    // A pause that ends most of a second late (the page was in the background): only a
+    // frame's worth and some is taken off the next one.
+    page.frame_us = 1'000'000;
+    front_end.idle(keyboard, clock.now_us() + 12'000);
+    page.frame_us = 0;
+    const std::int64_t before = clock.now_us();
+    front_end.idle(keyboard, before + 100'000);
+    EXPECT_EQ(clock.now_us(), before + 100'000 - web_catch_up_us);
+}
+
+// An animation draws faster than the canvas shows pictures: its pauses sleep from picture to
+// picture, each picture shows every step before it, and the steps keep their pace.
+TEST_F(WebFrontEndTest, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
+    for (int step = 1; step <= 100; ++step) {
+        display.put(1 + step / 80, 1 + step % 80, 'A', 0x0A);
+        front_end.present(display);
+        front_end.idle(keyboard, clock.now_us() + 12'000);
+    }
+    EXPECT_NEAR(static_cast<double>(clock.now_us()), 100 * 12'000.0, web_frame_us);
+    const auto pictures = static_cast<double>(page.draws.size());
+    EXPECT_NEAR(pictures, 100 * 12'000.0 / web_frame_us, 3) << "one picture a frame";
+    EXPECT_LE(page.waits.size(), page.draws.size() + 1) << "one wake a frame";
+    // A key wait shows the last step at once.
+    page.arriving.push_back({clock.now_us() + 1'000, {false, key_char('x')}});
+    display.put(1, 1, 'Z', 0x07);
+    front_end.present(display);
+    front_end.idle(keyboard, std::nullopt);
+    ASSERT_FALSE(page.draws.empty());
+    EXPECT_EQ(page.draws.back().front().y, 0) << "row 1 drawn before the wait";
 }
 
 TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedrawn) {
@@ -144,13 +290,26 @@ TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedraw
     for (const auto& w : page.waits) EXPECT_TRUE(w.has_value());
 }
 
+TEST_F(WebFrontEndTest, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
+    page.steady = true;
+    display.put(5, 10, 'B', 0x8F);
+    front_end.present(display);
+    page.arriving.push_back({1'000'000, {false, key_char(' ')}});
+    front_end.idle(keyboard, std::nullopt);
+    EXPECT_EQ(page.draws.size(), 1u);
+    EXPECT_EQ(page.waits, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+}
+
 TEST_F(WebFrontEndTest, AfterTheEndTheCanvasSaysSoAndIsLeftAsItIs) {
     front_end.present(display);
+    display.put(24, 1, '*', 0x07);  // last words, printed as the run ends
     front_end.finish();
+    ASSERT_EQ(page.draws.size(), 2u) << "the last words are on the canvas";
+    EXPECT_EQ(page.draws.back(), (std::vector<PixelRect>{{0, 23 * 16, 9, 16}}));
     EXPECT_EQ(page.states.back().first, PageState::ended);
     display.put(1, 1, 'Z', 0x07);
     front_end.present(display);
-    EXPECT_EQ(page.draws.size(), 1u);
+    EXPECT_EQ(page.draws.size(), 2u);
     front_end.finish();
     EXPECT_EQ(page.states.back().first, PageState::ended);
 }

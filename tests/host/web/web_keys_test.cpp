@@ -66,6 +66,7 @@ TEST(WebKeys, GiveTheValuesTheTerminalGivesForTheSameKeys) {
         {"=", "Equal", alt, "\x1b="},
         {"c", "KeyC", ctrl, "\x03"},
         {"\\", "Backslash", ctrl, "\x1c"},
+        {"]", "BracketRight", ctrl, "\x1d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " / " + std::string(c.code));
@@ -74,6 +75,7 @@ TEST(WebKeys, GiveTheValuesTheTerminalGivesForTheSameKeys) {
         const KeyEvent terminal = from_terminal(c.terminal_bytes);
         EXPECT_EQ(web->is_break, terminal.kind == KeyEvent::Kind::ctrl_break);
         EXPECT_EQ(web->is_quit, terminal.kind == KeyEvent::Kind::quit);
+        EXPECT_EQ(web->is_menu, terminal.kind == KeyEvent::Kind::menu);
         if (terminal.kind == KeyEvent::Kind::key) {
             EXPECT_EQ(web->key, terminal.key);
         }

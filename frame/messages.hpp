@@ -1,0 +1,24 @@
+#pragma once
+// The program's own lines: usage errors, files it cannot write, its last words after the
+// terminal is back, where A:JUNK went. Every one goes out through say(), which escapes it
+// with one_line(), so that text from outside (a path, a value, a library's reason) can
+// neither break the line nor reach the terminal as a command. The test
+// Messages.EveryLineGoesThroughSay fails on a write to the error stream anywhere else.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace kavron {
+
+// Text for a one-line message: backslash, control characters (C0, DEL and C1) and bytes
+// that are not UTF-8 written as escapes (\\, \n, \t, \r, \x1b, \xc2\x9b), other UTF-8 kept.
+std::string one_line(std::string_view text);
+
+// Writes text as one line: escaped, then a line feed; flushed.
+void say(std::ostream& out, std::string_view text);
+
+// A message about something that went wrong: "kavron-demo: " and why, through say().
+void complain(std::ostream& err, std::string_view why);
+
+}  // namespace kavron

@@ -1,0 +1,10 @@
+#pragma once
+// Standard input, output and error as the program expects them to be there.
+
+namespace kavron {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
+// program opens later takes one of them (a message would land in a trace file).
+void open_missing_standard_streams();
+
+}  // namespace kavron
