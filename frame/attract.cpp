@@ -7,7 +7,7 @@
 
 #include "console/runtime.hpp"
 #include "frame/computer.hpp"
-#include "frame/demo_table.hpp"
+#include "frame/show_table.hpp"
 #include "frame/menu.hpp"
 #include "frame/startup.hpp"
 #include "pc/manager/builtin_manager.hpp"

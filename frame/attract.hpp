@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "demos/viewer_keys.hpp"
+#include "frame/show_table.hpp"
 #include "pc/clock.hpp"
 #include "pc/frontend.hpp"
 #include "pc/trace.hpp"

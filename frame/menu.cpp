@@ -1,5 +1,6 @@
 #include "frame/menu.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -7,7 +8,7 @@
 #include "demos/scene_steps.hpp"
 #include "frame/attract.hpp"
 #include "frame/computer.hpp"
-#include "frame/demo_table.hpp"
+#include "frame/show_table.hpp"
 #include "frame/startup.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
@@ -19,31 +20,6 @@ namespace kavron {
 
 namespace {
 
-// Each show's line; its title is the show table's.
-struct MenuEntry {
-    std::int16_t selector;
-    std::string_view shows;  // what it shows
-    std::string_view takes;  // how long, and what the viewer presses
-};
-
-// In selector order, as the cursor keys walk them. The times are the shows' own, measured
-// with a viewer who looks 4 s at each prompt and 20 s at the Install animation, as attract
-// mode's does, to the nearest 5 s (the test Menu.DurationsAreTheShowsMeasured fails when a
-// show's time moves away from its text).
-constexpr std::array<MenuEntry, 4> entries{{
-    {3, "KAVRON Install and its transfer animation, tunes", "About 30 s. Any key at each prompt."},
-    {5, "A file cabinet, then a movie that writes A:JUNK", "About 95 s. SPACE, ENTER, any key as asked."},
-    {7, "XeL mail: a letter slides into a mail slot", "About 15 s. Any key twice, then ENTER."},
-    {9, "One page about the KAVRON manual", "As long as you like. ENTER comes back here."},
-}};
-// The entries are the demonstrations in the same order (attract mode highlights by index).
-constexpr bool in_show_order() {
-    if (entries.size() != demo_choices.size()) return false;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].selector != demo_choices[i].selector) return false;
-    return true;
-}
-static_assert(in_show_order());
 
 // The box: columns 2-79, rows 2-22, a rule above the settings.
 constexpr int box_left = 2;
@@ -96,19 +72,19 @@ void draw_box(Runtime& rt) {
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }
 
-void draw_entry(Runtime& rt, const MenuEntry& entry, std::string_view title, int row, bool highlighted) {
+void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted) {
     // Black on grey: a bar on a colour screen, reverse on a monochrome one.
     const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
     print_at(rt, row, highlight_left, blanks(highlight_width));
     print_at(rt, row + 1, highlight_left, blanks(highlight_width));
     rt.set_colour(highlighted ? colour::black : colour::yellow, back);
-    print_at(rt, row, key_column, std::to_string(entry.selector));
+    print_at(rt, row, key_column, std::to_string(show.selector));
     rt.set_colour(highlighted ? colour::black : colour::white, back);
-    print_at(rt, row, title_column, title);
+    print_at(rt, row, title_column, show.title);
     rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
-    print_at(rt, row, text_column, fitted(entry.shows, text_width));
-    print_at(rt, row + 1, text_column, fitted(entry.takes, text_width));
+    print_at(rt, row, text_column, fitted(show.shows, text_width));
+    print_at(rt, row + 1, text_column, fitted(std::string(show.takes) + ". " + std::string(show.keys), text_width));
 }
 
 // One line of the keys below the shows: the key in yellow, its name in white, what it does.
@@ -125,16 +101,22 @@ constexpr int sound_row = 18;
 constexpr int attract_row = 19;
 constexpr int end_row = 20;
 
-// The lines that stand for keys: each show's two lines, then the settings'.
-constexpr std::array<RowKey, 7> pointed_keys{{
-    {first_entry_row, first_entry_row + 1, '3'},
-    {first_entry_row + entry_rows, first_entry_row + entry_rows + 1, '5'},
-    {first_entry_row + 2 * entry_rows, first_entry_row + 2 * entry_rows + 1, '7'},
-    {first_entry_row + 3 * entry_rows, first_entry_row + 3 * entry_rows + 1, '9'},
-    {sound_row, sound_row, 'S'},
-    {attract_row, attract_row, 'A'},
-    {end_row, end_row, 'Q'},
-}};
+// The lines that stand for keys: each show's two lines (its selector's digit), then the
+// settings'.
+constexpr auto pointed_keys = [] {
+    std::array<RowKey, demo_choices.size() + 3> keys{};
+    for (std::size_t i = 0; i < demo_choices.size(); ++i) {
+        const int row = first_entry_row + entry_rows * static_cast<int>(i);
+        keys[i] = {row, row + 1, static_cast<unsigned char>('0' + demo_choices[i].selector)};
+    }
+    keys[demo_choices.size()] = {sound_row, sound_row, 'S'};
+    keys[demo_choices.size() + 1] = {attract_row, attract_row, 'A'};
+    keys[demo_choices.size() + 2] = {end_row, end_row, 'Q'};
+    return keys;
+}();
+static_assert(std::all_of(demo_choices.begin(), demo_choices.end(),
+                          [](const DemoChoice& show) { return show.selector >= 0 && show.selector <= 9; }),
+              "a show's selector is one digit on the menu");
 
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
@@ -200,11 +182,11 @@ std::string to_cp437(std::string_view text) {
     return out;
 }
 
-// Index of the entry with a selector, or entries.size().
+// Index of the show with a selector, or demo_choices.size().
 std::size_t entry_for(unsigned char digit) {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].selector == digit - '0') return i;
-    return entries.size();
+    for (std::size_t i = 0; i < demo_choices.size(); ++i)
+        if (demo_choices[i].selector == digit - '0') return i;
+    return demo_choices.size();
 }
 
 // A wait for a key on the menu's own screens, where the back-to-menu key is no key: "" for it.
@@ -273,9 +255,8 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
         print_at(rt, 4, key_column,
                  state.page ? "Tap a show, or type its number, or use the cursor keys and ENTER."
                             : "Pick a show with its number, or with the cursor keys and ENTER.");
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        draw_entry(rt, entries[i], demo_choices[i].title, first_entry_row + entry_rows * static_cast<int>(i),
-                   i == state.highlighted);
+    for (std::size_t i = 0; i < demo_choices.size(); ++i)
+        draw_entry(rt, demo_choices[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
     if (state.page) {
@@ -322,7 +303,7 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
         help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
         help_line(rt, 14, "", "a prompt before that reads it as a key.");
         help_heading(rt, 17, "The page's address (after ? and between &)");
-        help_line(rt, 18, "demo=NAME", "One show alone: install, fileutil, mail or docs.");
+        help_line(rt, 18, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
         help_line(rt, 19, "sound=off", "No tunes or wrong-key tones.");
         help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
         help_line(rt, 21, "aspect=square", "Square pixels instead of the monitor's 4:3.");
@@ -332,7 +313,7 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
         help_line(rt, 14, "", "a prompt before that reads it as a key.");
         help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
         help_heading(rt, 17, "Options (kavron-demo --help; man 6 kavron-demo)");
-        help_line(rt, 18, "--demo NAME", "One show alone: install, fileutil, mail or docs.");
+        help_line(rt, 18, "--demo NAME", "One show alone: " + demo_names(" or ") + ".");
         help_line(rt, 19, "--sound off", "No tunes or wrong-key tones.");
         help_line(rt, 20, "--attract", "Start in attract mode, for a shop window.");
         help_line(rt, 21, "--transcript", "The screens as plain text, for a screen reader.");
@@ -354,18 +335,18 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
         }
         if (key.size() == 2 && key[0] == '\0') {
             const auto scan_code = static_cast<unsigned char>(key[1]);
-            if (scan_code == scan::up) state.highlighted = (state.highlighted + entries.size() - 1) % entries.size();
-            if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % entries.size();
+            if (scan_code == scan::up) state.highlighted = (state.highlighted + demo_choices.size() - 1) % demo_choices.size();
+            if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % demo_choices.size();
             if (scan_code == scan::home) state.highlighted = 0;
-            if (scan_code == scan::end) state.highlighted = entries.size() - 1;
+            if (scan_code == scan::end) state.highlighted = demo_choices.size() - 1;
             continue;
         }
         const auto c = static_cast<unsigned char>(key[0]);
-        if (std::size_t picked = entry_for(c); picked < entries.size()) {
+        if (std::size_t picked = entry_for(c); picked < demo_choices.size()) {
             state.highlighted = picked;
-            return {entries[picked].selector};
+            return {demo_choices[picked].selector};
         }
-        if (c == enter) return {entries[state.highlighted].selector};
+        if (c == enter) return {demo_choices[state.highlighted].selector};
         if (c == 'a' || c == 'A') return {0, true};
         if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
         if (c == esc || c == 'q' || c == 'Q') throw ProgramEnd{EndReason::menu_exit};

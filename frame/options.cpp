@@ -19,6 +19,7 @@
 
 #include "build_version.hpp"
 #include "frame/messages.hpp"
+#include "frame/show_table.hpp"
 
 namespace kavron {
 
@@ -92,10 +93,7 @@ std::optional<std::int16_t> integer16(const std::string& text) {
 }  // namespace
 
 std::optional<std::int16_t> demo_value(const std::string& text) {
-    if (text == "install") return 3;
-    if (text == "fileutil") return 5;
-    if (text == "mail") return 7;
-    if (text == "docs") return 9;
+    if (const DemoChoice* show = demo_named(text)) return show->selector;
     return integer16(text);
 }
 
@@ -227,11 +225,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     Options options;
     std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace;
     auto* demo_option =
-        app.add_option("--demo", demo, "One show, no menu: install, fileutil, mail, docs, N")
+        app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
             ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
-                                     : "'" + v + "' is not install, fileutil, mail, docs or a whole number from -32768 to 32767";
+                                     : "'" + v + "' is not " + demo_names() + " or a whole number from -32768 to 32767";
             });
     app.add_flag("--attract", options.attract, "The shows by themselves until a key (attract mode)")
         ->excludes(demo_option);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "frame/show_table.hpp"
+
 namespace kavron {
 
 namespace {
@@ -50,7 +52,7 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
         if (name == "demo") {
             const auto selector = demo_value(value);
             if (!selector)
-                return refused("demo: '" + value + "' is not install, fileutil, mail, docs or " + number_range);
+                return refused("demo: '" + value + "' is not " + demo_names() + " or " + number_range);
             options.demo_selector = *selector;
             demo_given = true;
         } else if (name == "sound") {

@@ -6,7 +6,7 @@
 #include "console/failure.hpp"
 #include "console/runtime.hpp"
 #include "frame/computer.hpp"
-#include "frame/demo_table.hpp"
+#include "frame/show_table.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/manager/machine.hpp"
 #include "pc/program_end.hpp"

@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <span>
 
-#include "demos/viewer_keys.hpp"
+#include "frame/show_table.hpp"
 #include "pc/frontend.hpp"
 
 namespace kavron {

@@ -1,6 +1,6 @@
 #include "frame/native/native_host.hpp"
 
-#include "frame/demo_table.hpp"
+#include "frame/show_table.hpp"
 #include "frame/native/cast_encoder.hpp"
 #include "frame/options.hpp"
 #include "host/audio/live_player.hpp"

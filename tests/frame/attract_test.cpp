@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/dump.hpp"
-#include "demos/viewer_keys.hpp"
+#include "frame/show_table.hpp"
 #include "frame/attract.hpp"
 #include "frame/menu.hpp"
 #include "frame/startup.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "demos/viewer_keys.hpp"
+#include "frame/show_table.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_terminal.hpp"
 

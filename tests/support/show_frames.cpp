@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "frame/computer.hpp"
-#include "frame/demo_table.hpp"
+#include "frame/show_table.hpp"
 #include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "demos/viewer_keys.hpp"
+#include "frame/show_table.hpp"
 
 namespace kavron::testing {
 
