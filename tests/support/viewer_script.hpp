@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's presses of a show (demos/viewer_keys.hpp) as a headless key script.
+// The viewer's presses of a show (the show table, frame/show_table.hpp) as a headless key script.
 
 #include <cstddef>
 #include <span>
