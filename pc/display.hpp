@@ -19,6 +19,18 @@ inline constexpr std::uint16_t mono_segment = 0xB000;
 
 using TextMemory = std::array<std::uint8_t, text_memory_bytes>;
 
+// The adapter's blink: a blinking cell's glyph is shown and hidden in turn, each for this
+// long (about 1.9 Hz), counted from the start of the run.
+inline constexpr std::int64_t blink_half_period_us = 266'667;
+
+// True while blinking glyphs are hidden.
+constexpr bool blink_hidden_at(std::int64_t now_us) { return (now_us / blink_half_period_us) % 2 == 1; }
+
+// When the blink next changes phase, after now.
+constexpr std::int64_t next_blink_change_us(std::int64_t now_us) {
+    return (now_us / blink_half_period_us + 1) * blink_half_period_us;
+}
+
 // Offset in text memory (and in a page or a dump) of the cell at row, column (1-based): its
 // character; the attribute follows.
 constexpr std::size_t cell_offset(int row, int column) {

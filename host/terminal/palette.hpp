@@ -44,7 +44,4 @@ CellLook look_of(std::uint8_t attribute, ColourMode mode, BlinkStyle blink);
 // caller adds bold). The 256-colour entries are the nearest to the PC's own colours.
 int terminal_colour(int pc_colour, ColourMode mode);
 
-// The PC's blink: the glyph is shown and hidden in turn, each for this long (about 1.9 Hz).
-inline constexpr std::int64_t blink_half_period_us = 266'667;
-
 }  // namespace kavron

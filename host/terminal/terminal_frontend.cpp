@@ -11,6 +11,7 @@
 
 #include "host/system/signals.hpp"
 #include "host/system/wake_pipe.hpp"
+#include "pc/display.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {
@@ -60,7 +61,7 @@ void TerminalFrontEnd::check_resize() {
 }
 
 bool TerminalFrontEnd::blink_off_at(std::int64_t now_us) const {
-    return settings_.soft_blink && (now_us / blink_half_period_us) % 2 == 1;
+    return settings_.soft_blink && blink_hidden_at(now_us);
 }
 
 void TerminalFrontEnd::present(const Display& display) {
@@ -119,7 +120,7 @@ std::optional<std::int64_t> TerminalFrontEnd::wake_time(std::optional<std::int64
     auto earliest = [&wake](std::int64_t t) { wake = wake ? std::min(*wake, t) : t; };
     if (auto pending = decoder_.deadline_us()) earliest(*pending);
     if (settings_.soft_blink && shown_ != nullptr && Renderer::has_blinking(*shown_))
-        earliest((clock_.now_us() / blink_half_period_us + 1) * blink_half_period_us);
+        earliest(next_blink_change_us(clock_.now_us()));
     return wake;
 }
 

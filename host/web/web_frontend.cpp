@@ -131,7 +131,7 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us,
         if (unshown_)
             wake = wake && to_frame ? std::max(*wake, next_frame_us_) : wake ? std::min(*wake, next_frame_us_) : next_frame_us_;
         if (shown_ != nullptr && !steady_blink_ && CanvasScreen::has_blinking(*shown_)) {
-            const std::int64_t next_blink = (now_us / web_blink_half_period_us + 1) * web_blink_half_period_us;
+            const std::int64_t next_blink = next_blink_change_us(now_us);
             wake = wake ? std::min(*wake, next_blink) : next_blink;
         }
         page_.wait(wake ? std::optional<std::int64_t>(std::max<std::int64_t>(*wake - now_us, 0)) : std::nullopt);

@@ -19,6 +19,7 @@
 #include "host/web/canvas_screen.hpp"
 #include "host/web/web_keys.hpp"
 #include "pc/clock.hpp"
+#include "pc/display.hpp"
 #include "pc/frontend.hpp"
 
 namespace kavron {
@@ -49,8 +50,6 @@ public:
     virtual void wait(std::optional<std::int64_t> timeout_us) = 0;
 };
 
-// The PC's blink: the glyph is shown and hidden in turn, each for this long (about 1.9 Hz).
-inline constexpr std::int64_t web_blink_half_period_us = 266'667;
 // While the script runs, the canvas shows a new picture at most this often: each costs the
 // browser a frame's work, and an animation's steps come faster than that.
 inline constexpr std::int64_t web_frame_us = 50'000;
@@ -93,7 +92,7 @@ private:
     // Draws the last presented display again when the blink phase has turned.
     void blink();
     bool blink_off_at(std::int64_t now_us) const {
-        return !steady_blink_ && (now_us / web_blink_half_period_us) % 2 == 1;
+        return !steady_blink_ && blink_hidden_at(now_us);
     }
 
     const Clock& clock_;
