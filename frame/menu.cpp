@@ -39,13 +39,6 @@ constexpr int highlight_width = 74;  // columns 4-77
 
 constexpr int background = colour::blue;
 
-// Box-drawing characters of code page 437.
-namespace box {
-constexpr int top_left = 201, top_right = 187, bottom_left = 200, bottom_right = 188;
-constexpr int horizontal = 205, vertical = 186;
-constexpr int rule_left = 199, rule_right = 182, rule = 196;
-}  // namespace box
-
 constexpr unsigned char esc = 27;
 constexpr unsigned char enter = 13;
 
@@ -57,17 +50,17 @@ std::string fitted(std::string_view text, int width) {
 
 void draw_box(Runtime& rt) {
     rt.set_colour(colour::light_cyan, background);
-    print_at(rt, box_top, box_left, chr(box::top_left) + repeat(box::horizontal, inner_width) + chr(box::top_right));
+    print_at(rt, box_top, box_left, chr(glyph::double_top_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_top_right));
     for (int row = box_top + 1; row < box_bottom; ++row) {
         if (row == rule_row) {
-            print_at(rt, row, box_left, chr(box::rule_left) + repeat(box::rule, inner_width) + chr(box::rule_right));
+            print_at(rt, row, box_left, chr(glyph::double_vertical_single_right) + repeat(glyph::single_horizontal, inner_width) + chr(glyph::double_vertical_single_left));
             continue;
         }
-        print_at(rt, row, box_left, chr(box::vertical));
-        print_at(rt, row, box_right, chr(box::vertical));
+        print_at(rt, row, box_left, chr(glyph::double_vertical));
+        print_at(rt, row, box_right, chr(glyph::double_vertical));
     }
     print_at(rt, box_bottom, box_left,
-             chr(box::bottom_left) + repeat(box::horizontal, inner_width) + chr(box::bottom_right));
+             chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_bottom_right));
     rt.set_colour(colour::yellow, background);
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }

@@ -16,35 +16,29 @@ void print_downwards(Runtime& rt, int top, int column, std::string_view name) {
     }
 }
 
+// One application's box, 3 columns by 10 rows from row `top`, column `left`, in light green,
+// and its name down the middle in yellow.
+void draw_application_box(Runtime& rt, int top, int left, std::string_view name) {
+    rt.set_colour(colour::light_green, colour::black);
+    rt.move_cursor(top, left);
+    rt.print_text(chr(glyph::single_top_left) + chr(glyph::single_horizontal) + chr(glyph::single_top_right));
+    for (int row = top + 1; row <= top + 8; ++row) {
+        rt.move_cursor(row, left);
+        rt.print_text(chr(glyph::single_vertical));
+        rt.move_cursor(row, left + 2);
+        rt.print_text(chr(glyph::single_vertical));
+    }
+    rt.move_cursor(top + 9, left);
+    rt.print_text(chr(glyph::single_bottom_left) + chr(glyph::single_horizontal) + chr(glyph::single_bottom_right));
+    rt.set_colour(colour::yellow, colour::black);
+    print_downwards(rt, top + 1, left + 1, name);
+}
+
 }  // namespace
 
 void draw_application_boxes(Runtime& rt) {
-    rt.set_colour(colour::light_green, colour::black);
-    rt.move_cursor(15, 3);
-    rt.print_text(chr(glyph::single_top_left) + chr(glyph::single_horizontal) + chr(glyph::single_top_right));
-    for (int row = 16; row <= 23; ++row) {
-        rt.move_cursor(row, 3);
-        rt.print_text(chr(glyph::single_vertical));
-        rt.move_cursor(row, 5);
-        rt.print_text(chr(glyph::single_vertical));
-    }
-    rt.move_cursor(24, 3);
-    rt.print_text(chr(glyph::single_bottom_left) + chr(glyph::single_horizontal) + chr(glyph::single_bottom_right));
-    rt.set_colour(colour::yellow, colour::black);
-    print_downwards(rt, 16, 4, "VELARITE");
-    rt.set_colour(colour::light_green, colour::black);
-    rt.move_cursor(2, 4);
-    rt.print_text(chr(glyph::single_top_left) + chr(glyph::single_horizontal) + chr(glyph::single_top_right));
-    for (int row = 3; row <= 10; ++row) {
-        rt.move_cursor(row, 4);
-        rt.print_text(chr(glyph::single_vertical));
-        rt.move_cursor(row, 6);
-        rt.print_text(chr(glyph::single_vertical));
-    }
-    rt.move_cursor(11, 4);
-    rt.print_text(chr(glyph::single_bottom_left) + chr(glyph::single_horizontal) + chr(glyph::single_bottom_right));
-    rt.set_colour(colour::yellow, colour::black);
-    print_downwards(rt, 3, 5, "VELACALC");
+    draw_application_box(rt, 15, 3, "VELARITE");
+    draw_application_box(rt, 2, 4, "VELACALC");
     rt.set_colour(colour::light_green, colour::black);
 }
 
