@@ -7,6 +7,7 @@
 
 #include "console/failure.hpp"
 #include "console/sound/music.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 
@@ -45,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Pitch,
                                            PitchCase{'C', 6, 4186}, PitchCase{'B', 6, 7902},
                                            PitchCase{'D', 5, 2350},  // 2349.5
                                            PitchCase{'C', 0, 65}, PitchCase{'B', 0, 123},
-                                           PitchCase{'A', 0, 110}));
+                                           PitchCase{'A', 0, 110}),
+                         [](const auto& param_info) {
+                             return std::string(1, param_info.param.note) + std::to_string(param_info.param.octave) + "_" +
+                                    std::to_string(param_info.param.hz) + "Hz";
+                         });
 
 TEST(NoteUnits, TruncatedDivision) {
     EXPECT_EQ(note_units(230, 4), 151);
@@ -116,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeString{"T32", 4, 32, 4, {}}, EdgeString{"T255", 4, 255, 4, {}},
                       EdgeString{"L1", 4, 120, 1, {}}, EdgeString{"L64", 4, 120, 64, {}},
                       EdgeString{"P1", 4, 120, 4, {{0, 1164}}}, EdgeString{"P64", 4, 120, 4, {{0, 18}}},
-                      EdgeString{"O0 T32 L1 C", 0, 32, 1, {{65, 3822}, {0, 546}}}));
+                      EdgeString{"O0 T32 L1 C", 0, 32, 1, {{65, 3822}, {0, 546}}}),
+    [](const auto& param_info) { return testing::identifier(param_info.param.music); });
 
 struct BadString {
     const char* music;
@@ -144,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadString{"L65", 0}, BadString{"P", 0}, BadString{"P0", 0},
                       BadString{"T99999999999999999999", 0}, BadString{"T 120", 0},
                       BadString{"C;E;X", 4}, BadString{"C P4 L", 3}, BadString{"M", 0},
-                      BadString{"MF", 0}, BadString{"C#", 2}, BadString{"C4", 2}));
+                      BadString{"MF", 0}, BadString{"C#", 2}, BadString{"C4", 2}),
+    [](const auto& param_info) { return testing::spelled(param_info.param.music); });
 
 TEST(MusicString, NotesBeforeAFailureKeepTheirSettings) {
     MusicState state;

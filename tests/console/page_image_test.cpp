@@ -8,6 +8,7 @@
 
 #include "console/pages/page_image.hpp"
 #include "pc/display.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -52,7 +53,7 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
         {25, 80, 'Z', 0x0A},  // the last cell, no rule
     };
     for (const Cell& cell : expected) {
-        SCOPED_TRACE(testing::Message() << "row " << cell.row << " column " << cell.column);
+        SCOPED_TRACE(::testing::Message() << "row " << cell.row << " column " << cell.column);
         EXPECT_EQ(image[cell_offset(cell.row, cell.column)], cell.character);
         EXPECT_EQ(image[cell_offset(cell.row, cell.column) + 1], cell.attribute);
     }
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"broken UTF-8", 5, "r05|\xE2\x95" + blanks79 + "|", "row 5 column 1: malformed UTF-8"},
         BadRow{"an overlong encoding", 5, "r05|\xC0\xA0" + blanks79 + "|", "malformed UTF-8"},
         BadRow{"rows out of order", 9, "r10|" + blanks79 + " |", "row 9: must begin with \"r09|\""},
-        BadRow{"no closing bar", 6, "r06|" + blanks79 + " ", "row 6: must end with a bar"}));
+        BadRow{"no closing bar", 6, "r06|" + blanks79 + " ", "row 6: must end with a bar"}),
+    [](const auto& param_info) { return testing::identifier(param_info.param.what); });
 
 TEST(PageImage, WrongNumberOfRowsFails) {
     Grid grid;
@@ -123,7 +125,7 @@ TEST(PageImage, RulesOffTheScreenOrWithBackgroundFail) {
     };
     std::string rows = Grid{}.text();
     for (const ColourRule& rule : bad) {
-        SCOPED_TRACE(testing::Message() << rule.first_row << "-" << rule.last_row << ", " << rule.first_column
+        SCOPED_TRACE(::testing::Message() << rule.first_row << "-" << rule.last_row << ", " << rule.first_column
                                         << "-" << rule.last_column << ", " << int(rule.attribute));
         EXPECT_THROW(build_page_image({"test", rows, 0x07, std::span<const ColourRule>(&rule, 1)}),
                      PageSourceError);

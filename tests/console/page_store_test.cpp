@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/pages/page_store.hpp"
 #include "pc/cp437.hpp"
 #include "pc/display.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -55,6 +57,12 @@ std::ostream& operator<<(std::ostream& out, const Area& a) {
                << a.first_column << "-" << a.last_column;
 }
 
+// The area as a case's name: page0_rows1to25_columns28to80.
+std::string name_of(const Area& a) {
+    return "page" + std::to_string(a.page) + "_rows" + std::to_string(a.first_row) + "to" + std::to_string(a.last_row) +
+           "_columns" + std::to_string(a.first_column) + "to" + std::to_string(a.last_column);
+}
+
 class BlankAreas : public ::testing::TestWithParam<Area> {};
 
 // The scenes print into these places; a stray glyph there would show through their texts.
@@ -76,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Area{3, 7, 19, 24, 55},                      // the letter's path
                       Area{3, 11, 11, 6, 17}, Area{3, 11, 11, 62, 73},  // inside the mailboxes
                       Area{3, 14, 25, 1, 80},
-                      Area{4, 1, 25, 80, 80}));
+                      Area{4, 1, 25, 80, 80}),
+    [](const auto& param_info) { return name_of(param_info.param); });
 
 TEST(PageStore, Row25OfEveryPageIsBlankEndingInTwoZeroCells) {
     for (int page = 0; page < page_count; ++page) {
@@ -132,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         Text{4, 3, 30, "KAVRON DOCUMENTATION"},
         Text{4, 5, 6, "KAVRON's documentation"},
         Text{4, 16, 6, "At VELANT we"},
-        Text{4, 21, 17, "PRESS <ENTER> TO RETURN TO THE KAVRON MENU"}));
+        Text{4, 21, 17, "PRESS <ENTER> TO RETURN TO THE KAVRON MENU"}),
+    [](const auto& param_info) {
+        return "page" + std::to_string(param_info.param.page) + "_row" + std::to_string(param_info.param.row) + "_column" +
+               std::to_string(param_info.param.column);
+    });
 
 TEST(PageStore, ZeroCellsAreCharacterZeroNotBlank) {
     EXPECT_EQ(character(2, 13, 6), 0);     // MEMO4¤
@@ -206,7 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
         Colour{{4, 21, 21, 17, 58}, 0x0F},
         Colour{{4, 5, 5, 12, 77}, 0x07},     // text: white
         Colour{{4, 16, 16, 2, 8}, 0x07}, Colour{{4, 16, 16, 15, 78}, 0x07},
-        Colour{{4, 6, 15, 2, 78}, 0x07}, Colour{{4, 17, 20, 2, 78}, 0x07}));
+        Colour{{4, 6, 15, 2, 78}, 0x07}, Colour{{4, 17, 20, 2, 78}, 0x07}),
+    [](const auto& param_info) {
+        char attribute[16];
+        std::snprintf(attribute, sizeof attribute, "_attribute%02X", param_info.param.attribute);
+        return name_of(param_info.param.area) + attribute;
+    });
 
 TEST(PageStore, EveryCellHasBackground0AndNoBlink) {
     for (int page = 0; page < page_count; ++page)

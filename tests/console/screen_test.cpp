@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "console/failure.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
@@ -151,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Formula, Colours,
                          ::testing::Values(ColourCase{0, 15, 0x70}, ColourCase{0, 7, 0x70},
                                            ColourCase{0, 11, 0x30}, ColourCase{31, 0, 0x8F},
                                            ColourCase{16, 0, 0x80}, ColourCase{7, 0, 0x07},
-                                           ColourCase{14, 1, 0x1E}, ColourCase{12, 8, 0x0C}));
+                                           ColourCase{14, 1, 0x1E}, ColourCase{12, 8, 0x0C}),
+                         [](const auto& param_info) {
+                             return "foreground" + std::to_string(param_info.param.foreground) + "_background" +
+                                    std::to_string(param_info.param.background);
+                         });
 
 TEST_F(ScreenTest, StartAndClearScreen) {
     EXPECT_FALSE(display.cursor_visible);

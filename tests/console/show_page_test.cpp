@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "console/failure.hpp"
 #include "console/pages/page_store.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -49,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(Values, EquipmentWords,
                                            Equipment{0x0030, true}, Equipment{0xFFFF, true},
                                            Equipment{0x0000, false},  // adapter with its own BIOS
                                            Equipment{0x0010, false},  // 40x25 colour
-                                           Equipment{0x0020, false}, Equipment{0xFFCF, false}));
+                                           Equipment{0x0020, false}, Equipment{0xFFCF, false}),
+                         [](const auto& param_info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "word%04X_%s", param_info.param.word,
+                                           param_info.param.monochrome ? "monochrome" : "colour");
+                             return std::string(name);
+                         });
 
 TEST(ShowPage, MonochromeDisplayShowsThePage) {
     Harness h("", true);
@@ -132,7 +141,8 @@ TEST(ShowPage, BadPageNumberReachesTheErrorTrap) {
     EXPECT_EQ(code, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BadPageNumbers, ::testing::Values(-1, 5, 6, 255, 32767, -32768));
+INSTANTIATE_TEST_SUITE_P(Values, BadPageNumbers, ::testing::Values(-1, 5, 6, 255, 32767, -32768),
+                         [](const auto& param_info) { return "page_" + testing::number_name(param_info.param); });
 
 }  // namespace
 }  // namespace kavron

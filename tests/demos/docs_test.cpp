@@ -8,6 +8,7 @@
 #include "demos/docs/docs.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/test_names.hpp"
 #include "tests/support/trace_checks.hpp"
 
 namespace kavron {
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PassedOver,
                                            "ALT+M",    // scan code 50
                                            "EXT(13)",  // character 0, scan code 13: not ENTER
                                            "EXT(28)",  // ENTER's own scan code without its character
-                                           "CHR(10)", "CTRL+J", "CHR(141)", "ESC SPACE F1 q EXT(13)"));
+                                           "CHR(10)", "CTRL+J", "CHR(141)", "ESC SPACE F1 q EXT(13)"),
+                         [](const auto& param_info) { return testing::identifier(param_info.param); });
 
 class CountsAsEnter : public ::testing::TestWithParam<const char*> {};
 
@@ -59,7 +61,8 @@ TEST_P(CountsAsEnter, KeyGivingCharacter13EndsThePage) {
     EXPECT_EQ(visible_screen(h.display), documentation_screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CountsAsEnter, ::testing::Values("ENTER", "CTRL+M", "CHR(13)"));
+INSTANTIATE_TEST_SUITE_P(Keys, CountsAsEnter, ::testing::Values("ENTER", "CTRL+M", "CHR(13)"),
+                         [](const auto& param_info) { return testing::identifier(param_info.param); });
 
 TEST(DocumentationPage, EnterTypedAheadEndsItAfterTheKeysBeforeIt) {
     Harness h;

@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, InjectedFaults,
                                            FaultCase{61, "This disk is full!", 31},
                                            FaultCase{57, "Please check the disk drive!", 26},
                                            FaultCase{67, "Please check the disk drive!", 26},
-                                           FaultCase{72, "Please check the disk drive!", 26}));
+                                           FaultCase{72, "Please check the disk drive!", 26}),
+                         [](const auto& param_info) { return "code" + std::to_string(param_info.param.code); });
 
 TEST_F(SendTest, FullDiskInEveryCycleStillReachesFinished) {
     EXPECT_EQ(run("ENTER ENTER ENTER ENTER", {{2, 61}, {4, 61}, {6, 61}}), EndReason::common_exit);

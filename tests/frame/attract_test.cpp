@@ -485,7 +485,9 @@ TEST_P(AttractPace, ScalesEveryLook) {
     EXPECT_EQ(shows[4].start_us - shows[3].presses.back()->t_us, us(menu_look_ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, AttractPace, ::testing::Values(1.0, 0.5, 2.0, 0.0));
+INSTANTIATE_TEST_SUITE_P(Factors, AttractPace, ::testing::Values(1.0, 0.5, 2.0, 0.0), [](const auto& param_info) {
+    return "pace_" + std::to_string(static_cast<int>(param_info.param * 100)) + "_percent";
+});
 
 // The program itself: --attract, the trace of the rounds and the menu after the key.
 TEST(AttractExecutable, RunsTheRoundsUntilTheKeyThenTheMenu) {

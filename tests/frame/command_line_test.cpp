@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/process.hpp"
 #include "tests/support/recording_checks.hpp"
+#include "tests/support/test_names.hpp"
 #include "tests/support/trace_checks.hpp"
 
 namespace kavron {
@@ -119,6 +123,18 @@ TEST_P(BadOptions, OneLineNamingTheProblemAndExit2) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "created something";
 }
 
+// A command line as a case's name: options by their words, values spelled, the scratch
+// directory and the source tree by those words (demo_docs_volume_minus_1).
+std::string arguments_name(const std::vector<std::string>& arguments) {
+    std::string name;
+    for (std::string a : arguments) {
+        if (a.starts_with("@/")) a.replace(0, 1, "scratch");
+        if (a.starts_with(KAVRON_SOURCE_DIR)) a.replace(0, std::string_view(KAVRON_SOURCE_DIR).size(), "source");
+        testing::append_word(name, a.starts_with("--") ? testing::identifier(a) : testing::spelled(a));
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rejected, BadOptions,
     ::testing::Values(BadUsage{{"--headless", "--demo", "bogus"}, "bogus"},
@@ -185,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "--wav and --hand-back-file: @/x and @//x are the same file"},
                       BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md", "--dump-text",
                                 KAVRON_SOURCE_DIR "/./README.md"},
-                               "--keys-file and --dump-text"}));
+                               "--keys-file and --dump-text"}),
+    [](const auto& param_info) { return arguments_name(param_info.param.arguments); });
 
 // A file that is there is the same file under another name (a hard or a symbolic link)
 // by its device and inode; a device such as /dev/null takes any number of outputs.
@@ -304,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--demo", "docs", "--sound", "32767"},
                       std::vector<std::string>{"--demo", "-32768"},
                       std::vector<std::string>{"--demo", "32767"},
-                      std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}));
+                      std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}),
+    [](const auto& param_info) { return arguments_name(param_info.param); });
 
 TEST(Executable, KeysFileHoldsTheSameTokens) {
     ScratchDir dir;

@@ -19,6 +19,7 @@
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -379,7 +380,8 @@ TEST_P(HandBackNames, OnlyTheMenuProgramBringsTheMenuBack) {
 INSTANTIATE_TEST_SUITE_P(Names, HandBackNames,
                          ::testing::Values(HandedBack{"PICKR.EXE", true}, HandedBack{"pickr.exe", false},
                                            HandedBack{"PICKR.EX", false}, HandedBack{"PICKR.EXE ", false},
-                                           HandedBack{"OTHER.EXE", false}, HandedBack{"", false}));
+                                           HandedBack{"OTHER.EXE", false}, HandedBack{"", false}),
+                         [](const auto& param_info) { return testing::spelled(param_info.param.name); });
 
 // Drive A: as a directory, counting the files open on it.
 class CountingDrive : public Drive {

@@ -9,6 +9,7 @@
 #include "frame/startup.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -127,7 +128,8 @@ TEST_P(NonDemoSelectors, GoStraightToTheCommonExitWithABlankScreen) {
     EXPECT_FALSE(h.display.cursor_visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NonDemoSelectors, ::testing::Values(0, 1, 4, 8, 10, -1, -32768));
+INSTANTIATE_TEST_SUITE_P(Values, NonDemoSelectors, ::testing::Values(0, 1, 4, 8, 10, -1, -32768),
+                         [](const auto& param_info) { return "selector_" + testing::number_name(param_info.param); });
 
 }  // namespace
 }  // namespace kavron

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/sound/square_synth.hpp"
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Divisor,
                                            DivisorCase{37, 32248},
                                            DivisorCase{18, 65535},      // 66287 is kept to 65535
                                            DivisorCase{30000, 40},      // 39.77
-                                           DivisorCase{2000000, 1}));   // 0.6 is kept to 1
+                                           DivisorCase{2000000, 1}),    // 0.6 is kept to 1
+                         [](const auto& param_info) { return std::to_string(param_info.param.frequency_hz) + "Hz"; });
 
 TEST(SpeakerFrequency, IsTheTimerClockOverTheDivisor) {
     EXPECT_NEAR(speaker_frequency_hz(440), 439.963, 0.001);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/sound/timeline.hpp"
 #include "pc/sound_entry.hpp"
 
@@ -25,7 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitsToSamples,
                                            UnitsCase{1000, 48000, 82388},  // 82388.24
                                            UnitsCase{1193180, 48000, 98304000},
                                            UnitsCase{1, 1000000, 1716},    // 1716.42 us
-                                           UnitsCase{0, 48000, 0}));
+                                           UnitsCase{0, 48000, 0}),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param.units) + "_units_at_" + std::to_string(param_info.param.rate_hz) +
+                                    "Hz";
+                         });
 
 TEST(SoundTimeline, BackToBackEntriesEndOnTheRunningTotal) {
     SoundTimeline timeline(audio_rate_hz);

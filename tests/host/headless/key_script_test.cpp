@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/key_script.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"CHR(13)", key_char(13)}, TokenCase{"CHR(255)", key_char(255)},
                       TokenCase{"EXT(59)", key_scan(59)}, TokenCase{"EXT(0)", key_scan(0)},
                       TokenCase{"a", key_char('a')}, TokenCase{"A", key_char('A')},
-                      TokenCase{"~", key_char('~')}, TokenCase{"enter", key_char(13)}));
+                      TokenCase{"~", key_char('~')}, TokenCase{"enter", key_char(13)}),
+    [](const auto& param_info) { return testing::identifier(param_info.param.token); });
 
 TEST(KeyScript, TimePrefixBreakAndTheMenuKey) {
     auto keys = parse_key_script("  a\t@2500:SPACE\nBREAK @0:BREAK  ctrl+] @9:CTRL+]");
@@ -81,7 +83,8 @@ TEST_P(BadTokens, AreRejectedByName) {
 INSTANTIATE_TEST_SUITE_P(Rejected, BadTokens,
                          ::testing::Values("FOO", "F13", "F0", "CHR(0)", "CHR(256)", "CHR()",
                                            "EXT(x)", "EXT(300)", "@:a", "@12a", "@5:", "@-1:a",
-                                           "ab", "CTRL+1", "CTRL+[", "ALT+", "\xC3\xA9", "@1:FOO"));
+                                           "ab", "CTRL+1", "CTRL+[", "ALT+", "\xC3\xA9", "@1:FOO"),
+                         [](const auto& param_info) { return testing::spelled(param_info.param); });
 
 }  // namespace
 }  // namespace kavron

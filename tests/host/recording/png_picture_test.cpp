@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "console/pages/page_store.hpp"
 #include "host/font/vga_font.hpp"
@@ -112,7 +113,8 @@ TEST_P(StoredPagePicture, ShowsEachCellAsItsGlyphInItsColours) {
     EXPECT_EQ(as_string(encode_png(display)), bytes) << "the same screen, the same bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StoredPagePicture, ::testing::Range(0, page_count));
+INSTANTIATE_TEST_SUITE_P(Pages, StoredPagePicture, ::testing::Range(0, page_count),
+                         [](const auto& param_info) { return "page" + std::to_string(param_info.param); });
 
 // One colour (a blank screen) or two (light grey text on black) take a bit a pixel, three
 // or four two bits, more four bits.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "host/terminal/palette.hpp"
 
@@ -47,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MonoCase{0x08, mono(false, false, false, false, true)},   // still invisible
                       MonoCase{0x80, mono(false, false, false, false, true)},   // invisible: no blink
                       MonoCase{0x17, mono(false, false, false, false, false)},  // colour pages: normal
-                      MonoCase{0x71, mono(false, false, false, false, false)}));
+                      MonoCase{0x71, mono(false, false, false, false, false)}),
+    [](const auto& param_info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "attribute%02X", param_info.param.attribute);
+        return std::string(name);
+    });
 
 TEST(ColourModes, FollowTheTerminalsColourCount) {
     EXPECT_EQ(colour_mode_for(0), ColourMode::monochrome);

@@ -24,6 +24,7 @@
 #include "tests/support/recording_checks.hpp"
 #include "tests/support/pty_terminal.hpp"
 #include "tests/support/scenes.hpp"
+#include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
@@ -488,7 +489,8 @@ TEST_P(UnusableTerminal, IsRefusedNamingItsType) {
     expect_restored(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(WrongPlace, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""));
+INSTANTIATE_TEST_SUITE_P(WrongPlace, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""),
+                         [](const auto& param_info) { return testing::identifier(param_info.param); });
 
 TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
     auto result = testing::run_demo({"--demo", "0"});
