@@ -1,16 +1,16 @@
 # Checks that the program writes its lines to the error stream only through say() and
-# complain() (frame/messages.cpp), which escape them: a path or a value from outside never
+# complain() (app/messages.cpp), which escape them: a path or a value from outside never
 # reaches the terminal raw. Any other write to std::cerr, std::clog, stderr or descriptor 2,
 # or a stream named err, fails.
 # Run as: cmake -DSOURCE_DIR=<top> -P check_messages.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(folders frame host console pc demos web)
-set(allowed frame/messages.cpp)
+set(folders app host console pc demos)
+set(allowed app/messages.cpp)
 # Writes to the error stream, as the code spells them.
 set(pattern "(std::cerr|std::clog|(^|[^_a-zA-Z0-9])err)[ \t]*<<|fprintf[ \t]*\\([ \t]*stderr|fputs[ \t]*\\([^;]*stderr|perror[ \t]*\\(|dprintf[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,|write[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,")
 
-set(files main.cpp)
+set(files)
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp)
   list(APPEND files ${found})
@@ -37,6 +37,6 @@ endforeach()
 
 if(wrong)
   list(JOIN wrong "\n  " listed)
-  message(FATAL_ERROR "A line reaches the error stream without say() or complain() (frame/messages.hpp):\n  ${listed}")
+  message(FATAL_ERROR "A line reaches the error stream without say() or complain() (app/messages.hpp):\n  ${listed}")
 endif()
 message(STATUS "${checked} files: every line to the error stream goes through say() or complain()")

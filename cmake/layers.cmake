@@ -7,7 +7,7 @@
 #   kavron_layer(FOLDER LIBRARY [DIRS folders...] [USES layers...])
 #
 # DIRS defaults to FOLDER itself. The terminal, the audio device, the recordings and the
-# native program's host exist only with KAVRON_NATIVE_HOST; the page (web) only in the
+# native program's host exist only with KAVRON_NATIVE_HOST; the page (app/web) only in the
 # emscripten build.
 
 kavron_layer(pc             kavron_pc             DIRS pc pc/manager)
@@ -20,9 +20,9 @@ kavron_layer(host/headless  kavron_host_headless  USES host/sound host/system)
 kavron_layer(host/drive     kavron_host_drive     USES pc)
 kavron_layer(host/font      kavron_host_font      USES pc)
 kavron_layer(host/web       kavron_host_web       USES host/font host/sound)
-kavron_layer(frame          kavron_frame          USES demos host/headless host/drive host/sound host/system)
+kavron_layer(app            kavron_app            USES demos host/headless host/drive host/sound host/system)
 kavron_layer(host/audio     kavron_host_audio     USES host/sound)
 kavron_layer(host/terminal  kavron_host_terminal  USES host/system)
 kavron_layer(host/recording kavron_host_recording USES host/font host/system)
-kavron_layer(frame/native   kavron_native         USES frame host/audio host/terminal host/recording)
-kavron_layer(web            kavron-web            USES frame host/web)
+kavron_layer(app/native     kavron_native         USES app host/audio host/terminal host/recording)
+kavron_layer(app/web        kavron-web            USES app host/web)

@@ -1,5 +1,5 @@
 #pragma once
-// A failing operation throws its numeric code; the error trap or the frame takes it.
+// A failing operation throws its numeric code; the error trap or the app takes it.
 
 #include "pc/failure_codes.hpp"
 

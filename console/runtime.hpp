@@ -17,7 +17,7 @@
 #include "pc/display.hpp"
 #include "pc/frontend.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/manager/machine.hpp"
+#include "pc/machine.hpp"
 #include "pc/sound_entry.hpp"
 #include "pc/trace.hpp"
 
@@ -103,10 +103,10 @@ public:
 
     // Ends the demonstration through the common exit; never returns.
     [[noreturn]] void common_exit();
-    // The frame installs the common exit's steps (the hand-back, then the end).
+    // The app installs the common exit's steps (the hand-back, then the end).
     void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
 
-    // The resident manager's answers at start, fixed for the run: set by the frame once. The
+    // The resident manager's answers at start, fixed for the run: set by the app once. The
     // front end learns the show.
     void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
         sound_flag_ = sound_flag;
@@ -129,7 +129,7 @@ public:
     // cursor is shown again; the screen keeps what it shows.
     void end_program();
 
-    // What the screen model holds (colours, cursor), for the frame and the tests to read.
+    // What the screen model holds (colours, cursor), for the app and the tests to read.
     const Screen& screen() const { return screen_; }
     // The music settings in force.
     const MusicState& music_state() const { return sound_.music_state(); }

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/computer.hpp"
-#include "frame/menu.hpp"
+#include "app/computer.hpp"
+#include "app/menu.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"

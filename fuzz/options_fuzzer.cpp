@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/options.hpp"
+#include "app/options.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) return 0;

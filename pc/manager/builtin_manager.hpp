@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/manager/machine.hpp"
+#include "pc/machine.hpp"
 
 namespace kavron {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/native/native_host.hpp"
+#include "app/native/native_host.hpp"
 #include "pc/frontend.hpp"
 #include "tests/support/scenes.hpp"
 

@@ -1,5 +1,5 @@
 // scripts/pictures makes the README's pictures and casts again from the same code, byte for
-// byte: a change to a screen shows up as a change to a file in docs/.
+// byte: a change to a screen shows up as a change to a file in doc/pictures/.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ TEST(Pictures, TheScriptMakesTheFilesInDocsAgain) {
     for (const auto& entry : std::filesystem::directory_iterator(out)) {
         ++made;
         const std::string name = entry.path().filename().string();
-        const std::string committed = std::string(KAVRON_SOURCE_DIR) + "/docs/" + name;
-        ASSERT_TRUE(std::filesystem::exists(committed)) << "docs/" << name << " is missing: run scripts/pictures";
+        const std::string committed = std::string(KAVRON_SOURCE_DIR) + "/doc/pictures/" + name;
+        ASSERT_TRUE(std::filesystem::exists(committed)) << "doc/pictures/" << name << " is missing: run scripts/pictures";
         EXPECT_TRUE(read_file(entry.path().string()) == read_file(committed))
-            << "docs/" << name << " is not what scripts/pictures makes now: run it";
+            << "doc/pictures/" << name << " is not what scripts/pictures makes now: run it";
     }
     EXPECT_EQ(made, 6) << "four pictures and two casts";
 }

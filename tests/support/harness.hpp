@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/runtime.hpp"
-#include "frame/computer.hpp"
+#include "app/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
@@ -18,7 +18,7 @@
 #include "tests/support/bounded_front_end.hpp"
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/manager/machine.hpp"
+#include "pc/machine.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron::testing {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "frame/program.hpp"
+#include "app/program.hpp"
 
 namespace kavron::testing {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/computer.hpp"
+#include "app/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/sound/deferred_player.hpp"
 #include "host/sound/square_synth.hpp"

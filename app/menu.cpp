@@ -1,0 +1,381 @@
+#include "app/menu.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/runtime.hpp"
+#include "demos/scene_steps.hpp"
+#include "app/attract.hpp"
+#include "app/computer.hpp"
+#include "app/show_table.hpp"
+#include "app/startup.hpp"
+#include "pc/colours.hpp"
+#include "pc/cp437.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/manager/builtin_manager.hpp"
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+namespace {
+
+
+// The box: columns 2-79, rows 2-22, a rule above the settings.
+constexpr int box_left = 2;
+constexpr int box_right = 79;
+constexpr int box_top = 2;
+constexpr int box_bottom = 22;
+constexpr int rule_row = 17;
+constexpr int inner_width = box_right - box_left - 1;  // 76
+constexpr int first_entry_row = 6;
+constexpr int entry_rows = 3;  // two lines and a gap
+constexpr int key_column = 6;
+constexpr int title_column = 12;
+constexpr int text_column = 30;
+constexpr int text_width = 48;
+constexpr int highlight_left = 4;
+constexpr int highlight_width = 74;  // columns 4-77
+
+constexpr int background = colour::blue;
+
+constexpr unsigned char esc = 27;
+constexpr unsigned char enter = 13;
+
+// text padded with blanks (or cut) to width.
+std::string fitted(std::string_view text, int width) {
+    std::string out(text.substr(0, static_cast<std::size_t>(width)));
+    return out + blanks(width - static_cast<int>(out.size()));
+}
+
+void draw_box(Runtime& rt) {
+    rt.set_colour(colour::light_cyan, background);
+    print_at(rt, box_top, box_left, chr(glyph::double_top_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_top_right));
+    for (int row = box_top + 1; row < box_bottom; ++row) {
+        if (row == rule_row) {
+            print_at(rt, row, box_left, chr(glyph::double_vertical_single_right) + repeat(glyph::single_horizontal, inner_width) + chr(glyph::double_vertical_single_left));
+            continue;
+        }
+        print_at(rt, row, box_left, chr(glyph::double_vertical));
+        print_at(rt, row, box_right, chr(glyph::double_vertical));
+    }
+    print_at(rt, box_bottom, box_left,
+             chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_bottom_right));
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, box_top, 29, " KAVRON Demonstrations ");
+}
+
+void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted) {
+    // Black on grey: a bar on a colour screen, reverse on a monochrome one.
+    const int back = highlighted ? colour::light_grey : background;
+    rt.set_colour(colour::black, back);
+    print_at(rt, row, highlight_left, blanks(highlight_width));
+    print_at(rt, row + 1, highlight_left, blanks(highlight_width));
+    rt.set_colour(highlighted ? colour::black : colour::yellow, back);
+    print_at(rt, row, key_column, std::to_string(show.selector));
+    rt.set_colour(highlighted ? colour::black : colour::white, back);
+    print_at(rt, row, title_column, show.title);
+    rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
+    print_at(rt, row, text_column, fitted(show.shows, text_width));
+    print_at(rt, row + 1, text_column, fitted(std::string(show.takes) + ". " + std::string(show.keys), text_width));
+}
+
+// One line of the keys below the shows: the key in yellow, its name in white, what it does.
+void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view name, std::string_view does) {
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, row, key_column, key);
+    rt.set_colour(colour::white, background);
+    print_at(rt, row, title_column, name);
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, row, text_column, does);
+}
+
+constexpr int sound_row = 18;
+constexpr int attract_row = 19;
+constexpr int end_row = 20;
+
+// The lines that stand for keys: each show's two lines (its selector's digit), then the
+// settings'.
+constexpr auto pointed_keys = [] {
+    std::array<RowKey, demo_choices.size() + 3> keys{};
+    for (std::size_t i = 0; i < demo_choices.size(); ++i) {
+        const int row = first_entry_row + entry_rows * static_cast<int>(i);
+        keys[i] = {row, row + 1, static_cast<unsigned char>('0' + demo_choices[i].selector)};
+    }
+    keys[demo_choices.size()] = {sound_row, sound_row, 'S'};
+    keys[demo_choices.size() + 1] = {attract_row, attract_row, 'A'};
+    keys[demo_choices.size() + 2] = {end_row, end_row, 'Q'};
+    return keys;
+}();
+static_assert(std::all_of(demo_choices.begin(), demo_choices.end(),
+                          [](const DemoChoice& show) { return show.selector >= 0 && show.selector <= 9; }),
+              "a show's selector is one digit on the menu");
+
+void draw_settings(Runtime& rt, const MenuState& state) {
+    const bool sound = state.sound_flag == 1;
+    // Once a sound has found no audio device the line says so, whatever the flag.
+    const bool no_device = state.audio_notice != nullptr && !state.audio_notice->empty();
+    draw_key_line(rt, sound_row, "S", "Sound", no_device ? "" : "Tunes and wrong-key tones; S switches.");
+    rt.set_colour(sound ? colour::light_green : colour::light_red, background);
+    print_at(rt, sound_row, title_column + 6, no_device ? (sound ? "on" : "off") : (sound ? "on " : "off"));
+    if (no_device) {
+        rt.set_colour(colour::light_red, background);
+        rt.print_text(": no audio device");
+        rt.set_colour(colour::light_grey, background);
+        print_at(rt, sound_row, 40, "S switches.");
+    }
+    draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
+    draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
+
+    rt.set_colour(colour::light_grey, background);
+    if (state.page) {
+        // The page's drive A: is in its memory: what it writes is offered below the screen.
+        print_at(rt, 21, key_column, "A:JUNK can be downloaded below once the File Utility has written it.");
+        return;
+    }
+    print_at(rt, 21, key_column, "Drive A: is ");
+    rt.set_colour(colour::white, background);
+    rt.print_text(state.drive_a_label);
+}
+
+// One code point from UTF-8 at `at`, moving past it; nothing (and one byte) when the bytes
+// are not UTF-8.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80) return lead;
+    int more = 0;  // continuation bytes
+    if (lead >= 0xC2 && lead <= 0xDF)
+        more = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        more = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        more = 3;
+    else
+        return std::nullopt;
+    char32_t code = lead & (0x7F >> (more + 1));
+    for (int i = 0; i < more; ++i) {
+        if (at >= text.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(text[at]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+        ++at;
+    }
+    return code;
+}
+
+// UTF-8 text in code page 437; what it lacks, control codes included, becomes ?.
+std::string to_cp437(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::optional<char32_t> code = next_code_point(text, at);
+        std::optional<std::uint8_t> byte =
+            code && *code >= 0x20 && *code != 0x7F ? cp437_code(*code) : std::nullopt;
+        out += static_cast<char>(byte ? *byte : '?');
+    }
+    return out;
+}
+
+// Index of the show with a selector, or demo_choices.size().
+std::size_t entry_for(unsigned char digit) {
+    for (std::size_t i = 0; i < demo_choices.size(); ++i)
+        if (demo_choices[i].selector == digit - '0') return i;
+    return demo_choices.size();
+}
+
+// A wait for a key on the menu's own screens, where the back-to-menu key is no key: "" for it.
+Key menu_wait_key(Runtime& rt, const KeyWant& want = {}) {
+    try {
+        return rt.wait_key(want);
+    } catch (const ProgramEnd& end) {
+        if (end.reason != EndReason::menu_key) throw;
+        return {};
+    }
+}
+
+// Ends a show without a hand-back: its last words stay, one line asks for the key that
+// brings the menu back.
+void ask_for_the_menu_key(Runtime& rt) {
+    rt.set_colour(colour::light_grey, colour::black);
+    rt.print_text("Press any key to return to the menu.");
+    menu_wait_key(rt);
+}
+
+// True when the menu comes back after this end of a show.
+bool menu_comes_back(const ProgramEnd& end, const BuiltinManager& manager) {
+    switch (end.reason) {
+        case EndReason::common_exit: return manager.starts_menu();
+        case EndReason::break_key:
+        case EndReason::unhandled:
+        case EndReason::menu_key: return true;
+        default: return false;
+    }
+}
+
+// Keys typed for a show that was left with the back-to-menu key do not go on to the menu
+// (an Esc meant for the show would end the program).
+void forget_typed_keys(Keyboard& keyboard) {
+    while (!keyboard.empty()) keyboard.take();
+    keyboard.take_break();
+}
+
+}  // namespace
+
+std::string drive_a_label(std::string_view directory, std::string_view home, std::size_t width) {
+    std::string path(directory);
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.size() > 1 && path.starts_with(home) && (path.size() == home.size() || path[home.size()] == '/'))
+        path = "~" + path.substr(home.size());
+    std::string label = to_cp437(path);
+    constexpr std::string_view ellipsis = "...";
+    if (label.size() <= width || width <= ellipsis.size()) return label.substr(0, width);
+    std::string tail = label.substr(label.size() - (width - ellipsis.size()));
+    // Start the tail at a directory's name where one starts in it.
+    if (std::size_t slash = tail.find('/'); slash != std::string::npos && slash + 1 < tail.size())
+        tail = tail.substr(slash);
+    return std::string(ellipsis) + tail;
+}
+
+void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
+    rt.set_colour(colour::light_grey, background);
+    rt.clear_screen();
+    draw_box(rt);
+    rt.set_colour(colour::white, background);
+    if (mode == MenuMode::attract)
+        print_at(rt, 4, key_column,
+                 state.page ? "The shows run by themselves. Tap or press any key to take over."
+                            : "The shows run by themselves. Press any key to take over.");
+    else
+        print_at(rt, 4, key_column,
+                 state.page ? "Tap a show, or type its number, or use the cursor keys and ENTER."
+                            : "Pick a show with its number, or with the cursor keys and ENTER.");
+    for (std::size_t i = 0; i < demo_choices.size(); ++i)
+        draw_entry(rt, demo_choices[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
+    draw_settings(rt, state);
+    rt.set_colour(colour::light_grey, background);
+    if (state.page) {
+        // The page has a key for the back-to-menu key below the screen, and no quit key.
+        print_at(rt, 23, 3, "Ctrl-] or the key Menu below leaves a show for this menu. F1 or ? for help.");
+    } else {
+        print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help.");
+    }
+    print_at(rt, 24, 3, "Ctrl-C (Ctrl-Break) ends a show at its next sound; at a prompt it is a key.");
+}
+
+namespace {
+
+// One line of the help: a key or an option in yellow, what it does in light grey.
+void help_line(Runtime& rt, int row, std::string_view key, std::string_view does) {
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, row, key_column, key);
+    rt.set_colour(colour::light_grey, background);
+    print_at(rt, row, 21, does);
+}
+
+void help_heading(Runtime& rt, int row, std::string_view text) {
+    rt.set_colour(colour::white, background);
+    print_at(rt, row, 4, text);
+}
+
+}  // namespace
+
+void show_menu_help(Runtime& rt, const MenuState& state) {
+    rt.set_colour(colour::light_grey, background);
+    rt.clear_screen();
+    rt.set_colour(colour::yellow, background);
+    print_at(rt, 1, 26, " KAVRON Demonstrations: help ");
+    help_heading(rt, 3, "On the menu");
+    help_line(rt, 4, "3 5 7 9", "Start that show; Up, Down, Home, End and ENTER pick too.");
+    help_line(rt, 5, "S", "Sound on or off: the tunes and the wrong-key tones.");
+    help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
+    help_line(rt, 7, "F1 ?", "This help.");
+    help_line(rt, 8, "Esc Q", "Leave the demonstration.");
+    help_heading(rt, 10, "In a show");
+    help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
+    if (state.page) {
+        help_line(rt, 12, "Ctrl-] Menu", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
+        help_line(rt, 14, "", "a prompt before that reads it as a key.");
+        help_heading(rt, 17, "The page's address (after ? and between &)");
+        help_line(rt, 18, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
+        help_line(rt, 19, "sound=off", "No tunes or wrong-key tones.");
+        help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
+        help_line(rt, 21, "aspect=square", "Square pixels instead of the monitor's 4:3.");
+    } else {
+        help_line(rt, 12, "Ctrl-]", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
+        help_line(rt, 14, "", "a prompt before that reads it as a key.");
+        help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
+        help_heading(rt, 17, "Options (kavron-demo --help; man 6 kavron-demo)");
+        help_line(rt, 18, "--demo NAME", "One show alone: " + demo_names(" or ") + ".");
+        help_line(rt, 19, "--sound off", "No tunes or wrong-key tones.");
+        help_line(rt, 20, "--attract", "Start in attract mode, for a shop window.");
+        help_line(rt, 21, "--transcript", "The screens as plain text, for a screen reader.");
+        help_line(rt, 22, "--drive-a DIR", "The directory that stands for drive A:.");
+    }
+    rt.set_colour(colour::black, colour::light_grey);
+    print_at(rt, 24, 22, " Press any key to return to the menu. ");
+    menu_wait_key(rt);
+}
+
+MenuPick pick_show(Runtime& rt, MenuState& state) {
+    for (;;) {
+        draw_menu(rt, state);
+        const Key key = menu_wait_key(rt, {std::nullopt, pointed_keys});
+        if (key.empty()) continue;
+        if (key == key_scan(scan::f1) || key == "?") {
+            show_menu_help(rt, state);
+            continue;
+        }
+        if (key.size() == 2 && key[0] == '\0') {
+            const auto scan_code = static_cast<unsigned char>(key[1]);
+            if (scan_code == scan::up) state.highlighted = (state.highlighted + demo_choices.size() - 1) % demo_choices.size();
+            if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % demo_choices.size();
+            if (scan_code == scan::home) state.highlighted = 0;
+            if (scan_code == scan::end) state.highlighted = demo_choices.size() - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(key[0]);
+        if (std::size_t picked = entry_for(c); picked < demo_choices.size()) {
+            state.highlighted = picked;
+            return {demo_choices[picked].selector};
+        }
+        if (c == enter) return {demo_choices[state.highlighted].selector};
+        if (c == 'a' || c == 'A') return {0, true};
+        if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
+        if (c == esc || c == 'q' || c == 'Q') throw ProgramEnd{EndReason::menu_exit};
+    }
+}
+
+void run_menu(Computer& computer, const MenuSettings& settings) {
+    if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
+    BuiltinManager& manager = *computer.manager;
+    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width),
+                    settings.page, settings.audio_notice};
+    bool attract = settings.attract;
+    for (;;) {
+        if (attract) run_attract(computer, state, settings.attract_pace);
+        Runtime& menu = computer.fresh_runtime();
+        menu.start_program();
+        const MenuPick pick = pick_show(menu, state);
+        attract = pick.attract;
+        if (attract) continue;
+        const std::int16_t selector = pick.selector;
+        computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
+        manager.set_answers({state.sound_flag, selector});
+        Runtime& show = computer.fresh_runtime();
+        try {
+            run_program(computer);
+        } catch (const ProgramEnd& end) {
+            if (!menu_comes_back(end, manager)) throw;
+            show.end_program();
+            if (end.reason == EndReason::menu_key) {
+                computer.trace.write("menu_key", {{"choice", selector}});
+                forget_typed_keys(computer.keyboard);
+            } else if (end.reason != EndReason::common_exit) {
+                ask_for_the_menu_key(show);
+            }
+        }
+    }
+}
+
+}  // namespace kavron

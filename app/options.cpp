@@ -1,0 +1,349 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "build_version.hpp"
+#include "app/messages.hpp"
+#include "app/show_table.hpp"
+
+namespace kavron {
+
+namespace {
+
+constexpr const char* description =
+    "A keyboard-paced sales demonstration of KAVRON, the hard-disk menu for DOS PCs,\n"
+    "on an 80x25 text screen. Without --demo a menu of the four shows comes first,\n"
+    "and each show comes back to it; --attract (or A on the menu) runs them by\n"
+    "themselves until a key. In a show Ctrl-] goes back to the menu, Ctrl-\\ quits,\n"
+    "Ctrl-C is Ctrl-Break (the show ends at its next sound). F1 on the menu: help.";
+
+constexpr const char* footer = "The shows, keys, key scripts and files: man 6 kavron-demo";
+
+// Help with one line per option: its name, its argument and our description, within 80
+// columns (option and argument in the first 27, a description of up to 52 after them).
+// CLI11's own additions (the validators' types, Needs:, Excludes:) stay out: a usage
+// error names them when they matter.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() { column_width(28); }
+    // Usage first, then what the program is, the options and the footer.
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+        return make_usage(app, std::move(name)) + "\n" + make_description(app) + make_groups(app, mode) + "\n" +
+               make_footer(app);
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_size() == 0 ? std::string{} : " " + option->get_type_name();
+    }
+};
+
+std::string version_text() {
+    std::string text = std::string("kavron-demo ") + KAVRON_VERSION;
+    if (KAVRON_COMMIT[0] != '\0') text += std::string(" (git ") + KAVRON_COMMIT + ")";
+    return text;
+}
+
+// NO_COLOR set to anything but the empty text asks for no colours.
+bool no_colour_asked() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && value[0] != '\0';
+}
+
+// True when text is decimal digits, with a leading minus and one decimal point where they
+// are allowed: no blanks, no plus, no hexadecimal, no exponent.
+bool decimal_digits(std::string_view text, bool minus, bool point) {
+    if (minus && text.starts_with('-')) text.remove_prefix(1);
+    bool digit = false, seen_point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && point && !seen_point) {
+            seen_point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// A 16-bit signed whole number, or nothing.
+std::optional<std::int16_t> integer16(const std::string& text) {
+    if (!decimal_digits(text, true, false)) return {};
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
+    if (value < -32768 || value > 32767) return {};
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::int16_t> demo_value(const std::string& text) {
+    if (const DemoChoice* show = demo_named(text)) return show->selector;
+    return integer16(text);
+}
+
+std::optional<std::int16_t> sound_value(const std::string& text) {
+    if (text == "on") return 1;
+    if (text == "off") return 0;
+    return integer16(text);
+}
+
+namespace {
+
+// The loudness, 0-100, or nothing.
+std::optional<int> volume_value(const std::string& text) {
+    int value = -1;
+    if (!decimal_digits(text, false, false)) return {};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 100) return {};
+    return value;
+}
+
+// A number of decimal digits and at most one point from 0 to `highest`, or nothing. Read by
+// hand, in no locale (and the web's library has no from_chars for doubles).
+std::optional<double> decimal_value(const std::string& text, double highest) {
+    if (!decimal_digits(text, false, true)) return {};
+    double value = 0, scale = 1;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            value = value * 10 + (c - '0');
+        } else {
+            scale /= 10;
+            value += (c - '0') * scale;
+        }
+    }
+    if (!std::isfinite(value) || value > highest) return {};
+    return value;
+}
+
+// The length of a pause count in ms, 0-10000, or nothing.
+std::optional<double> pause_value(const std::string& text) { return decimal_value(text, 10000); }
+
+// A key script is a few lines of text; anything bigger is the wrong file.
+constexpr std::size_t longest_key_file = 1 << 20;
+
+// A key script file: a regular file of at most longest_key_file bytes. Opened without
+// blocking (a FIFO) and checked on the open descriptor.
+std::string read_key_file(const std::string& path) {
+    auto refuse = [&](const std::string& why) { throw CLI::ValidationError("--keys-file", "cannot read " + path + ": " + why); };
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) refuse("not a regular file");
+    auto too_big = [&] { refuse("larger than " + std::to_string(longest_key_file >> 20) + " MiB"); };
+    if (static_cast<std::uintmax_t>(info.st_size) > longest_key_file) too_big();
+    // Files such as those in /proc say 0 bytes and hold more: read to one byte past the limit.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(std::strerror(errno));
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > longest_key_file) too_big();
+    }
+    return text;
+}
+
+// A value that names a file or directory: empty is not a name.
+std::string non_empty(const std::string& value) { return value.empty() ? "an empty name is not allowed" : ""; }
+
+// What a file option's path stands for: the file's device and inode where it is a
+// regular file, its absolute path with the links of its directories followed where it is
+// not there yet, nothing for the rest (a device or a FIFO may take several outputs).
+std::optional<std::string> file_identity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return {};
+        return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return "path " + (error ? absolute.lexically_normal() : resolved).string();
+}
+
+// The files a run reads and writes, by option: two options naming one file would have the
+// later one overwrite the other (or the key script). Throws naming both.
+void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::string*>>& files) {
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = *files[i].second;
+        if (path.empty()) continue;
+        const std::optional<std::string> identity = file_identity(path);
+        if (!identity) continue;
+        for (const auto& [j, other] : seen) {
+            if (other != *identity) continue;
+            const std::string& other_path = *files[j].second;
+            throw CLI::ValidationError(files[j].first + " and " + files[i].first,
+                                       other_path == path ? "both name " + path
+                                                          : other_path + " and " + path + " are the same file");
+        }
+        seen.emplace_back(i, *identity);
+    }
+}
+
+}  // namespace
+
+std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
+
+ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
+                            std::ostream& err) {
+    CLI::App app(description, "kavron-demo");
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.footer(footer);
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.set_version_flag("--version", version_text(), "Show the version and exit");
+
+    // One entry per option; descriptions fit 52 columns. The manual page
+    // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
+    Options options;
+    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace;
+    auto* demo_option =
+        app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
+            ->type_name("NAME|N")
+            ->check([](const std::string& v) {
+                return demo_value(v) ? std::string{}
+                                     : "'" + v + "' is not " + demo_names() + " or a whole number from -32768 to 32767";
+            });
+    app.add_flag("--attract", options.attract, "The shows by themselves until a key (attract mode)")
+        ->excludes(demo_option);
+    app.add_option("--attract-pace", attract_pace, "Scale attract mode's waits, 0-100 (default 1)")
+        ->type_name("FACTOR")
+        ->excludes(demo_option)
+        ->check([](const std::string& v) {
+            return factor_value(v) ? std::string{} : "'" + v + "' is not a factor from 0 to 100";
+        });
+    app.add_flag("--web-menu", options.web_menu, "Draw the menu as the web page does")->excludes(demo_option);
+    app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
+        ->type_name("on|off|N")
+        ->check([](const std::string& v) {
+            return sound_value(v) ? std::string{}
+                                  : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
+        });
+    app.add_option("--pause-ms", pause_ms, "Real length of one pause count in ms (default 1)")
+        ->type_name("MS")
+        ->check([](const std::string& v) {
+            return pause_value(v) ? std::string{} : "'" + v + "' is not a number of ms from 0 to 10000";
+        });
+    app.add_option("--volume", volume, "Loudness of the sound (default 40)")
+        ->type_name("0-100")
+        ->check([](const std::string& v) {
+            return volume_value(v) ? std::string{} : "'" + v + "' is not a whole number from 0 to 100";
+        });
+    app.add_option("--wav", options.wav_file, "Record the sound to FILE (WAV, 16-bit mono, 48 kHz)")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--hand-back-file", options.hand_back_file, "Write the name handed back to the menu to FILE")
+        ->type_name("FILE")
+        ->check(non_empty);
+    auto* headless = app.add_flag("--headless", options.headless, "No terminal: keys from a script, virtual time");
+    auto* keys_option = app.add_option("--keys", keys, "Headless key script, e.g. \"SPACE a @2500:ENTER\"")
+                            ->type_name("SCRIPT")
+                            ->needs(headless);
+    app.add_option("--keys-file", keys_file, "Headless key script read from FILE (1 MiB at most)")
+        ->type_name("FILE")
+        ->check(non_empty)
+        ->needs(headless)
+        ->excludes(keys_option);
+    auto* mono = app.add_flag("--mono", options.mono, "Monochrome display (also chosen by NO_COLOR)");
+    bool colour = false;
+    app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
+    app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
+    app.add_flag("--transcript", options.transcript, "Each screen as plain text, for screen readers");
+    app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--dump-text", options.dump_text_file, "At the end, write the screen as UTF-8 text to FILE")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--trace", options.trace_file, "Write the run's events as JSON lines to FILE")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--record", options.record_file, "Record the run as a terminal cast (asciicast v2)")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--screenshot", options.screenshot_file, "At the end, write the screen as a PNG picture")
+        ->type_name("FILE")
+        ->check(non_empty);
+    app.add_option("--screenshots", options.screenshots_dir, "Write a PNG at every key wait: DIR/wait-001.png, ...")
+        ->type_name("DIR")
+        ->check(non_empty);
+    app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
+        ->type_name("DIR")
+        ->check(non_empty);
+    std::string faults;
+    app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,5:61")
+        ->type_name("N:CODE,...")
+        ->check([](const std::string& v) {
+            try {
+                parse_disk_faults(v);
+                return std::string{};
+            } catch (const std::invalid_argument& e) {
+                return std::string(e.what());
+            }
+        });
+
+    try {
+        app.parse(argc, argv);
+        refuse_one_file_twice({{"--keys-file", &keys_file},
+                               {"--wav", &options.wav_file},
+                               {"--hand-back-file", &options.hand_back_file},
+                               {"--dump", &options.dump_file},
+                               {"--dump-text", &options.dump_text_file},
+                               {"--trace", &options.trace_file},
+                               {"--record", &options.record_file},
+                               {"--screenshot", &options.screenshot_file}});
+        options.menu = demo_option->count() == 0;
+        if (!options.menu) options.demo_selector = *demo_value(demo);
+        // The terminal's colours only: headless runs have none to leave out.
+        if (!options.headless && !colour && no_colour_asked()) options.mono = true;
+        if (!sound.empty()) options.sound_flag = *sound_value(sound);
+        if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
+        if (!attract_pace.empty()) options.attract_pace = *factor_value(attract_pace);
+        if (!volume.empty()) options.volume = *volume_value(volume);
+        if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
+        std::string script = keys_file.empty() ? keys : read_key_file(keys_file);
+        try {
+            options.keys = parse_key_script(script);
+        } catch (const KeyScriptError& e) {
+            throw CLI::ValidationError(keys_file.empty() ? "--keys" : "--keys-file", e.what());
+        }
+    } catch (const CLI::Error& e) {
+        // --help and --version end with status 0 and print to out; the rest are usage errors.
+        if (e.get_exit_code() == 0) {
+            app.exit(e, out, out);
+            return {std::nullopt, 0};
+        }
+        complain(err, std::string(e.what()) + " (see --help)");
+        return {std::nullopt, 2};
+    }
+    return {options, 0};
+}
+
+}  // namespace kavron

@@ -1,0 +1,279 @@
+#include "app/program.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "console/dump.hpp"
+#include "app/menu.hpp"
+#include "app/messages.hpp"
+#include "app/options.hpp"
+#include "app/sound_output.hpp"
+#include "app/startup.hpp"
+#include "app/transcript.hpp"
+#include "host/drive/host_drive.hpp"
+#include "host/headless/headless_frontend.hpp"
+#include "host/headless/virtual_player.hpp"
+#include "host/system/clock.hpp"
+#include "host/system/signals.hpp"
+#include "host/system/standard_streams.hpp"
+#include "host/system/trace_file.hpp"
+#include "host/system/wake_pipe.hpp"
+#include "pc/program_end.hpp"
+
+namespace kavron {
+
+namespace {
+
+// Exit statuses besides 0.
+constexpr int status_environment = 1;
+constexpr int status_script_end = 3;
+
+// The status of a run: after a signal (also one that came during the end steps) 128 + n;
+// else 1 when a file could not be written; else 3 when a headless key script ran out.
+int exit_status(const ProgramEnd& end, const SignalWatch& signals, bool written) {
+    if (end.reason == EndReason::signal) return 128 + end.signal_number;
+    if (int number = signals.pending(); number != 0) return 128 + number;
+    if (!written) return status_environment;
+    return end.reason == EndReason::script_end ? status_script_end : 0;
+}
+
+// Writes bytes to a file, replacing it; what went wrong, or "". Once a signal has come, a
+// FIFO without a reader is not waited for.
+std::string write_file(const std::string& what, const std::string& path, const std::string& bytes,
+                       const SignalWatch& signals) {
+    const std::string named = "cannot write " + what + " " + path + ": ";
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | (signals.pending() != 0 ? O_NONBLOCK : 0);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return named + std::strerror(errno);
+    std::string why_not;
+    for (std::size_t done = 0; done < bytes.size() && why_not.empty();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR && signals.pending() == 0) continue;
+        if (n <= 0) why_not = named + (n < 0 ? std::strerror(errno) : "nothing written");
+        else done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && why_not.empty() && errno != EINTR) why_not = named + std::strerror(errno);
+    return why_not;
+}
+
+// Drive A: as the run uses it, noting the last file the run created there.
+class NotedDrive : public Drive {
+public:
+    NotedDrive(Drive& drive, std::function<void()> written) : drive_(drive), written_(std::move(written)) {}
+    int create(const std::string& name, int& handle) override {
+        int code = drive_.create(name, handle);
+        if (code == disk_ok) created_ = name;
+        return code;
+    }
+    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+        return drive_.write_at(handle, offset, bytes);
+    }
+    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
+    int close(int handle) override {
+        const int code = drive_.close(handle);
+        if (written_) written_();
+        return code;
+    }
+    const std::optional<std::string>& created() const { return created_; }
+
+private:
+    Drive& drive_;
+    std::function<void()> written_;
+    std::optional<std::string> created_;
+};
+
+// Where a file the run wrote on drive A: is on this computer, e.g.
+// "A:JUNK is /home/user/.local/state/kavron-demo/drive-a/JUNK (128 bytes)".
+std::string where_the_file_went(const std::filesystem::path& directory, const std::string& name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(directory / name, error);
+    if (error) path = directory / name;
+    std::string line = "A:" + name + " is " + path.lexically_normal().string();
+    auto size_bytes = std::filesystem::file_size(path, error);
+    if (!error) line += " (" + std::to_string(size_bytes) + " bytes)";
+    return line;
+}
+
+// The clock, the front end and the sound player of a run, and whether the display is
+// monochrome.
+struct Stage {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<FrontEnd> front_end;
+    std::unique_ptr<SoundPlayer> clock_player;  // headless: sounds take time on the virtual clock
+    bool monochrome = false;
+};
+
+// Builds the front end the options ask for: headless on virtual time, or the live screen on
+// real time. The terminal is taken over here: what must come before that goes before this
+// call. Throws std::runtime_error when the live screen cannot be had.
+Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch& signals,
+                 const WakePipe& wake) {
+    Stage stage;
+    if (options.headless) {
+        auto clock = std::make_unique<VirtualClock>();
+        stage.front_end = std::make_unique<HeadlessFrontEnd>(options.keys, *clock, &signals);
+        stage.clock_player = std::make_unique<VirtualPlayer>(*clock);
+        stage.clock = std::move(clock);
+        stage.monochrome = options.mono;
+        return stage;
+    }
+    if (!host.open_screen) throw std::runtime_error("this build has no terminal (use --headless)");
+    auto clock = std::make_unique<RealClock>();
+    LiveScreen screen = host.open_screen(options, *clock, signals, wake);
+    stage.front_end = std::move(screen.front_end);
+    stage.monochrome = screen.monochrome;
+    stage.clock = std::move(clock);
+    return stage;
+}
+
+// The end steps, once per process: cursor back, screen given back, the trace's end, the
+// files. With the menu, the screen and the hand-back are those of the last program run.
+// Returns the exit status.
+int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
+            const HostDrive& drive, const NotedDrive& noted, Recorder* recorder, TraceFile* trace_file,
+            const SignalWatch& signals, const ProgramEnd& end) {
+    computer.runtime().end_program();
+    front_end.finish();
+    // Leaving the terminal's alternate screen takes the last picture away: say its last words,
+    // and where the file written on drive A: is.
+    if (!options.headless && !end.message.empty()) say(std::cerr, end.message);
+    if (!options.headless && noted.created()) say(std::cerr, where_the_file_went(drive.directory(), *noted.created()));
+    computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
+    std::vector<std::string> problems;
+    auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {
+        if (path.empty()) return;
+        if (std::string why_not = write_file(what, path, bytes, signals); !why_not.empty())
+            problems.push_back(why_not);
+    };
+    write("the screen dump", options.dump_file, screen_dump(computer.display));
+    write("the screen text", options.dump_text_file, screen_text(computer.display));
+    if (const auto& handed_back = computer.manager->handed_back())
+        write("the hand-back file", options.hand_back_file, *handed_back + "\n");
+    bool written = problems.empty();
+    for (const auto& why_not : problems) complain(std::cerr, why_not);
+    written &= close_sound_output(sound, std::cerr);
+    if (recorder != nullptr) {
+        for (const auto& why_not : recorder->close(computer.display)) {
+            complain(std::cerr, why_not);
+            written = false;
+        }
+    }
+    // The trace last, with everything before it.
+    std::string why_not;
+    if (trace_file != nullptr && !trace_file->close(why_not)) {
+        complain(std::cerr, why_not);
+        written = false;
+    }
+    return exit_status(end, signals, written);
+}
+
+}  // namespace
+
+int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
+    open_missing_standard_streams();
+    ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
+    if (!parsed.options) return parsed.exit_status;
+    return run_with_options(*parsed.options, host, run);
+}
+
+int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
+    // Without --drive-a drive A: is in the user's own directories, never in a shared one.
+    const std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
+    if (options.drive_a.empty() && !default_drive) {
+        complain(std::cerr, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
+        return status_environment;
+    }
+
+    std::unique_ptr<TraceFile> trace_file;
+    try {
+        if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
+    } catch (const std::exception& e) {
+        complain(std::cerr, e.what());
+        return status_environment;
+    }
+    Trace no_trace;
+    Trace& trace = trace_file ? *trace_file : no_trace;
+
+    WakePipe wake;
+    SoundOutput sound;
+    try {
+        sound = open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
+    } catch (const std::exception& e) {
+        complain(std::cerr, e.what());
+        return status_environment;
+    }
+
+    std::unique_ptr<Recorder> recorder;
+    if (options.records()) {
+        if (!host.open_recorder) {
+            complain(std::cerr, "this build cannot record pictures or casts");
+            return status_environment;
+        }
+        try {
+            recorder = host.open_recorder(options);
+        } catch (const std::exception& e) {
+            complain(std::cerr, e.what());
+            return status_environment;
+        }
+    }
+
+    SignalWatch signals;
+    Stage stage;
+    try {
+        stage = make_stage(options, host, signals, wake);
+    } catch (const std::runtime_error& e) {
+        complain(std::cerr, e.what());
+        return status_environment;
+    }
+    if (trace_file) trace_file->set_clock(stage.clock.get());
+    SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
+    FrontEnd& recorded = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
+    std::optional<TranscriptWriter> transcript;
+    if (options.transcript) transcript.emplace(recorded, std::cout);
+    FrontEnd& front_end = transcript ? *transcript : recorded;
+
+    HostDrive drive = options.drive_a.empty() ? HostDrive(default_drive->directory, default_drive->made_below)
+                                              : HostDrive(options.drive_a);
+    NotedDrive noted(drive, host.drive_written);
+
+    auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
+    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &noted},
+                      {.monochrome = stage.monochrome,
+                       .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
+                       .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
+    const MenuSettings menu{options.sound_flag, drive.directory().string(), default_drive ? default_drive->home : "",
+                            options.attract, options.attract_pace, options.web_menu,
+                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr};
+    try {
+        if (run != nullptr)
+            run(computer);
+        else if (options.menu)
+            run_menu(computer, menu);
+        else
+            run_program(computer);
+        throw std::logic_error("the run returned without an end");
+    } catch (const ProgramEnd& end) {
+        return end_run(computer, front_end, options, sound, drive, noted, recorder.get(), trace_file.get(), signals,
+                       end);
+    } catch (const std::exception& e) {
+        computer.runtime().end_program();
+        front_end.finish();
+        complain(std::cerr, std::string("internal error: ") + e.what());
+        return status_environment;
+    }
+}
+
+}  // namespace kavron

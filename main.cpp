@@ -1,4 +1,0 @@
-#include "frame/native/native_host.hpp"
-#include "frame/program.hpp"
-
-int main(int argc, char** argv) { return kavron::program_main(argc, argv, kavron::native_host()); }
