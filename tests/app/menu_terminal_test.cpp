@@ -232,7 +232,8 @@ TEST(MenuOnATerminal, NoAudioDeviceShowsBesideTheSoundFlag) {
     PtyTerminal t(25, 80);
     t.start({KAVRON_DEMO_EXE}, {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=no-such-driver"});
     ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
-    EXPECT_TRUE(t.shows("S     Sound on          Tunes and wrong-key tones"));
+    // The frame may come through the pty in more than one read: wait for the line itself.
+    EXPECT_TRUE(t.wait_for_text("S     Sound on          Tunes and wrong-key tones")) << t.output();
     type(t, {"3", "a", "a"});  // the tunes
     ASSERT_TRUE(t.wait_for_text("Press any key to return to KAVRON Menu")) << t.output();
     t.send("\x1d");
