@@ -27,14 +27,24 @@
 namespace kavron {
 
 // The attributes a cell is written with; colours are terminal colour numbers, -1 the
-// terminal's own (-2: not known, after a reset that keeps the colours).
+// terminal's own (-2: not known, after a reset that keeps the colours). Colours are kept in
+// 16 bits: a whole terminal of cells is held twice.
 struct Pen {
-    int foreground = -1;
-    int background = -1;
-    bool bold = false;
-    bool underline = false;
-    bool reverse = false;
-    bool blink = false;
+    constexpr Pen(int foreground_ = -1, int background_ = -1, bool bold_ = false, bool underline_ = false,
+                  bool reverse_ = false, bool blink_ = false)
+        : foreground(static_cast<std::int16_t>(foreground_)),
+          background(static_cast<std::int16_t>(background_)),
+          bold(bold_),
+          underline(underline_),
+          reverse(reverse_),
+          blink(blink_) {}
+
+    std::int16_t foreground;
+    std::int16_t background;
+    bool bold;
+    bool underline;
+    bool reverse;
+    bool blink;
 
     bool operator==(const Pen&) const = default;
 };
