@@ -59,6 +59,9 @@ public:
     // the keyboard; never ends the run for want of keys. Attract mode watches for a person
     // walking up this way. This default waits the whole time.
     virtual void watch(Keyboard& keyboard, std::int64_t until_us) { idle(keyboard, until_us); }
+    // True when the waits take real time (a person watches); false where time is virtual
+    // and a wait returns at once.
+    virtual bool real_time() const { return true; }
     // True once after a person gave a sign that is no key (a click in the page): attract
     // mode hands over for it as for a key. Front ends without such signs never give one.
     virtual bool take_presence() { return false; }

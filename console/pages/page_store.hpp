@@ -1,7 +1,7 @@
 #pragma once
 // The five stored screen pages, page n at byte 4096 * n: 0 file cabinet, 1 File Utility
-// working screen, 2 file list, 3 mail slot, 4 documentation page. Built once from their
-// readable forms (page_contents.cpp) at first use; read-only from then on.
+// working screen, 2 file list, 3 mail slot, 4 documentation page. Each built once from its
+// readable form (page_contents.cpp) at its first use; read-only from then on.
 
 #include <cstdint>
 #include <span>

@@ -22,6 +22,7 @@ public:
                      const SignalWatch* signals = nullptr);
 
     void present(const Display&) override {}
+    bool real_time() const override { return false; }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;

@@ -8,6 +8,9 @@ namespace kavron {
 
 namespace {
 
+// Lines held before they go out in one write.
+constexpr std::size_t cast_buffer = 32 * 1024;
+
 // Length of the well-formed UTF-8 sequence at the start of text, or 0.
 std::size_t utf8_length(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
@@ -90,10 +93,11 @@ std::string cast_seconds(std::int64_t time_us) {
 }
 
 CastFile::CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title)
-    : path_(std::move(path)), file_(path_) {
+    : path_(std::move(path)), file_(path_, cast_buffer) {
     file_.write_line("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " +
                      std::to_string(height) + ", \"title\": " + json_text(title) + ", \"env\": {\"TERM\": " +
                      json_text(terminal) + "}}");
+    file_.flush();
     if (file_.error() != 0)
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A terminal cast in asciicast version 2: a JSON header line, then one JSON array a line per
 // event, [seconds, "o", text] for what the terminal was sent and [seconds, "i", text] for
-// what was typed, each line written whole as it comes (a killed run leaves a file that
-// plays). Times are the program's clock; the header holds no date, so the same run gives
-// the same file, and a title naming what was recorded.
+// what was typed, each line written whole (a killed run leaves a file that plays), held
+// and written several at once until flush(). Times are the program's clock; the header
+// holds no date, so the same run gives the same file, and a title naming what was recorded.
 
 #include <cstdint>
 #include <string>
@@ -33,6 +33,8 @@ public:
     void output(std::int64_t time_us, std::string_view text) { event(time_us, "o", text); }
     // Input typed at a time; nothing for empty text.
     void input(std::int64_t time_us, std::string_view text) { event(time_us, "i", text); }
+    // Writes the lines held: before the program waits, so that a kill then loses nothing.
+    void flush() { file_.flush(); }
     // Completes the file; false with the reason when something could not be written.
     bool close(std::string& why_not);
 

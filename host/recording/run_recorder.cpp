@@ -102,6 +102,10 @@ void RunRecorder::frame(const Display& display) {
     if (cast_) cast_->output(clock_->now_us(), encoder_->encode(display));
 }
 
+void RunRecorder::flush_before_wait(bool key_wait) {
+    if (cast_ && (key_wait || inner_->real_time())) cast_->flush();
+}
+
 template <typename Call>
 void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
@@ -131,10 +135,12 @@ void RunRecorder::collect(Keyboard& keyboard) {
 }
 
 void RunRecorder::on_empty(Keyboard& keyboard) {
+    flush_before_wait();
     watching_keys(keyboard, [&] { inner_->on_empty(keyboard); });
 }
 
 void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
+    flush_before_wait(true);
     inner_->on_key_wait(display, want);
     ++key_waits_;
     if (pictures_dir_.empty()) return;
@@ -146,14 +152,17 @@ void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
 }
 
 void RunRecorder::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    flush_before_wait();
     watching_keys(keyboard, [&] { inner_->idle(keyboard, until_us); });
 }
 
 void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
+    flush_before_wait();
     watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
 }
 
 void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
+    flush_before_wait();
     watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
 }
 

@@ -64,6 +64,9 @@ private:
     // Runs a call of the inner front end and records the keys it put into the keyboard.
     template <typename Call>
     void watching_keys(Keyboard& keyboard, Call&& call);
+    // Writes the cast's lines held, before a wait that takes real time (or any key wait), so
+    // that a kill meanwhile loses none.
+    void flush_before_wait(bool key_wait = false);
     // Records the display as the cast's next frame, when it changed.
     void frame(const Display& display);
     // Keeps the first failure to report it at the end (the run goes on without it).

@@ -7,35 +7,49 @@
 
 namespace kavron {
 
-LineFile::LineFile(const std::string& path) {
+LineFile::LineFile(const std::string& path, std::size_t buffered) : buffered_(buffered) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) error_ = errno;
+    if (buffered_ > 0) pending_.reserve(buffered_ + buffered_ / 4);
 }
 
 LineFile::~LineFile() { close(); }
 
 void LineFile::write_line(std::string_view text) {
     if (fd_ < 0 || error_ != 0) return;
-    std::string line(text);
-    line += '\n';
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    pending_ += text;
+    pending_ += '\n';
+    if (pending_.size() >= buffered_) flush();
+}
+
+void LineFile::flush() {
+    if (fd_ < 0 || error_ != 0 || pending_.empty()) {
+        pending_.clear();
+        return;
+    }
+    for (std::size_t done = 0; done < pending_.size();) {
+        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error_ = n < 0 ? errno : ENOSPC;
-            // What went out of this line is taken back (nothing to do where the file is a pipe).
-            if (done > 0) {
-                [[maybe_unused]] int ignored = ::ftruncate(fd_, size_);
+            // What went out past the last whole line is taken back (nothing to do where the
+            // file is a pipe).
+            const std::size_t whole = done > 0 ? pending_.rfind('\n', done - 1) + 1 : 0;
+            if (done > whole) {
+                [[maybe_unused]] int ignored = ::ftruncate(fd_, size_ + static_cast<long long>(whole));
             }
+            pending_.clear();
             return;
         }
         done += static_cast<std::size_t>(n);
     }
-    size_ += static_cast<long long>(line.size());
+    size_ += static_cast<long long>(pending_.size());
+    pending_.clear();
 }
 
 void LineFile::close() {
     if (fd_ < 0) return;
+    flush();
     if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
     fd_ = -1;
 }

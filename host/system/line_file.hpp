@@ -1,9 +1,11 @@
 #pragma once
 // A file written a whole line at a time, for the files other programs read line by line
-// (the trace, the terminal cast): each line goes out in one write as soon as it is made,
-// and a write cut short (a full disk, a size limit) is taken back, so that the file ends
-// with a whole line whatever happens to the program, a kill included.
+// (the trace, the terminal cast): lines go out whole, each at once or, where the file is
+// made with a buffer, several in one write when the buffer fills or flush() is called; a
+// write cut short (a full disk, a size limit) is taken back to the last whole line, so that
+// the file ends with a whole line whatever happens to the program, a kill included.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,15 +13,19 @@ namespace kavron {
 
 class LineFile {
 public:
-    // Creates the file, or empties it; error() says when it could not.
-    explicit LineFile(const std::string& path);
+    // Creates the file, or empties it; error() says when it could not. Lines are held until
+    // they fill `buffered` bytes or flush() (0: each goes out as it is made).
+    explicit LineFile(const std::string& path, std::size_t buffered = 0);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
     // Appends text and a line feed; nothing more is written after a failure.
     void write_line(std::string_view text);
-    // Closes the file (later lines go nowhere); error() then holds the first failure.
+    // Writes the lines held.
+    void flush();
+    // Writes the lines held and closes the file (later lines go nowhere); error() then holds
+    // the first failure.
     void close();
     // The errno of the first failure, or 0.
     int error() const { return error_; }
@@ -29,6 +35,8 @@ private:
     int fd_ = -1;
     int error_ = 0;
     long long size_ = 0;  // bytes of whole lines in the file
+    std::size_t buffered_ = 0;
+    std::string pending_;  // whole lines not yet written
 };
 
 }  // namespace kavron

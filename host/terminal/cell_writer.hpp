@@ -27,14 +27,24 @@
 namespace kavron {
 
 // The attributes a cell is written with; colours are terminal colour numbers, -1 the
-// terminal's own (-2: not known, after a reset that keeps the colours).
+// terminal's own (-2: not known, after a reset that keeps the colours). Colours are kept in
+// 16 bits: a whole terminal of cells is held twice.
 struct Pen {
-    int foreground = -1;
-    int background = -1;
-    bool bold = false;
-    bool underline = false;
-    bool reverse = false;
-    bool blink = false;
+    constexpr Pen(int foreground_ = -1, int background_ = -1, bool bold_ = false, bool underline_ = false,
+                  bool reverse_ = false, bool blink_ = false)
+        : foreground(static_cast<std::int16_t>(foreground_)),
+          background(static_cast<std::int16_t>(background_)),
+          bold(bold_),
+          underline(underline_),
+          reverse(reverse_),
+          blink(blink_) {}
+
+    std::int16_t foreground;
+    std::int16_t background;
+    bool bold;
+    bool underline;
+    bool reverse;
+    bool blink;
 
     bool operator==(const Pen&) const = default;
 };
@@ -205,7 +215,24 @@ private:
     Pen after_reset() const;
     std::string expand_once(const std::string& capability, int first, int second = 0) const;
 
+    // The moves asked for lately that depended on no cell, by where from and where to.
+    struct MoveMemo {
+        std::uint64_t key = 0;
+        CursorMove move;
+    };
+    static constexpr int move_memo_bits = 7;
+    static std::uint64_t move_key(const CursorPlace& from, int row, int column) {
+        constexpr int most = 1 << 12;
+        if (from.row < 0 || from.row >= most || from.column < 0 || from.column >= most || row < 0 || row >= most ||
+            column < 0 || column >= most)
+            return 0;
+        return std::uint64_t{1} << 50 | std::uint64_t{static_cast<std::uint8_t>(from.state)} << 48 |
+               std::uint64_t(from.row) << 36 | std::uint64_t(from.column) << 24 | std::uint64_t(row) << 12 |
+               std::uint64_t(column);
+    }
+
     TerminalCapabilities caps_;
+    std::array<MoveMemo, std::size_t{1} << move_memo_bits> moves_{};
     bool rmul_keeps_others_ = false;  // rmul ends underline only (on some terminals it resets all)
     bool sgr0_resets_colours_ = false;
     bool sgr0_ends_set_ = false;
@@ -302,6 +329,11 @@ private:
 
 template <typename Rewrite>
 CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int column, Rewrite&& rewrite) {
+    // A move that asked nothing of the cells is the same the next time it is asked for.
+    const std::uint64_t key = move_key(from, row, column);
+    MoveMemo& memo = moves_[(key * 0x9E3779B97F4A7C15u) >> (64 - move_memo_bits)];
+    if (key != 0 && memo.key == key) return memo.move;
+    bool asked_cells = false;
     CursorMove best{CursorMove::Way::cup, false, CursorMove::Part::none, CursorMove::Part::none, cup(row, column).size()};
     if (best.bytes == 0) best.bytes = std::string::npos;
     if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.bytes)
@@ -316,8 +348,10 @@ CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int co
         std::size_t limit = best.bytes - before;
         if (across && across->bytes < limit) limit = across->bytes;
         // Writing the cells in between again, when they look the same in the current pen.
-        if (column > from_column && static_cast<std::size_t>(column - from_column) < limit)
+        if (column > from_column && static_cast<std::size_t>(column - from_column) < limit) {
+            asked_cells = true;
             if (std::optional<std::size_t> over = rewrite(from_column, limit)) across = Part{CursorMove::Part::rewrite, *over};
+        }
         if (!across || before + across->bytes >= best.bytes) return;
         best = {CursorMove::Way::relative, cr, down->kind, across->kind, before + across->bytes};
     };
@@ -330,6 +364,7 @@ CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int co
         if (!caps_.cr.empty() && from.column != 0) consider(true, from.row, 0);
     }
     if (best.bytes == std::string::npos) best.bytes = 0;  // no cup: nothing places the cursor
+    if (key != 0 && !asked_cells) memo = {key, best};
     return best;
 }
 

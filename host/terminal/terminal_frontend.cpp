@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_frontend.hpp"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -70,7 +71,14 @@ void TerminalFrontEnd::present(const Display& display) {
     blink_off_ = blink_off_at(clock_.now_us());
     frame_.clear();
     renderer_.draw(display, blink_off_, session_.rows(), session_.columns(), frame_);
-    if (!frame_.empty()) session_.write(frame_);
+    if (frame_.empty()) return;
+    session_.write(frame_);
+    if (!start_memory_returned_) {
+        // What the start freed (the options, the terminal's description, the first picture's
+        // trial orders) goes back to the system: a long run never needs it again.
+        malloc_trim(0);
+        start_memory_returned_ = true;
+    }
 }
 
 void TerminalFrontEnd::redraw() {

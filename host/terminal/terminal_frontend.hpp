@@ -93,6 +93,7 @@ private:
     const Display* shown_ = nullptr;  // the display last presented
     bool blink_off_ = false;          // the blink phase it was drawn in
     std::string frame_;               // the bytes of one frame
+    bool start_memory_returned_ = false;
 };
 
 }  // namespace kavron

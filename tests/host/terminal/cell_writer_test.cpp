@@ -195,6 +195,28 @@ INSTANTIATE_TEST_SUITE_P(
              {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A move asked for again is weighed again against the cells in between as they are now:
+// writing over them where they allow it, a count where they do not, in either order.
+TEST(Writer, AMoveAskedAgainWeighsTheCellsAsTheyAreNow) {
+    TerminalCosts costs(xterm_256());
+    const CursorPlace from{CursorPlace::State::at, 1, 6};
+    auto over = [](int first, std::size_t) { return std::optional<std::size_t>(static_cast<std::size_t>(8 - first)); };
+    auto not_over = [](int, std::size_t) { return std::optional<std::size_t>(); };
+    for (bool allowed_first : {true, false}) {
+        for (bool allowed : {allowed_first, !allowed_first, allowed_first}) {
+            const CursorMove move = allowed ? costs.cheapest_move(from, 1, 8, over) : costs.cheapest_move(from, 1, 8, not_over);
+            EXPECT_EQ(move.horizontal, allowed ? CursorMove::Part::rewrite : CursorMove::Part::count) << allowed;
+            EXPECT_EQ(move.bytes, allowed ? 2u : 4u) << allowed;
+        }
+    }
+    // Far ones never ask the cells, and come out the same each time.
+    for (int i = 0; i < 2; ++i) {
+        const CursorMove far = costs.cheapest_move(from, 2, 19, not_over);
+        EXPECT_EQ(far.way, CursorMove::Way::relative);
+        EXPECT_EQ(far.bytes, 1u + 5u);  // a line feed, then ESC [ 1 3 C or ESC [ 2 0 G
+    }
+}
+
 // A frame of another size (a resize) clears first; a forgotten terminal too.
 TEST(Writer, ANewSizeOrAForgottenTerminalIsClearedFirst) {
     CellWriter writer(xterm_256());
