@@ -5,7 +5,9 @@
 // chaining or async functions here.
 (function () {
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: a new picture goes to the screen by itself, without a frame of the whole
+  // page (its style, layout, paint and commit) each time.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const junk = document.getElementById('junk');
   const message = document.getElementById('message');
   const loading = document.getElementById('loading');
