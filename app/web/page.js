@@ -275,12 +275,21 @@
   }
   document.addEventListener('visibilitychange', holdScreen);
 
-  const reducedMotion = window.matchMedia ? matchMedia('(prefers-reduced-motion: reduce)') : { matches: false };
+  // Read once and on a change: a media query's answer costs a look at the page's style.
+  let steady = false;
+  if (window.matchMedia) {
+    const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+    steady = reducedMotion.matches;
+    reducedMotion.addEventListener('change', () => { steady = reducedMotion.matches; });
+  }
+  // The program's pixels, as an image over its memory (which never grows on the page).
+  let image = null;
   let drawn = false;
   let shownState = -1, shownWaits = -1;
   const page = {
     draw(rgba, parts, count) {
-      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 400 * 4), 720, 400);
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 400 * 4), 720, 400);
       // Unscaled, the canvas is the picture; scaled, the picture is kept beside it.
       const direct = scaleX === 1 && scaleY === 1;
       sourceStale = sourceStale || direct;
@@ -321,7 +330,7 @@
       else releaseScreen();
     },
     steadyBlink() {
-      return reducedMotion.matches;
+      return steady;
     },
     driveWritten() {
       offerJunk();
