@@ -2,7 +2,8 @@
 // navigation to its first frame in headless Chromium (the median of several fresh loads);
 // the script time at a key wait over 5 s (Chromium's page metrics); and the CPU of 10 s of
 // the Install animation, the page's main thread (CDP TaskDuration) beside the native
-// program's process (/proc utime and stime) in an 80x25 tmux pane, both at once, sound off.
+// program's process (/proc utime and stime) in an 80x25 tmux pane, both at once, sound off;
+// beside them what a bare canvas changed as often costs the browser.
 //
 // KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM, and for the CPU
 // KAVRON_NATIVE_LIVE (a native program with its terminal, built optimised).
@@ -120,6 +121,26 @@ try {
       native.stop();
       await context.close();
     }
+  }
+
+  // What any page showing 20 pictures a second costs this browser: a bare canvas as large as
+  // the screen's, one cell of it changed every 50 ms, nothing else.
+  {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const page = await context.newPage();
+    await page.setContent('<body style="margin:0;background:#000"><canvas width="720" height="400" ' +
+      'style="width:932px;height:699px"></canvas><script>' +
+      "const c = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });" +
+      "let n = 0; (function tick() { c.fillStyle = ++n % 2 ? '#aaa' : '#000'; c.fillRect(0, 0, 9, 16); " +
+      'setTimeout(tick, 50); })();</script>');
+    await page.waitForTimeout(1000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const before = (await metrics(cdp)).TaskDuration;
+    await page.waitForTimeout(cpuSeconds * 1000);
+    console.log(`cpu: ${cpuSeconds} s of a bare canvas changed 20 times a second: ` +
+      `${(((await metrics(cdp)).TaskDuration - before) * 1000).toFixed(0)} ms (main thread), the floor of any such page`);
+    await context.close();
   }
 } finally {
   await browser.close();
