@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/runtime.hpp"
 #include "app/computer.hpp"
-#include "app/show_table.hpp"
 #include "app/menu.hpp"
+#include "app/show_table.hpp"
 #include "app/startup.hpp"
+#include "console/runtime.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
 
@@ -103,7 +103,8 @@ void AttractViewer::idle(Keyboard&, std::optional<std::int64_t> until_us) {
         return;
     }
     // A wait for a key with the keyboard empty: on_empty has started the look.
-    if (presses_.empty() || !looking_since_us_) throw std::logic_error("attract mode: a key wait with nothing to press");
+    if (presses_.empty() || !looking_since_us_)
+        throw std::logic_error("attract mode: a key wait with nothing to press");
     from_person([&] { person_.watch(person_keys_, press_due_us()); });
     check_person();
 }

@@ -15,8 +15,9 @@ Machine& with_equipment_word(Machine& machine, bool monochrome) {
 Computer::Computer(ComputerParts parts, ComputerSettings settings)
     : trace(parts.trace),
       display(settings.monochrome),
-      platform_{display, keyboard, parts.clock, parts.front_end, with_equipment_word(machine, settings.monochrome),
-                parts.trace, parts.player, parts.recorder, parts.drive},
+      platform_{
+          display,     keyboard,     parts.clock,    parts.front_end, with_equipment_word(machine, settings.monochrome),
+          parts.trace, parts.player, parts.recorder, parts.drive},
       runtime_settings_(std::move(settings.runtime)) {
     runtime_.emplace(platform_, runtime_settings_);
     if (settings.manager) {
@@ -33,9 +34,9 @@ Runtime& Computer::fresh_runtime() {
 Runtime& Computer::fresh_runtime(FrontEnd& front_end) {
     runtime_.reset();
     const Platform& p = platform_;
-    return runtime_.emplace(Platform{p.display, p.keyboard, p.clock, front_end, p.machine, p.trace, p.player,
-                                     p.recorder, p.drive},
-                            runtime_settings_);
+    return runtime_.emplace(
+        Platform{p.display, p.keyboard, p.clock, front_end, p.machine, p.trace, p.player, p.recorder, p.drive},
+        runtime_settings_);
 }
 
 }  // namespace kavron

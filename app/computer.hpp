@@ -12,8 +12,8 @@
 #include "console/runtime.hpp"
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/manager/builtin_manager.hpp"
 #include "pc/machine.hpp"
+#include "pc/manager/builtin_manager.hpp"
 
 namespace kavron {
 

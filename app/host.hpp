@@ -53,8 +53,8 @@ public:
 using RecorderOpener = std::function<std::unique_ptr<Recorder>(const Options& options)>;
 
 struct LiveHost {
-    AudioOpener open_audio;    // empty: no audio device in this build
-    ScreenOpener open_screen;  // empty: no live screen in this build
+    AudioOpener open_audio;        // empty: no audio device in this build
+    ScreenOpener open_screen;      // empty: no live screen in this build
     RecorderOpener open_recorder;  // empty: no pictures or casts in this build
     // Called each time the run has closed a file it wrote on drive A: (the page offers it);
     // empty: nobody asks.

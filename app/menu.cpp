@@ -4,12 +4,12 @@
 #include <array>
 #include <optional>
 
-#include "console/runtime.hpp"
-#include "demos/scene_steps.hpp"
 #include "app/attract.hpp"
 #include "app/computer.hpp"
 #include "app/show_table.hpp"
 #include "app/startup.hpp"
+#include "console/runtime.hpp"
+#include "demos/scene_steps.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keyboard.hpp"
@@ -19,7 +19,6 @@
 namespace kavron {
 
 namespace {
-
 
 // The box: columns 2-79, rows 2-22, a rule above the settings.
 constexpr int box_left = 2;
@@ -50,17 +49,22 @@ std::string fitted(std::string_view text, int width) {
 
 void draw_box(Runtime& rt) {
     rt.set_colour(colour::light_cyan, background);
-    print_at(rt, box_top, box_left, chr(glyph::double_top_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_top_right));
+    print_at(
+        rt, box_top, box_left,
+        chr(glyph::double_top_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_top_right));
     for (int row = box_top + 1; row < box_bottom; ++row) {
         if (row == rule_row) {
-            print_at(rt, row, box_left, chr(glyph::double_vertical_single_right) + repeat(glyph::single_horizontal, inner_width) + chr(glyph::double_vertical_single_left));
+            print_at(rt, row, box_left,
+                     chr(glyph::double_vertical_single_right) + repeat(glyph::single_horizontal, inner_width) +
+                         chr(glyph::double_vertical_single_left));
             continue;
         }
         print_at(rt, row, box_left, chr(glyph::double_vertical));
         print_at(rt, row, box_right, chr(glyph::double_vertical));
     }
     print_at(rt, box_bottom, box_left,
-             chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, inner_width) + chr(glyph::double_bottom_right));
+             chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, inner_width) +
+                 chr(glyph::double_bottom_right));
     rt.set_colour(colour::yellow, background);
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }
@@ -168,8 +172,7 @@ std::string to_cp437(std::string_view text) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         std::optional<char32_t> code = next_code_point(text, at);
-        std::optional<std::uint8_t> byte =
-            code && *code >= 0x20 && *code != 0x7F ? cp437_code(*code) : std::nullopt;
+        std::optional<std::uint8_t> byte = code && *code >= 0x20 && *code != 0x7F ? cp437_code(*code) : std::nullopt;
         out += static_cast<char>(byte ? *byte : '?');
     }
     return out;
@@ -328,7 +331,8 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
         }
         if (key.size() == 2 && key[0] == '\0') {
             const auto scan_code = static_cast<unsigned char>(key[1]);
-            if (scan_code == scan::up) state.highlighted = (state.highlighted + demo_choices.size() - 1) % demo_choices.size();
+            if (scan_code == scan::up)
+                state.highlighted = (state.highlighted + demo_choices.size() - 1) % demo_choices.size();
             if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % demo_choices.size();
             if (scan_code == scan::home) state.highlighted = 0;
             if (scan_code == scan::end) state.highlighted = demo_choices.size() - 1;

@@ -29,9 +29,9 @@ struct MenuSettings {
 // What the menu keeps from one show to the next.
 struct MenuState {
     std::int16_t sound_flag = 1;
-    std::size_t highlighted = 0;  // the entry ENTER starts, 0-3 in selector order
-    std::string drive_a_label;    // code page 437, fitted to the menu's line
-    bool page = false;            // drawn for the web page
+    std::size_t highlighted = 0;                // the entry ENTER starts, 0-3 in selector order
+    std::string drive_a_label;                  // code page 437, fitted to the menu's line
+    bool page = false;                          // drawn for the web page
     const std::string* audio_notice = nullptr;  // as MenuSettings has it
 };
 

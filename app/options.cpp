@@ -1,9 +1,9 @@
 #include "app/options.hpp"
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <charconv>
@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "build_version.hpp"
 #include "app/messages.hpp"
 #include "app/show_table.hpp"
+#include "build_version.hpp"
 
 namespace kavron {
 
@@ -143,7 +143,9 @@ constexpr std::size_t longest_key_file = 1 << 20;
 // A key script file: a regular file of at most longest_key_file bytes. Opened without
 // blocking (a FIFO) and checked on the open descriptor.
 std::string read_key_file(const std::string& path) {
-    auto refuse = [&](const std::string& why) { throw CLI::ValidationError("--keys-file", "cannot read " + path + ": " + why); };
+    auto refuse = [&](const std::string& why) {
+        throw CLI::ValidationError("--keys-file", "cannot read " + path + ": " + why);
+    };
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) refuse(std::strerror(errno));
     struct Closer {
@@ -200,9 +202,9 @@ void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::s
         for (const auto& [j, other] : seen) {
             if (other != *identity) continue;
             const std::string& other_path = *files[j].second;
-            throw CLI::ValidationError(files[j].first + " and " + files[i].first,
-                                       other_path == path ? "both name " + path
-                                                          : other_path + " and " + path + " are the same file");
+            throw CLI::ValidationError(
+                files[j].first + " and " + files[i].first,
+                other_path == path ? "both name " + path : other_path + " and " + path + " are the same file");
         }
         seen.emplace_back(i, *identity);
     }
@@ -212,8 +214,7 @@ void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::s
 
 std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
 
-ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
-                            std::ostream& err) {
+ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app(description, "kavron-demo");
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(footer);
@@ -243,8 +244,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
-            return sound_value(v) ? std::string{}
-                                  : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
+            return sound_value(v) ? std::string{} : "'" + v + "' is not on, off or a whole number from -32768 to 32767";
         });
     app.add_option("--pause-ms", pause_ms, "Real length of one pause count in ms (default 1)")
         ->type_name("MS")

@@ -14,15 +14,15 @@
 namespace kavron {
 
 struct Options {
-    bool menu = false;  // no --demo: the built-in manager's menu picks the shows
+    bool menu = false;          // no --demo: the built-in manager's menu picks the shows
     bool attract = false;       // start the menu in attract mode
     double attract_pace = 1.0;  // attract mode's looks scaled by this
     bool web_menu = false;      // the menu's words as the web page shows them
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;
-    int volume = 40;           // 0-100 of the live output and the WAV file
-    std::string wav_file;      // record the run's sound here
+    int volume = 40;       // 0-100 of the live output and the WAV file
+    std::string wav_file;  // record the run's sound here
     bool headless = false;
     bool mono = false;        // the monochrome adapter
     bool soft_blink = false;  // blink by redrawing
@@ -35,13 +35,11 @@ struct Options {
     std::string record_file;      // the run as a terminal cast (asciicast v2)
     std::string screenshot_file;  // the last screen as a PNG picture
     std::string screenshots_dir;  // a PNG picture at every key wait
-    std::string drive_a;  // empty: the default directory, created on first use
+    std::string drive_a;          // empty: the default directory, created on first use
     DiskFaults disk_faults;
 
     // True when a recording is asked for.
-    bool records() const {
-        return !record_file.empty() || !screenshot_file.empty() || !screenshots_dir.empty();
-    }
+    bool records() const { return !record_file.empty() || !screenshot_file.empty() || !screenshots_dir.empty(); }
 };
 
 struct ParsedOptions {
@@ -58,7 +56,6 @@ std::optional<std::int16_t> sound_value(const std::string& text);
 
 // Parses the arguments; help and version go to out, usage errors (one line, see
 // app/messages.hpp) to err.
-ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out,
-                            std::ostream& err);
+ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace kavron

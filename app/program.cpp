@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -16,13 +16,13 @@
 #include <system_error>
 #include <utility>
 
-#include "console/dump.hpp"
 #include "app/menu.hpp"
 #include "app/messages.hpp"
 #include "app/options.hpp"
 #include "app/sound_output.hpp"
 #include "app/startup.hpp"
 #include "app/transcript.hpp"
+#include "console/dump.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/virtual_player.hpp"
@@ -62,8 +62,10 @@ std::string write_file(const std::string& what, const std::string& path, const s
     for (std::size_t done = 0; done < bytes.size() && why_not.empty();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR && signals.pending() == 0) continue;
-        if (n <= 0) why_not = named + (n < 0 ? std::strerror(errno) : "nothing written");
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            why_not = named + (n < 0 ? std::strerror(errno) : "nothing written");
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0 && why_not.empty() && errno != EINTR) why_not = named + std::strerror(errno);
     return why_not;
@@ -119,8 +121,7 @@ struct Stage {
 // Builds the front end the options ask for: headless on virtual time, or the live screen on
 // real time. The terminal is taken over here: what must come before that goes before this
 // call. Throws std::runtime_error when the live screen cannot be had.
-Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch& signals,
-                 const WakePipe& wake) {
+Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch& signals, const WakePipe& wake) {
     Stage stage;
     if (options.headless) {
         auto clock = std::make_unique<VirtualClock>();
@@ -142,9 +143,9 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
 // The end steps, once per process: cursor back, screen given back, the trace's end, the
 // files. With the menu, the screen and the hand-back are those of the last program run.
 // Returns the exit status.
-int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound,
-            const HostDrive& drive, const NotedDrive& noted, Recorder* recorder, TraceFile* trace_file,
-            const SignalWatch& signals, const ProgramEnd& end) {
+int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound, const HostDrive& drive,
+            const NotedDrive& noted, Recorder* recorder, TraceFile* trace_file, const SignalWatch& signals,
+            const ProgramEnd& end) {
     computer.runtime().end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
@@ -155,8 +156,7 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     std::vector<std::string> problems;
     auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {
         if (path.empty()) return;
-        if (std::string why_not = write_file(what, path, bytes, signals); !why_not.empty())
-            problems.push_back(why_not);
+        if (std::string why_not = write_file(what, path, bytes, signals); !why_not.empty()) problems.push_back(why_not);
     };
     write("the screen dump", options.dump_file, screen_dump(computer.display));
     write("the screen text", options.dump_text_file, screen_text(computer.display));
@@ -254,8 +254,12 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
-    const MenuSettings menu{options.sound_flag, drive.directory().string(), default_drive ? default_drive->home : "",
-                            options.attract, options.attract_pace, options.web_menu,
+    const MenuSettings menu{options.sound_flag,
+                            drive.directory().string(),
+                            default_drive ? default_drive->home : "",
+                            options.attract,
+                            options.attract_pace,
+                            options.web_menu,
                             sound.deferred != nullptr ? &sound.deferred->notice() : nullptr};
     try {
         if (run != nullptr)

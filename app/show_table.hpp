@@ -82,6 +82,7 @@ struct DemoChoice {
 
 // In selector order, as the menu lists them and attract mode runs them.
 inline constexpr std::array<DemoChoice, 4> demo_choices{{
+    // clang-format off
     {3, "install", "Install", "KAVRON Install and its transfer animation, tunes", "About 30 s",
      "Any key at each prompt.", install_presses, run_install_demo},
     {5, "fileutil", "File Utility", "A file cabinet, then a movie that writes A:JUNK", "About 95 s",
@@ -90,6 +91,7 @@ inline constexpr std::array<DemoChoice, 4> demo_choices{{
      "Any key twice, then ENTER.", mail_presses, mail_introduction},
     {9, "docs", "Documentation", "One page about the KAVRON manual", "As long as you like",
      "ENTER comes back here.", documentation_presses, show_documentation_page},
+    // clang-format on
 }};
 
 // The demonstration a selector names, or null.

@@ -8,8 +8,7 @@
 
 namespace kavron {
 
-SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio,
-                              std::function<void()> played) {
+SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio, std::function<void()> played) {
     SoundOutput output;
     const double peak = peak_for_volume(options.volume);
     if (!options.wav_file.empty()) output.wav = std::make_unique<WavRecorder>(options.wav_file, peak);

@@ -26,8 +26,7 @@ struct SoundOutput {
 // Headless runs open no audio device; others open it when the first sound comes (with any
 // sound flag: the beep plays whatever the flag says). played goes to the player (see
 // AudioOpener). Throws std::runtime_error when the WAV file cannot be created.
-SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio,
-                              std::function<void()> played);
+SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio, std::function<void()> played);
 
 // After the end steps: completes the WAV file and, when the device did not open, says why in
 // one line; false when the WAV file could not be written.

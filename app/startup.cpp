@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "console/failure.hpp"
-#include "console/runtime.hpp"
 #include "app/computer.hpp"
 #include "app/show_table.hpp"
-#include "pc/manager/builtin_manager.hpp"
+#include "console/failure.hpp"
+#include "console/runtime.hpp"
 #include "pc/machine.hpp"
+#include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {
@@ -32,14 +32,12 @@ void call_manager(Machine& machine, const ManagerLink& link, std::uint16_t entry
     std::array<std::uint16_t, 4> offsets{};
     std::size_t n = 0;
     for (auto a : arguments) offsets[n++] = a;
-    if (!machine.calls.call(machine, link.manager_segment, entry,
-                            std::span<const std::uint16_t>(offsets.data(), n)))
+    if (!machine.calls.call(machine, link.manager_segment, entry, std::span<const std::uint16_t>(offsets.data(), n)))
         throw ProgramEnd{EndReason::no_manager};
 }
 
 // Query call: the manager writes the answer to `code` into the result variable.
-std::int16_t query(Machine& machine, const ManagerLink& link, std::int16_t code,
-                   std::uint16_t result_variable) {
+std::int16_t query(Machine& machine, const ManagerLink& link, std::int16_t code, std::uint16_t result_variable) {
     DataSegment& data = machine.data;
     data.write_integer(variable::query_code, code);
     call_manager(machine, link, link.query_offset, {variable::query_code, result_variable});
@@ -67,8 +65,8 @@ void hand_back(Machine& machine, const ManagerLink& link) {
 }  // namespace
 
 bool ManagerLink::absent() const {
-    return manager_segment == 0 && hand_back_offset == 0 && query_offset == 0 && word_019a == 0 &&
-           word_019c == 0 && startup_offset == 0;
+    return manager_segment == 0 && hand_back_offset == 0 && query_offset == 0 && word_019a == 0 && word_019c == 0 &&
+           startup_offset == 0;
 }
 
 ManagerLink read_link_words(const LowMemory& low) {

@@ -39,8 +39,7 @@ void TranscriptWriter::on_key_wait(const Display& display, const KeyWant& want) 
 void TranscriptWriter::on_empty(Keyboard& keyboard) {
     // A look at the keyboard outside a key wait: an animation that runs until a key (the
     // Install's). Its screen is read once, when the table says the show has come there.
-    if (!in_key_wait_ && shown_ != nullptr && next_wait_ < waits_.size() &&
-        !waits_[next_wait_].animation.empty()) {
+    if (!in_key_wait_ && shown_ != nullptr && next_wait_ < waits_.size() && !waits_[next_wait_].animation.empty()) {
         in_key_wait_ = true;  // read once; the animation's further looks are not
         write_wait(*shown_);
     }

@@ -48,11 +48,9 @@ DiskFaults parse_disk_faults(std::string_view text) {
             ok = a.ec == std::errc{} && a.ptr == item.data() + colon && c.ec == std::errc{} &&
                  c.ptr == item.data() + item.size() && colon > 0 && colon + 1 < item.size();
         }
-        if (!ok || attempt < 1)
-            throw std::invalid_argument("'" + std::string(item) + "' is not N:CODE with N from 1");
+        if (!ok || attempt < 1) throw std::invalid_argument("'" + std::string(item) + "' is not N:CODE with N from 1");
         if (!is_disk_code(code))
-            throw std::invalid_argument("code " + std::to_string(code) +
-                                        " is not one of " + disk_code_list());
+            throw std::invalid_argument("code " + std::to_string(code) + " is not one of " + disk_code_list());
         if (!faults.emplace(attempt, code).second)
             throw std::invalid_argument("attempt " + std::to_string(attempt) + " is given twice");
     }

@@ -126,9 +126,7 @@ void Runtime::check_break_at_sound() {
     throw ProgramEnd{EndReason::break_key, 0, "*Break*"};
 }
 
-void Runtime::queue_sound(int frequency_hz, std::int64_t units) {
-    sound_.queue({frequency_hz, units});
-}
+void Runtime::queue_sound(int frequency_hz, std::int64_t units) { sound_.queue({frequency_hz, units}); }
 
 void Runtime::play_music(std::string_view music) {
     step([&] {

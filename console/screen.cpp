@@ -19,8 +19,7 @@ void Screen::start() {
 
 void Screen::clear_screen() {
     for (int row = 1; row <= screen_rows; ++row)
-        for (int column = 1; column <= screen_columns; ++column)
-            display_.put(row, column, ' ', attribute_);
+        for (int column = 1; column <= screen_columns; ++column) display_.put(row, column, ' ', attribute_);
     row_ = 1;
     column_ = 1;
 }
@@ -83,20 +82,15 @@ bool Screen::control(std::uint8_t code) {
             while (column_ != 1 && (column_ - 1) % 8 != 0);
             return true;
         case 10:
-        case 13:
-            line_end();
-            return true;
-        case 12:
-            clear_screen();
-            return true;
+        case 13: line_end(); return true;
+        case 12: clear_screen(); return true;
         case 28:  // cursor right
             if (column_ < screen_columns) ++column_;
             return true;
         case 29:  // cursor left
             if (column_ > 1) --column_;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -113,10 +107,8 @@ void Screen::line_end() {
 void Screen::scroll_up() {
     for (int row = 1; row < screen_rows - 1; ++row)
         for (int column = 1; column <= screen_columns; ++column)
-            display_.put(row, column, display_.character(row + 1, column),
-                         display_.attribute(row + 1, column));
-    for (int column = 1; column <= screen_columns; ++column)
-        display_.put(screen_rows - 1, column, ' ', attribute_);
+            display_.put(row, column, display_.character(row + 1, column), display_.attribute(row + 1, column));
+    for (int column = 1; column <= screen_columns; ++column) display_.put(screen_rows - 1, column, ' ', attribute_);
 }
 
 }  // namespace kavron

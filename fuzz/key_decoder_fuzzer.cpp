@@ -28,9 +28,7 @@ std::vector<KeySequence> terminal_keys() {
     };
 }
 
-KeyDecoder decoder(bool with_terminal_keys) {
-    return with_terminal_keys ? KeyDecoder(terminal_keys()) : KeyDecoder();
-}
+KeyDecoder decoder(bool with_terminal_keys) { return with_terminal_keys ? KeyDecoder(terminal_keys()) : KeyDecoder(); }
 
 void append(std::vector<KeyEvent>& to, std::vector<KeyEvent> from) { to.insert(to.end(), from.begin(), from.end()); }
 

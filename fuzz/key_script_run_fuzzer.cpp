@@ -2,12 +2,11 @@
 // the virtual clock, with a bound on it. The first byte of the input: bit 0 starts in
 // attract mode, bit 1 switches the sound off, bit 2 reads the rest as keys in brief (one
 // byte a key: its token and whether it is timed, see script_in_brief) rather than as the
-// script's text, so that runs of menu keys, passed times and times going back come often. The run must end as headless runs end (the script
-// used up, Esc or Q on the menu, a hand-back of another program), or stay in attract mode
-// that began once every key of the script had been pressed and read: nobody walks up. The
-// clock may not pass the next timed key, or the last press, by more than half an hour of
-// virtual time (far more than a show runs between two keys); passing it in any other state,
-// or any exception but the run's end, is a finding.
+// script's text, so that runs of menu keys, passed times and times going back come often. The run must end as headless
+// runs end (the script used up, Esc or Q on the menu, a hand-back of another program), or stay in attract mode that
+// began once every key of the script had been pressed and read: nobody walks up. The clock may not pass the next timed
+// key, or the last press, by more than half an hour of virtual time (far more than a show runs between two keys);
+// passing it in any other state, or any exception but the run's end, is a finding.
 
 #include <algorithm>
 #include <cstdint>
@@ -63,8 +62,12 @@ public:
     }
 
     void present(const Display& display) override { inner_.present(display); }
-    void collect(Keyboard& keyboard) override { noting([&] { inner_.collect(keyboard); }); }
-    void on_empty(Keyboard& keyboard) override { noting([&] { inner_.on_empty(keyboard); }); }
+    void collect(Keyboard& keyboard) override {
+        noting([&] { inner_.collect(keyboard); });
+    }
+    void on_empty(Keyboard& keyboard) override {
+        noting([&] { inner_.on_empty(keyboard); });
+    }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
         noting([&] { inner_.idle(keyboard, until_us); });
     }
@@ -97,8 +100,8 @@ public:
     void write(std::string_view event, std::initializer_list<Field>) override {
         if (event == "attract" && !running) {
             running = true;
-            began_clean = keyboard != nullptr && keyboard->empty() && !keyboard->break_pending() &&
-                          script->keys_left() == 0;
+            began_clean =
+                keyboard != nullptr && keyboard->empty() && !keyboard->break_pending() && script->keys_left() == 0;
         } else if (event == "take_over") {
             running = false;
         }
@@ -114,9 +117,10 @@ public:
 // its time: none (0-3), the last time again (4), a second later (5), half a minute later
 // (6), five seconds back (7).
 std::string script_in_brief(const std::uint8_t* data, std::size_t size) {
-    static constexpr const char* tokens[32] = {
-        "a", "A", "3", "5", "7", "9", "ENTER", "SPACE", "ESC", "Q", "q", "S", "BREAK", "UP", "DOWN", "HOME",
-        "END", "x", "F1", "TAB", "CHR(3)", "1", "4", "b", "y", "EXT(72)", "ALT+X", "CTRL+C", "BACKSPACE", "0", "z", "s"};
+    static constexpr const char* tokens[32] = {"a",   "A",       "3",     "5",      "7",         "9",  "ENTER", "SPACE",
+                                               "ESC", "Q",       "q",     "S",      "BREAK",     "UP", "DOWN",  "HOME",
+                                               "END", "x",       "F1",    "TAB",    "CHR(3)",    "1",  "4",     "b",
+                                               "y",   "EXT(72)", "ALT+X", "CTRL+C", "BACKSPACE", "0",  "z",     "s"};
     std::string script;
     long long last_ms = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -144,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool attract = (data[0] & 1) != 0;
     const std::int16_t sound = (data[0] & 2) != 0 ? 0 : 1;
     const std::string text = (data[0] & 4) != 0 ? script_in_brief(data + 1, size - 1)
-                                                  : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+                                                : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     std::vector<ScriptKey> keys;
     try {
         keys = parse_key_script(text);

@@ -10,29 +10,29 @@ namespace kavron {
 
 // The code page 437 characters the screens draw, by name.
 namespace glyph {
-inline constexpr int right_pointer = 16;  // ►
-inline constexpr int left_pointer = 17;   // ◄
-inline constexpr int up_arrow = 24;       // ↑
-inline constexpr int light_shade = 176;   // ░
-inline constexpr int medium_shade = 177;  // ▒
-inline constexpr int dark_shade = 178;    // ▓
-inline constexpr int single_vertical = 179;        // │
+inline constexpr int right_pointer = 16;                  // ►
+inline constexpr int left_pointer = 17;                   // ◄
+inline constexpr int up_arrow = 24;                       // ↑
+inline constexpr int light_shade = 176;                   // ░
+inline constexpr int medium_shade = 177;                  // ▒
+inline constexpr int dark_shade = 178;                    // ▓
+inline constexpr int single_vertical = 179;               // │
 inline constexpr int double_vertical_single_left = 182;   // ╢
-inline constexpr int double_vertical = 186;        // ║
-inline constexpr int double_top_right = 187;       // ╗
-inline constexpr int double_bottom_right = 188;    // ╝
-inline constexpr int single_top_right = 191;       // ┐
-inline constexpr int single_bottom_left = 192;     // └
-inline constexpr int single_horizontal = 196;      // ─
+inline constexpr int double_vertical = 186;               // ║
+inline constexpr int double_top_right = 187;              // ╗
+inline constexpr int double_bottom_right = 188;           // ╝
+inline constexpr int single_top_right = 191;              // ┐
+inline constexpr int single_bottom_left = 192;            // └
+inline constexpr int single_horizontal = 196;             // ─
 inline constexpr int double_vertical_single_right = 199;  // ╟
-inline constexpr int double_bottom_left = 200;     // ╚
-inline constexpr int double_top_left = 201;        // ╔
-inline constexpr int double_horizontal = 205;      // ═
-inline constexpr int single_bottom_right = 217;    // ┘
-inline constexpr int single_top_left = 218;        // ┌
-inline constexpr int full_block = 219;             // █
-inline constexpr int lower_half_block = 220;       // ▄
-inline constexpr int upper_half_block = 223;       // ▀
+inline constexpr int double_bottom_left = 200;            // ╚
+inline constexpr int double_top_left = 201;               // ╔
+inline constexpr int double_horizontal = 205;             // ═
+inline constexpr int single_bottom_right = 217;           // ┘
+inline constexpr int single_top_left = 218;               // ┌
+inline constexpr int full_block = 219;                    // █
+inline constexpr int lower_half_block = 220;              // ▄
+inline constexpr int upper_half_block = 223;              // ▀
 }  // namespace glyph
 
 // The Unicode glyph the screen shows for a character code (code 0 is a blank).

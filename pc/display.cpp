@@ -23,13 +23,9 @@ TextMemory* Display::memory_at(std::uint16_t segment) {
     return nullptr;
 }
 
-std::uint8_t Display::character(int row, int column) const {
-    return visible()[cell_offset(row, column)];
-}
+std::uint8_t Display::character(int row, int column) const { return visible()[cell_offset(row, column)]; }
 
-std::uint8_t Display::attribute(int row, int column) const {
-    return visible()[cell_offset(row, column) + 1];
-}
+std::uint8_t Display::attribute(int row, int column) const { return visible()[cell_offset(row, column) + 1]; }
 
 void Display::put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
     const std::size_t at = cell_offset(row, column);

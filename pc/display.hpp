@@ -12,7 +12,7 @@ inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
 inline constexpr int screen_cells = screen_rows * screen_columns;
 inline constexpr int screen_bytes = screen_cells * 2;  // 4000: character, attribute per cell
-inline constexpr int text_memory_bytes = 4096;          // what one page copy fills
+inline constexpr int text_memory_bytes = 4096;         // what one page copy fills
 
 inline constexpr std::uint16_t colour_segment = 0xB800;
 inline constexpr std::uint16_t mono_segment = 0xB000;

@@ -11,8 +11,8 @@ namespace failure {
 inline constexpr int illegal_function_call = 5;  // a value out of range
 inline constexpr int bad_file_number = 52;
 inline constexpr int file_already_open = 55;
-inline constexpr int device_io = 57;        // a write failed for another reason
-inline constexpr int disk_full = 61;        // no room for the record
+inline constexpr int device_io = 57;  // a write failed for another reason
+inline constexpr int disk_full = 61;  // no room for the record
 inline constexpr int bad_file_name = 64;
 inline constexpr int too_many_files = 67;   // no directory entry free to create the file
 inline constexpr int write_protected = 70;  // printed as "Permission Denied"

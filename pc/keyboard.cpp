@@ -81,7 +81,8 @@ unsigned char modified_scan(unsigned char base, KeyModifiers modifiers) {
 
 std::optional<Key> alt_key(unsigned char character) {
     if (unsigned char letter = alt_letter_scan(static_cast<char>(character)); letter != 0) return key_scan(letter);
-    if (character >= '1' && character <= '9') return key_scan(static_cast<unsigned char>(scan::alt_1 + character - '1'));
+    if (character >= '1' && character <= '9')
+        return key_scan(static_cast<unsigned char>(scan::alt_1 + character - '1'));
     if (character == '0') return key_scan(scan::alt_0);
     if (character == '-') return key_scan(scan::alt_minus);
     if (character == '=') return key_scan(scan::alt_equals);

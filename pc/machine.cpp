@@ -44,9 +44,7 @@ void FarCallTable::install(std::uint16_t segment, std::uint16_t offset, Entry en
     entries_[key_of(segment, offset)] = std::move(entry);
 }
 
-void FarCallTable::remove(std::uint16_t segment, std::uint16_t offset) {
-    entries_.erase(key_of(segment, offset));
-}
+void FarCallTable::remove(std::uint16_t segment, std::uint16_t offset) { entries_.erase(key_of(segment, offset)); }
 
 bool FarCallTable::has(std::uint16_t segment, std::uint16_t offset) const {
     return entries_.contains(key_of(segment, offset));

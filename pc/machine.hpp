@@ -35,9 +35,7 @@ public:
     static constexpr std::size_t size = 0x1000;
     std::uint16_t read_word(std::uint16_t offset) const;
     void write_word(std::uint16_t offset, std::uint16_t value);
-    std::int16_t read_integer(std::uint16_t offset) const {
-        return static_cast<std::int16_t>(read_word(offset));
-    }
+    std::int16_t read_integer(std::uint16_t offset) const { return static_cast<std::int16_t>(read_word(offset)); }
     void write_integer(std::uint16_t offset, std::int16_t value) {
         write_word(offset, static_cast<std::uint16_t>(value));
     }
@@ -79,8 +77,6 @@ namespace kavron {
 
 // The BIOS equipment word for an 80x25 text display: bits 4-5 are 10 for colour,
 // 11 for monochrome; bit 0 says diskette drives are installed.
-constexpr std::uint16_t equipment_word(bool monochrome) {
-    return monochrome ? 0x0031 : 0x0021;
-}
+constexpr std::uint16_t equipment_word(bool monochrome) { return monochrome ? 0x0031 : 0x0021; }
 
 }  // namespace kavron

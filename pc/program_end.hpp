@@ -2,8 +2,8 @@
 // The one way out of a run: every end unwinds to the program's end steps as this exception.
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace kavron {
 

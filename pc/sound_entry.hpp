@@ -18,7 +18,7 @@ inline constexpr std::int64_t audio_rate_hz = 48000;
 inline constexpr int sound_queue_capacity = 256;
 
 struct SoundEntry {
-    int frequency_hz = 0;            // 0: silence
+    int frequency_hz = 0;             // 0: silence
     std::int64_t duration_units = 0;  // units of 2048 / 1193180 s
     bool operator==(const SoundEntry&) const = default;
 };

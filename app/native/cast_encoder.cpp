@@ -13,7 +13,8 @@ namespace {
 class Utf8Locale {
 public:
     Utf8Locale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
-        if (utf8_ == static_cast<locale_t>(nullptr)) throw std::runtime_error("cannot record a cast: no C.UTF-8 locale");
+        if (utf8_ == static_cast<locale_t>(nullptr))
+            throw std::runtime_error("cannot record a cast: no C.UTF-8 locale");
         before_ = uselocale(utf8_);
     }
     ~Utf8Locale() {

@@ -27,7 +27,7 @@ private:
     std::string type_ = "xterm-256color";
     TerminalCapabilities capabilities_;
     std::string hide_cursor_;
-    std::string leave_;  // plain attributes, the cursor on the last row and shown
+    std::string leave_;                 // plain attributes, the cursor on the last row and shown
     std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
 };
 

@@ -1,8 +1,8 @@
 #include "app/native/native_host.hpp"
 
-#include "app/show_table.hpp"
 #include "app/native/cast_encoder.hpp"
 #include "app/options.hpp"
+#include "app/show_table.hpp"
 #include "host/audio/live_player.hpp"
 #include "host/recording/run_recorder.hpp"
 #include "host/terminal/terminal_frontend.hpp"

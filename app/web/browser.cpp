@@ -41,6 +41,8 @@ WebKey web_key_of(int value) {
 }
 
 // The page's side: Module.kavronPage, set up by page.js.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(void, page_draw, (const std::uint8_t* rgba, const int* parts, int count),
       { Module.kavronPage.draw(rgba, parts, count); });
 EM_JS(void, page_show_state, (int state, int key_waits), { Module.kavronPage.showState(state, key_waits); });
@@ -54,6 +56,7 @@ EM_ASYNC_JS(void, page_wait, (double timeout_ms), { await Module.kavronPage.wait
 EM_JS(void, page_play, (double start_sample, double now_sample, const std::int16_t* samples, int count),
       { Module.kavronPage.play(start_sample, now_sample, samples, count); });
 EM_JS(void, page_silence, (), { Module.kavronPage.silence(); });
+// clang-format on
 
 }  // namespace
 
@@ -93,8 +96,7 @@ void BrowserAudio::silence() { page_silence(); }
 
 LiveHost browser_host(Browser& browser) {
     return {
-        .open_audio =
-            [&browser](double peak, std::function<void()>, std::string&) -> std::unique_ptr<SoundPlayer> {
+        .open_audio = [&browser](double peak, std::function<void()>, std::string&) -> std::unique_ptr<SoundPlayer> {
             return std::make_unique<WebPlayer>(browser.clock, browser.audio, peak);
         },
         .open_screen =

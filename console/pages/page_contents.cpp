@@ -44,6 +44,7 @@ r24|   ╚══════════════════╝             
 r25|                                                                              ¤¤|
 )page";
 
+// clang-format off
 constexpr ColourRule file_cabinet_colours[] = {
     // rows    columns   attribute
     {4, 24,    4, 23,    0x0A},  // front: light green
@@ -56,6 +57,7 @@ constexpr ColourRule file_cabinet_colours[] = {
     {17, 17,   13, 15,   0x06},
     {22, 22,   13, 15,   0x06},
 };
+// clang-format on
 
 // Page 1: the File Utility's frame with the menu bar and its explanation line.
 constexpr std::string_view file_utility_rows = R"page(
@@ -86,11 +88,13 @@ r24|                                                                            
 r25|                                                                              ¤¤|
 )page";
 
+// clang-format off
 constexpr ColourRule file_utility_colours[] = {
     // rows    columns   attribute
     {2, 2,     3, 35,    0x0F},  // menu bar: bright white
     {3, 3,     3, 29,    0x0F},  // explanation line: bright white
 };
+// clang-format on
 
 // Page 2: sixteen file names (base name in 8 columns, then the extension), the end of the
 // directory, a rule and the directions.
@@ -122,11 +126,13 @@ r24|    <ENTER>.  Press <Esc> to abort.                                         
 r25|                                                                              ¤¤|
 )page";
 
+// clang-format off
 constexpr ColourRule file_list_colours[] = {
     // rows    columns   attribute
     {1, 17,    1, 11,    0x0F},  // names: bright white
     {21, 21,   1, 79,    0x0C},  // rule: light red
 };
+// clang-format on
 
 // Page 3: the mail slot joined to two mailboxes; all in white.
 constexpr std::string_view mail_slot_rows = R"page(
@@ -186,6 +192,7 @@ r24|╚════════════════════════�
 r25|                                                                              ¤¤|
 )page";
 
+// clang-format off
 constexpr ColourRule documentation_colours[] = {
     // rows    columns   attribute
     {1, 1,     1, 79,    0x04},  // frame: red
@@ -197,6 +204,7 @@ constexpr ColourRule documentation_colours[] = {
     {16, 16,   9, 14,    0x0F},
     {21, 21,   17, 58,   0x0F},  // closing prompt: bright white
 };
+// clang-format on
 
 constexpr std::array<PageSource, page_count> sources = {{
     {"file cabinet", file_cabinet_rows, 0x02, file_cabinet_colours},

@@ -83,8 +83,7 @@ std::uint8_t cell_code(char32_t glyph, const Place& at) {
 // Checks the "rNN|" label and the closing bar; returns the 80 cells' part of the line.
 std::string_view row_cells(std::string_view line, const Place& at) {
     char label[5] = {'r', static_cast<char>('0' + at.row / 10), static_cast<char>('0' + at.row % 10), '|', 0};
-    if (line.substr(0, 4) != std::string_view(label, 4))
-        fail(at, "must begin with \"" + std::string(label) + "\"");
+    if (line.substr(0, 4) != std::string_view(label, 4)) fail(at, "must begin with \"" + std::string(label) + "\"");
     if (line.size() < 5 || line.back() != '|') fail(at, "must end with a bar after column 80");
     return line.substr(4, line.size() - 5);
 }
@@ -101,21 +100,18 @@ void put_row(PageImage& image, std::string_view cells, Place at) {
         image[cell_offset(at.row, column + 1)] = cell_code(*glyph, at);
         ++column;
     }
-    if (column != screen_columns)
-        fail({at.page, at.row, 0}, std::to_string(column) + " cells, not 80");
+    if (column != screen_columns) fail({at.page, at.row, 0}, std::to_string(column) + " cells, not 80");
 }
 
 // Checks that a colour rule lies on the screen and sets only a foreground.
 void check_rule(const ColourRule& rule, std::string_view page) {
     Place at{page};
-    std::string which = "colour rule for rows " + std::to_string(rule.first_row) + "-" +
-                        std::to_string(rule.last_row) + ", columns " + std::to_string(rule.first_column) +
-                        "-" + std::to_string(rule.last_column);
-    if (rule.first_row < 1 || rule.first_row > rule.last_row || rule.last_row > screen_rows ||
-        rule.first_column < 1 || rule.first_column > rule.last_column || rule.last_column > screen_columns)
+    std::string which = "colour rule for rows " + std::to_string(rule.first_row) + "-" + std::to_string(rule.last_row) +
+                        ", columns " + std::to_string(rule.first_column) + "-" + std::to_string(rule.last_column);
+    if (rule.first_row < 1 || rule.first_row > rule.last_row || rule.last_row > screen_rows || rule.first_column < 1 ||
+        rule.first_column > rule.last_column || rule.last_column > screen_columns)
         fail(at, which + " is not a rectangle on the screen");
-    if ((rule.attribute & ~colour_bits) != 0)
-        fail(at, which + ": pages have background 0 and never blink");
+    if ((rule.attribute & ~colour_bits) != 0) fail(at, which + ": pages have background 0 and never blink");
 }
 
 bool blank(std::uint8_t character) { return character == 0 || character == 0x20; }

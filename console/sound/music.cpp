@@ -30,9 +30,7 @@ public:
     }
     bool has_more() const { return at_ < music_.size(); }
     // The next character, in capitals.
-    char take_letter() {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(music_[at_++])));
-    }
+    char take_letter() { return static_cast<char>(std::toupper(static_cast<unsigned char>(music_[at_++]))); }
     // The number right after a command, within low-high; Failure 5 otherwise.
     int take_number(int low, int high) {
         if (at_ >= music_.size() || !std::isdigit(static_cast<unsigned char>(music_[at_])))
@@ -52,8 +50,7 @@ private:
 };
 
 // Queues a note: 7/8 of its length as tone (at least one unit), the rest as silence.
-void queue_note(int frequency_hz, std::int64_t units,
-                const std::function<void(const SoundEntry&)>& queue) {
+void queue_note(int frequency_hz, std::int64_t units, const std::function<void(const SoundEntry&)>& queue) {
     std::int64_t tone = std::max<std::int64_t>(1, 7 * units / 8);
     queue({frequency_hz, tone});
     if (units / 8 != 0) queue({0, units / 8});
@@ -72,24 +69,27 @@ int note_frequency_hz(char note, int octave) {
 
 std::int64_t note_units(int tempo, int length) { return whole_note_units_at_tempo_1 / (tempo * length); }
 
-void play_music_string(std::string_view music, MusicState& state,
-                       const std::function<void(const SoundEntry&)>& queue) {
+void play_music_string(std::string_view music, MusicState& state, const std::function<void(const SoundEntry&)>& queue) {
     MusicReader reader(music);
     while (reader.next_command()) {
         char command = reader.take_letter();
         switch (command) {
             case 'M':
-                if (!reader.has_more() || reader.take_letter() != 'B')
-                    throw Failure{failure::illegal_function_call};
+                if (!reader.has_more() || reader.take_letter() != 'B') throw Failure{failure::illegal_function_call};
                 state.background = true;
                 break;
             case 'T': state.tempo = reader.take_number(32, 255); break;
             case 'O': state.octave = reader.take_number(0, 6); break;
             case 'L': state.length = reader.take_number(1, 64); break;
             case 'P': queue({0, note_units(state.tempo, reader.take_number(1, 64))}); break;
-            case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
-                queue_note(note_frequency_hz(command, state.octave),
-                           note_units(state.tempo, state.length), queue);
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'E':
+            case 'F':
+            case 'G':
+                queue_note(note_frequency_hz(command, state.octave), note_units(state.tempo, state.length), queue);
                 break;
             default: throw Failure{failure::illegal_function_call};
         }

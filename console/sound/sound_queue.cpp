@@ -2,14 +2,9 @@
 
 namespace kavron {
 
-SoundQueue::SoundQueue(Clock& clock, FrontEnd& front_end, Keyboard& keyboard, Trace& trace,
-                       SoundPlayer& player, SoundRecorder* recorder)
-    : clock_(clock),
-      front_end_(front_end),
-      keyboard_(keyboard),
-      trace_(trace),
-      player_(player),
-      recorder_(recorder) {}
+SoundQueue::SoundQueue(Clock& clock, FrontEnd& front_end, Keyboard& keyboard, Trace& trace, SoundPlayer& player,
+                       SoundRecorder* recorder)
+    : clock_(clock), front_end_(front_end), keyboard_(keyboard), trace_(trace), player_(player), recorder_(recorder) {}
 
 void SoundQueue::wait_until_pending_at_most(int count) {
     while (player_.pending() > count) front_end_.idle_for_sound(keyboard_, player_.pending_at_most_by_us(count));

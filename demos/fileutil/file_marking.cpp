@@ -11,8 +11,10 @@ namespace {
 
 // The file list's first eight entries as the page shows them, by row.
 constexpr std::string_view entries[] = {
+    // clang-format off
     "",            "REPORT1 DOC", "GMC     LTR", "INPUT4  TXT", "INPUT5  TXT",
     "CHASE   LTR", "EXXON   LTR", "CONFIG  EDX", "MEMO1      ",
+    // clang-format on
 };
 
 // The light cyan explanation of marking at the right, and the key prompt ending in column 80.

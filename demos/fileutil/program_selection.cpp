@@ -59,8 +59,10 @@ constexpr TableEntry receiving_walk[] = {
     {11, 4, "Vela-Write"},
 };
 constexpr TableEntry source_walk[] = {
+    // clang-format off
     {7, 4, "Lotus 1-2-3"}, {7, 24, "DBase III"},    {9, 24, "Stock Reporter"},
     {11, 24, "Vela-Calc"}, {13, 24, "3-D Graphics"}, {15, 24, "Zodo / Dizazu"},
+    // clang-format on
 };
 constexpr long walk_pause = 1000;
 

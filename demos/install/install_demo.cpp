@@ -10,8 +10,8 @@ namespace {
 
 // The animation's state, owned by run_install_demo.
 struct Transfer {
-    int pipe_end = 35;      // P: every piece of the pipe and the arrows is an offset from it
-    int turn_mark = 0;      // H: highest pipe end on the way right; the pipe turns at 51
+    int pipe_end = 35;                       // P: every piece of the pipe and the arrows is an offset from it
+    int turn_mark = 0;                       // H: highest pipe end on the way right; the pipe turns at 51
     int arrow_colour = colour::light_green;  // C: light green to white, one colour a trip
 };
 

@@ -7,8 +7,7 @@ namespace kavron {
 namespace {
 
 // One row of the benefit box: left edge and middle, then the right edge with a line end.
-void print_box_row(Runtime& rt, int row, const std::string& left, const std::string& middle,
-                   const std::string& right) {
+void print_box_row(Runtime& rt, int row, const std::string& left, const std::string& middle, const std::string& right) {
     rt.move_cursor(row, 24);
     rt.print_text(left);
     rt.print_text(middle);
@@ -18,7 +17,8 @@ void print_box_row(Runtime& rt, int row, const std::string& left, const std::str
 // Screen 1: the ELECTRONIC MAIL / BENEFIT box in black on cyan.
 void draw_benefit_box(Runtime& rt) {
     rt.set_colour(colour::black, colour::light_cyan);
-    print_box_row(rt, 4, chr(glyph::double_top_left), repeat(glyph::double_horizontal, 30), chr(glyph::double_top_right));
+    print_box_row(rt, 4, chr(glyph::double_top_left), repeat(glyph::double_horizontal, 30),
+                  chr(glyph::double_top_right));
     print_box_row(rt, 5, chr(glyph::double_vertical), "       ELECTRONIC MAIL        ", chr(glyph::double_vertical));
     print_box_row(rt, 6, chr(glyph::double_vertical), blanks(30), chr(glyph::double_vertical));
     print_box_row(rt, 7, chr(glyph::double_vertical), "           BENEFIT:           ", chr(glyph::double_vertical));
@@ -26,7 +26,8 @@ void draw_benefit_box(Runtime& rt) {
     print_box_row(rt, 9, chr(glyph::double_vertical), "ALLOWS USERS TO SEND MESSAGES ", chr(glyph::double_vertical));
     print_box_row(rt, 10, chr(glyph::double_vertical), "TO ONE ANOTHER, GROUPS OR ALL ", chr(glyph::double_vertical));
     print_box_row(rt, 11, chr(glyph::double_vertical), "USERS IN AN EASY MANNER.      ", chr(glyph::double_vertical));
-    print_box_row(rt, 12, chr(glyph::double_bottom_left), repeat(glyph::double_horizontal, 30), chr(glyph::double_bottom_right));
+    print_box_row(rt, 12, chr(glyph::double_bottom_left), repeat(glyph::double_horizontal, 30),
+                  chr(glyph::double_bottom_right));
     rt.move_cursor(20, 27);
     rt.set_colour(colour::black, colour::light_grey);
     rt.print_line("PRESS ANY KEY TO CONTINUE");
@@ -87,7 +88,8 @@ void draw_mail_frame(Runtime& rt) {
         rt.print_text(chr(glyph::double_vertical));
     }
     // The last side piece went into column 80 of row 22: the cursor stands at row 23, column 1.
-    rt.print_text(chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, 78) + chr(glyph::double_bottom_right));
+    rt.print_text(chr(glyph::double_bottom_left) + repeat(glyph::double_horizontal, 78) +
+                  chr(glyph::double_bottom_right));
     rt.set_colour(colour::light_grey, colour::black);
 }
 

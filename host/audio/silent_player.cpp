@@ -30,9 +30,7 @@ void SilentPlayer::run(std::stop_token stop) {
     while (!stop.stop_requested()) {
         if (!wake_.wait(lock, stop, [this] { return queue_.count() > 0; })) return;
         if (!follows_on)
-            timeline.restart_at(std::chrono::duration_cast<std::chrono::microseconds>(
-                                    clock::now() - origin)
-                                    .count());
+            timeline.restart_at(std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - origin).count());
         std::int64_t end_us = timeline.append(queue_.front().duration_units).end;
         clock::time_point end = origin + std::chrono::microseconds(end_us);
         const std::uint64_t discards = discards_;

@@ -16,9 +16,7 @@ int disk_code_for_errno(int error, DiskStep step) {
     switch (error) {
         case 0: return disk_ok;
         case ENOENT:
-        case ENOTDIR:
-            return step == DiskStep::locate || step == DiskStep::create ? failure::not_ready
-                                                                        : failure::media;
+        case ENOTDIR: return step == DiskStep::locate || step == DiskStep::create ? failure::not_ready : failure::media;
         case EROFS:
         case EACCES:
         case EPERM: return failure::write_protected;
@@ -99,8 +97,7 @@ int HostDrive::write_at(int handle, std::int64_t offset, std::span<const std::ui
 }
 
 int HostDrive::truncate(int handle, std::int64_t size) {
-    return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? disk_ok
-                                                              : disk_code_for_errno(errno, DiskStep::write);
+    return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? disk_ok : disk_code_for_errno(errno, DiskStep::write);
 }
 
 int HostDrive::close(int handle) {
@@ -116,7 +113,8 @@ HomeSettings home_settings() {
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
     if (found != nullptr && found->pw_dir != nullptr) settings.account_home = found->pw_dir;
     return settings;

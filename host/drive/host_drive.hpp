@@ -48,9 +48,9 @@ struct HomeSettings {
 HomeSettings home_settings();
 
 struct DefaultDriveA {
-    std::filesystem::path directory;  // drive A: itself
-    std::filesystem::path made_below; // the directory it is made in on first use, never made itself
-    std::string home;                 // the home directory, shown as ~ ("" when none is known)
+    std::filesystem::path directory;   // drive A: itself
+    std::filesystem::path made_below;  // the directory it is made in on first use, never made itself
+    std::string home;                  // the home directory, shown as ~ ("" when none is known)
 };
 
 // Where drive A: is without --drive-a: $XDG_STATE_HOME/kavron-demo/drive-a, else

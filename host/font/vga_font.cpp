@@ -46,10 +46,11 @@ std::vector<std::uint8_t> screen_colours(const Display& display, bool blink_off)
             const bool hidden = blink_off && (attribute & 0x80) != 0;
             const auto rows = glyph_rows(code);
             for (int y = 0; y < cell_height_px; ++y) {
-                std::uint8_t* out = &colours[static_cast<std::size_t>(((row - 1) * cell_height_px + y) * screen_width_px +
-                                                                      (column - 1) * cell_width_px)];
+                std::uint8_t* out = &colours[static_cast<std::size_t>(
+                    ((row - 1) * cell_height_px + y) * screen_width_px + (column - 1) * cell_width_px)];
                 const unsigned bits = hidden ? 0 : rows[static_cast<std::size_t>(y)];
-                for (int x = 0; x < cell_width_px - 1; ++x) out[x] = (bits & (0x80u >> x)) != 0 ? foreground : background;
+                for (int x = 0; x < cell_width_px - 1; ++x)
+                    out[x] = (bits & (0x80u >> x)) != 0 ? foreground : background;
                 out[cell_width_px - 1] = line_drawing(code) && (bits & 1) != 0 ? foreground : background;
             }
         }

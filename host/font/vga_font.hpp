@@ -15,8 +15,8 @@ namespace kavron {
 
 inline constexpr int cell_width_px = 9;
 inline constexpr int cell_height_px = 16;
-inline constexpr int screen_width_px = screen_columns * cell_width_px;   // 720
-inline constexpr int screen_height_px = screen_rows * cell_height_px;    // 400
+inline constexpr int screen_width_px = screen_columns * cell_width_px;  // 720
+inline constexpr int screen_height_px = screen_rows * cell_height_px;   // 400
 
 // The 16 rows of a glyph, top first; bit 7 is the leftmost pixel.
 std::span<const std::uint8_t, cell_height_px> glyph_rows(std::uint8_t code);

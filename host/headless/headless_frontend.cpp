@@ -8,8 +8,7 @@
 
 namespace kavron {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& clock,
-                                   const SignalWatch* signals)
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& clock, const SignalWatch* signals)
     : keys_(std::move(keys)), clock_(clock), signals_(signals) {}
 
 void HeadlessFrontEnd::press_next(Keyboard& keyboard) {
@@ -28,8 +27,7 @@ void HeadlessFrontEnd::check_signals() const {
 
 void HeadlessFrontEnd::collect(Keyboard& keyboard) {
     check_signals();
-    while (next_ < keys_.size() && keys_[next_].at_ms &&
-           *keys_[next_].at_ms * 1000 <= clock_.now_us())
+    while (next_ < keys_.size() && keys_[next_].at_ms && *keys_[next_].at_ms * 1000 <= clock_.now_us())
         press_next(keyboard);
 }
 

@@ -18,8 +18,7 @@ class SignalWatch;
 
 class HeadlessFrontEnd : public FrontEnd {
 public:
-    HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& clock,
-                     const SignalWatch* signals = nullptr);
+    HeadlessFrontEnd(std::vector<ScriptKey> keys, VirtualClock& clock, const SignalWatch* signals = nullptr);
 
     void present(const Display&) override {}
     bool real_time() const override { return false; }

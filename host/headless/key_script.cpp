@@ -35,8 +35,8 @@ std::optional<long long> number_in(std::string_view text, long long low, long lo
 
 // The argument of NAME(n), or nothing when the token is not of that form.
 std::optional<std::string_view> call_argument(std::string_view token, std::string_view name) {
-    if (token.size() < name.size() + 2 || token.substr(0, name.size()) != name ||
-        token[name.size()] != '(' || token.back() != ')')
+    if (token.size() < name.size() + 2 || token.substr(0, name.size()) != name || token[name.size()] != '(' ||
+        token.back() != ')')
         return {};
     return token.substr(name.size() + 1, token.size() - name.size() - 2);
 }
@@ -49,6 +49,7 @@ struct Named {
 const std::vector<Named>& named_keys() {
     static const std::vector<Named> table = [] {
         std::vector<Named> t = {
+            // clang-format off
             {"ENTER", key_char(13)},         {"SPACE", key_char(32)},
             {"ESC", key_char(27)},           {"TAB", key_char(9)},
             {"BACKSPACE", key_char(8)},      {"UP", key_scan(scan::up)},
@@ -57,6 +58,7 @@ const std::vector<Named>& named_keys() {
             {"END", key_scan(scan::end)},    {"PGUP", key_scan(scan::page_up)},
             {"PGDN", key_scan(scan::page_down)}, {"INS", key_scan(scan::insert)},
             {"DEL", key_scan(scan::del)},
+            // clang-format on
         };
         static const std::string_view f_names[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                                    "F7", "F8", "F9", "F10", "F11", "F12"};

@@ -94,9 +94,9 @@ std::string cast_seconds(std::int64_t time_us) {
 
 CastFile::CastFile(std::string path, int width, int height, std::string_view terminal, std::string_view title)
     : path_(std::move(path)), file_(path_, cast_buffer) {
-    file_.write_line("{\"version\": 2, \"width\": " + std::to_string(width) + ", \"height\": " +
-                     std::to_string(height) + ", \"title\": " + json_text(title) + ", \"env\": {\"TERM\": " +
-                     json_text(terminal) + "}}");
+    file_.write_line("{\"version\": 2, \"width\": " + std::to_string(width) +
+                     ", \"height\": " + std::to_string(height) + ", \"title\": " + json_text(title) +
+                     ", \"env\": {\"TERM\": " + json_text(terminal) + "}}");
     file_.flush();
     if (file_.error() != 0)
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));

@@ -16,6 +16,7 @@ struct Form {
 
 // xterm's sequences for the keys without a character.
 constexpr std::array<Form, 23> xterm_forms{{
+    // clang-format off
     {scan::f1, "\x1bOP"},      {scan::f2, "\x1bOQ"},        {scan::f3, "\x1bOR"},
     {scan::f4, "\x1bOS"},      {scan::f5, "\x1b[15~"},      {scan::f6, "\x1b[17~"},
     {scan::f7, "\x1b[18~"},    {scan::f8, "\x1b[19~"},      {scan::f9, "\x1b[20~"},
@@ -24,6 +25,7 @@ constexpr std::array<Form, 23> xterm_forms{{
     {scan::left, "\x1b[D"},    {scan::home, "\x1b[H"},      {scan::end, "\x1b[F"},
     {scan::page_up, "\x1b[5~"}, {scan::page_down, "\x1b[6~"}, {scan::insert, "\x1b[2~"},
     {scan::del, "\x1b[3~"},    {scan::shift_tab, "\x1b[Z"},
+    // clang-format on
 }};
 
 // The letter keys in scan-code order, row by row; Alt with one is Esc and the letter.

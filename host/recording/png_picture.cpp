@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -41,10 +41,12 @@ PaletteImage palette_image(const Display& display) {
     PaletteImage image;
     image.bit_depth = count > 4 ? 4 : count > 2 ? 2 : 1;
     for (std::size_t colour = 0; colour < vga_colours.size(); ++colour) {
-        if (image.bit_depth == 4) index[colour] = static_cast<std::uint8_t>(colour);
-        else if (!used[colour]) continue;
-        image.palette.insert(image.palette.end(), {vga_colours[colour].red, vga_colours[colour].green,
-                                                   vga_colours[colour].blue});
+        if (image.bit_depth == 4)
+            index[colour] = static_cast<std::uint8_t>(colour);
+        else if (!used[colour])
+            continue;
+        image.palette.insert(image.palette.end(),
+                             {vga_colours[colour].red, vga_colours[colour].green, vga_colours[colour].blue});
     }
     static_assert(screen_width_px % 8 == 0, "whole bytes a row at every depth");
     const auto per_byte = static_cast<std::size_t>(8 / image.bit_depth);
@@ -96,7 +98,8 @@ std::vector<std::uint8_t> encode_png(const Display& display) {
     std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(compression_level));
     if (!compressor) throw std::runtime_error("cannot encode a picture: no memory for the compressor");
     std::vector<std::uint8_t> data(libdeflate_zlib_compress_bound(compressor.get(), image.rows.size()));
-    data.resize(libdeflate_zlib_compress(compressor.get(), image.rows.data(), image.rows.size(), data.data(), data.size()));
+    data.resize(
+        libdeflate_zlib_compress(compressor.get(), image.rows.data(), image.rows.size(), data.data(), data.size()));
     if (data.empty()) throw std::runtime_error("cannot encode a picture: the compressor failed");
 
     std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -168,8 +171,10 @@ void PictureFile::write(const Display& display) {
     for (std::size_t done = 0; done < bytes.size() && error == 0;) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : ENOSPC;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
     fd_ = -1;

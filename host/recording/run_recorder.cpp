@@ -79,8 +79,8 @@ RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEnco
     : encoder_(std::move(encoder)) {
     if (!paths.cast_file.empty()) {
         if (!encoder_) throw std::logic_error("a cast needs a screen encoder");
-        cast_ = std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal(),
-                                           paths.title);
+        cast_ =
+            std::make_unique<CastFile>(paths.cast_file, screen_columns, screen_rows, encoder_->terminal(), paths.title);
     }
     if (!paths.screenshot_file.empty()) end_picture_ = std::make_unique<PictureFile>(paths.screenshot_file);
     if (!paths.screenshots_dir.empty()) {

@@ -68,8 +68,8 @@ void SquareSynth::render(int frequency_hz, std::int16_t* out, std::int64_t count
     for (std::int64_t i = 0; i < count; ++i) {
         double falling_phase = phase_ + 0.5;
         if (falling_phase >= 1.0) falling_phase -= 1.0;
-        double value = (phase_ < 0.5 ? 1.0 : -1.0) + edge_correction(phase_, step) -
-                       edge_correction(falling_phase, step);
+        double value =
+            (phase_ < 0.5 ? 1.0 : -1.0) + edge_correction(phase_, step) - edge_correction(falling_phase, step);
         double sample = std::clamp(std::nearbyint(value * amplitude_), -32767.0, 32767.0);
         out[i] = static_cast<std::int16_t>(sample);
         phase_ += step;

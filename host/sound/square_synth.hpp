@@ -27,8 +27,8 @@ private:
     double step_for(int frequency_hz) const;
 
     double rate_hz_;
-    double amplitude_;    // in sample units
-    double phase_ = 0;    // 0-1; rising edge at 0, falling at 1/2
+    double amplitude_;  // in sample units
+    double phase_ = 0;  // 0-1; rising edge at 0, falling at 1/2
     bool sounding_ = false;
 };
 

@@ -29,12 +29,8 @@ SampleSpan SoundTimeline::place(std::int64_t units, std::int64_t arrival) {
     return append(units);
 }
 
-std::int64_t sample_at_us(std::int64_t us) {
-    return (us * audio_rate_hz + 500000) / 1000000;
-}
+std::int64_t sample_at_us(std::int64_t us) { return (us * audio_rate_hz + 500000) / 1000000; }
 
-std::int64_t us_at_sample(std::int64_t sample) {
-    return (sample * 1000000 + audio_rate_hz - 1) / audio_rate_hz;
-}
+std::int64_t us_at_sample(std::int64_t sample) { return (sample * 1000000 + audio_rate_hz - 1) / audio_rate_hz; }
 
 }  // namespace kavron

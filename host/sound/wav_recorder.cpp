@@ -78,13 +78,13 @@ void WavRecorder::write_header() {
     put_u32(h, 4, static_cast<std::uint32_t>(36 + data_bytes));
     put_tag(h, 8, "WAVE");
     put_tag(h, 12, "fmt ");
-    put_u32(h, 16, 16);                                   // format chunk size
-    put_u16(h, 20, 1);                                    // PCM
-    put_u16(h, 22, 1);                                    // mono
+    put_u32(h, 16, 16);  // format chunk size
+    put_u16(h, 20, 1);   // PCM
+    put_u16(h, 22, 1);   // mono
     put_u32(h, 24, static_cast<std::uint32_t>(audio_rate_hz));
     put_u32(h, 28, static_cast<std::uint32_t>(audio_rate_hz * 2));  // bytes a second
-    put_u16(h, 32, 2);                                    // bytes a sample
-    put_u16(h, 34, 16);                                   // bits a sample
+    put_u16(h, 32, 2);                                              // bytes a sample
+    put_u16(h, 34, 16);                                             // bits a sample
     put_tag(h, 36, "data");
     put_u32(h, 40, data_bytes);
     if (int error = write_all(fd_, h.data(), h.size(), seekable_ ? 0 : -1); error != 0) failed(error);

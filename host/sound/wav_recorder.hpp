@@ -50,14 +50,14 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    int error_ = 0;               // errno of the first failed write, or 0
-    bool seekable_ = true;        // false for a pipe: its header is written once, as a stream's
-    bool streamed_ = false;       // the header of a pipe is written
+    int error_ = 0;          // errno of the first failed write, or 0
+    bool seekable_ = true;   // false for a pipe: its header is written once, as a stream's
+    bool streamed_ = false;  // the header of a pipe is written
     SoundTimeline timeline_{audio_rate_hz};
     SquareSynth synth_;
-    std::deque<Placed> placed_;   // not yet written, in order
-    std::int64_t written_ = 0;    // samples in the file
-    bool full_ = false;           // the 4 GiB limit of the format was reached
+    std::deque<Placed> placed_;  // not yet written, in order
+    std::int64_t written_ = 0;   // samples in the file
+    bool full_ = false;          // the 4 GiB limit of the format was reached
     std::vector<std::int16_t> buffer_;
 };
 

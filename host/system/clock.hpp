@@ -15,9 +15,7 @@ public:
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     std::int64_t now_us() const override;
     // The steady-clock moment of a program time, for sleep_until and poll timeouts.
-    std::chrono::steady_clock::time_point at(std::int64_t us) const {
-        return start_ + std::chrono::microseconds(us);
-    }
+    std::chrono::steady_clock::time_point at(std::int64_t us) const { return start_ + std::chrono::microseconds(us); }
 
 private:
     std::chrono::steady_clock::time_point start_;

@@ -17,7 +17,7 @@ int g_pipe[2] = {-1, -1};
 
 // The signals ending the process by default without a core dump, besides the real-time ones.
 constexpr int ending_signals[] = {
-    SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGIO, SIGPROF, SIGVTALRM,
+    SIGTERM,   SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGIO, SIGPROF, SIGVTALRM,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif

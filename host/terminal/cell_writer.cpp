@@ -37,13 +37,16 @@ std::int64_t pen_key(const Pen& pen) {
 }
 
 void append_glyph(std::string& out, const TermCell& cell) {
-    if (cell.alternate) out += static_cast<char>(cell.glyph & 0xFF);
-    else append_utf8(out, cell.glyph);
+    if (cell.alternate)
+        out += static_cast<char>(cell.glyph & 0xFF);
+    else
+        append_utf8(out, cell.glyph);
 }
 
 // The cells in the current pen first, then the others, each in row order; empty when that is
 // row order.
-std::vector<int> current_pen_first(const TermFrame& frame, const std::vector<int>& cells, const std::optional<Pen>& pen) {
+std::vector<int> current_pen_first(const TermFrame& frame, const std::vector<int>& cells,
+                                   const std::optional<Pen>& pen) {
     if (!pen) return {};
     std::vector<int> order;
     for (int index : cells)
@@ -109,8 +112,10 @@ public:
             out_.pop_back();
             if (out_.back() == '[') out_ += '0';  // ESC [ m is ESC [ 0 m
             out_ += ';';
-            if (sequence.size() == 3) out_ += '0';
-            else out_.append(sequence, 2, sequence.size() - 3);
+            if (sequence.size() == 3)
+                out_ += '0';
+            else
+                out_.append(sequence, 2, sequence.size() - 3);
             out_ += 'm';
             open_end_ = out_.size();
             return;
@@ -214,7 +219,8 @@ void TerminalCosts::append_along(CursorMove::Part kind, int from, int to, const 
     }
 }
 
-void TerminalCosts::append_move(const CursorMove& move, const CursorPlace& from, int row, int column, std::string& out) {
+void TerminalCosts::append_move(const CursorMove& move, const CursorPlace& from, int row, int column,
+                                std::string& out) {
     switch (move.way) {
         case CursorMove::Way::none:
         case CursorMove::Way::wrap: return;
@@ -268,8 +274,7 @@ PenChange TerminalCosts::make_pen_change(const std::optional<Pen>& from, const P
     // Without a reset only what is added can change, and underline only where rmul keeps
     // the rest.
     const bool direct = from && !(from->bold && !to.bold) && !(from->blink && !to.blink) &&
-                        !(from->reverse && !to.reverse) &&
-                        !(from->underline && !to.underline && !rmul_keeps_others_);
+                        !(from->reverse && !to.reverse) && !(from->underline && !to.underline && !rmul_keeps_others_);
     std::optional<PenChange> best;
     if (direct) {
         PenChange change;
@@ -476,9 +481,12 @@ void CellWriter::clear(const TermFrame& frame, int foreground, std::string& out)
         std::vector<std::pair<int, int>> counts;  // background, cells
         for (const TermCell& cell : frame.cells) {
             if (cell.glyph != U' ' || cell.alternate) continue;
-            auto it = std::find_if(counts.begin(), counts.end(), [&](auto& c) { return c.first == cell.pen.background; });
-            if (it == counts.end()) counts.emplace_back(cell.pen.background, 1);
-            else ++it->second;
+            auto it =
+                std::find_if(counts.begin(), counts.end(), [&](auto& c) { return c.first == cell.pen.background; });
+            if (it == counts.end())
+                counts.emplace_back(cell.pen.background, 1);
+            else
+                ++it->second;
         }
         int most = 0;
         for (auto [colour, cells] : counts)

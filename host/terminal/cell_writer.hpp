@@ -187,7 +187,9 @@ private:
 
     private:
         static constexpr std::uint32_t unknown = 0xFFFFFFFF;
-        std::string_view view(std::uint32_t span) const { return std::string_view(pool_).substr(span >> 8, span & 0xFF); }
+        std::string_view view(std::uint32_t span) const {
+            return std::string_view(pool_).substr(span >> 8, span & 0xFF);
+        }
         std::string_view expand_first(int argument);
 
         std::string capability_;
@@ -300,7 +302,8 @@ private:
     std::size_t write_cell(const TermFrame& frame, int index, std::string* out);
     // The bytes of writing the row's cells first..last-1 again in the current pen and set, or
     // std::nullopt when one would not look right or they reach limit.
-    std::optional<std::size_t> rewrite_bytes(const TermFrame& frame, int row, int first, int last, std::size_t limit) const;
+    std::optional<std::size_t> rewrite_bytes(const TermFrame& frame, int row, int first, int last,
+                                             std::size_t limit) const;
     // The bytes the cells take in that order, the writer left as it was; tried() outside a
     // search.
     std::size_t trial(const TermFrame& frame, const std::vector<int>& order);
@@ -334,7 +337,8 @@ CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int co
     MoveMemo& memo = moves_[(key * 0x9E3779B97F4A7C15u) >> (64 - move_memo_bits)];
     if (key != 0 && memo.key == key) return memo.move;
     bool asked_cells = false;
-    CursorMove best{CursorMove::Way::cup, false, CursorMove::Part::none, CursorMove::Part::none, cup(row, column).size()};
+    CursorMove best{CursorMove::Way::cup, false, CursorMove::Part::none, CursorMove::Part::none,
+                    cup(row, column).size()};
     if (best.bytes == 0) best.bytes = std::string::npos;
     if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.bytes)
         best = {CursorMove::Way::home, false, CursorMove::Part::none, CursorMove::Part::none, caps_.home.size()};
@@ -350,7 +354,8 @@ CursorMove TerminalCosts::cheapest_move(const CursorPlace& from, int row, int co
         // Writing the cells in between again, when they look the same in the current pen.
         if (column > from_column && static_cast<std::size_t>(column - from_column) < limit) {
             asked_cells = true;
-            if (std::optional<std::size_t> over = rewrite(from_column, limit)) across = Part{CursorMove::Part::rewrite, *over};
+            if (std::optional<std::size_t> over = rewrite(from_column, limit))
+                across = Part{CursorMove::Part::rewrite, *over};
         }
         if (!across || before + across->bytes >= best.bytes) return;
         best = {CursorMove::Way::relative, cr, down->kind, across->kind, before + across->bytes};

@@ -23,6 +23,7 @@ struct Quirk {
 // cursor mode, VT220-style editing keys, rxvt, the Linux console, screen and tmux.
 // Modified forms (ESC [ 1 ; 5 A, ESC [ 5 ; 2 ~) are reduced to these before the look-up.
 constexpr Quirk quirks[] = {
+    // clang-format off
     {"\x1b[A", scan::up},         {"\x1bOA", scan::up},
     {"\x1b[B", scan::down},       {"\x1bOB", scan::down},
     {"\x1b[C", scan::right},      {"\x1bOC", scan::right},
@@ -48,6 +49,7 @@ constexpr Quirk quirks[] = {
     {"\x1bOM", 0},                                             // keypad Enter (a character)
     {"\x1b[E", 0},                {"\x1bOE", 0},               // keypad 5: no PC value
     {"\x1b[G", 0},                                             // keypad 5 on the Linux console
+    // clang-format on
 };
 
 // Scan 0 in the table: keypad Enter gives ENTER; the rest have no PC value.
@@ -73,8 +75,7 @@ int number_of(std::string_view text) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeySequence> terminal_keys)
-    : terminal_keys_(std::move(terminal_keys)) {}
+KeyDecoder::KeyDecoder(std::vector<KeySequence> terminal_keys) : terminal_keys_(std::move(terminal_keys)) {}
 
 std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t now_us) {
     std::vector<KeyEvent> out = settle(now_us);
@@ -175,8 +176,10 @@ void KeyDecoder::in_sequence(unsigned char byte, std::vector<KeyEvent>& out) {
         ground(byte, out);
         return;
     }
-    if (pending_.size() < longest_sequence) pending_ += static_cast<char>(byte);
-    else overlong_ = true;  // read on to its end, then drop it
+    if (pending_.size() < longest_sequence)
+        pending_ += static_cast<char>(byte);
+    else
+        overlong_ = true;  // read on to its end, then drop it
     if (final_byte) {
         std::string sequence = std::move(pending_);
         bool overlong = overlong_;

@@ -10,8 +10,7 @@ namespace {
 // black 000000, blue 0000AA, green 00AA00, cyan 00AAAA, red AA0000, magenta AA00AA,
 // brown AA5500, light grey AAAAAA, dark grey 555555, light blue 5555FF, light green
 // 55FF55, light cyan 55FFFF, light red FF5555, light magenta FF55FF, yellow FFFF55, white.
-constexpr std::array<int, 16> xterm_entry = {16, 19, 34, 37, 124, 127, 130, 248,
-                                             240, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::array<int, 16> xterm_entry = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // PC colour order (blue first) to ANSI order (red first) for colours 0-7.
 constexpr std::array<int, 8> ansi_entry = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -55,8 +54,7 @@ int terminal_colour(int pc_colour, ColourMode mode) {
     pc_colour &= 0x0F;
     switch (mode) {
         case ColourMode::xterm256: return xterm_entry[static_cast<std::size_t>(pc_colour)];
-        case ColourMode::ansi16:
-            return ansi_entry[static_cast<std::size_t>(pc_colour & 7)] + (pc_colour & 8);
+        case ColourMode::ansi16: return ansi_entry[static_cast<std::size_t>(pc_colour & 7)] + (pc_colour & 8);
         case ColourMode::ansi8: return ansi_entry[static_cast<std::size_t>(pc_colour & 7)];
         case ColourMode::monochrome: return -1;
     }

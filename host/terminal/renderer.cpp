@@ -5,8 +5,8 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "pc/cp437.hpp"
 
@@ -114,8 +114,9 @@ TermFrame Renderer::notice(int rows, int columns) {
                              std::to_string(screen_rows) + " needed, now " + std::to_string(columns) + "x" +
                              std::to_string(rows);
     int row = 0;
-    for (std::string_view paragraph : {std::string_view(size),
-                                       std::string_view("The show waits until it is larger; keys typed meanwhile are ignored.")})
+    for (std::string_view paragraph :
+         {std::string_view(size),
+          std::string_view("The show waits until it is larger; keys typed meanwhile are ignored.")})
         for (std::string_view line : wrapped(paragraph, columns)) put_text(frame, row++, 0, line);
     return frame;
 }
@@ -123,7 +124,8 @@ TermFrame Renderer::notice(int rows, int columns) {
 TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, int columns) const {
     if (!fits(rows, columns)) return notice(rows, columns);
     TermCell surround;
-    if (settings_.mode != ColourMode::monochrome) surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
+    if (settings_.mode != ColourMode::monochrome)
+        surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
     TermFrame frame(rows, columns, surround);
     int top = centred(rows, screen_rows);
     int left = centred(columns, screen_columns);

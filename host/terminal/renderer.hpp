@@ -59,9 +59,9 @@ private:
     static TermFrame notice(int rows, int columns);
 
     RendererSettings settings_;
-    std::string hint_;  // plain ASCII
-    std::array<char32_t, 256> glyph_{};       // what each code is drawn as
-    std::array<bool, 256> alternate_set_{};   // ... from the line-drawing set
+    std::string hint_;                       // plain ASCII
+    std::array<char32_t, 256> glyph_{};      // what each code is drawn as
+    std::array<bool, 256> alternate_set_{};  // ... from the line-drawing set
     CellWriter writer_;
     // The last frame drawn, and the text memory and blink phase it was made from: a draw
     // makes again only the cells whose bytes changed.

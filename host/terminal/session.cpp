@@ -31,8 +31,8 @@ constexpr std::size_t crash_count = sizeof crash_signals / sizeof crash_signals[
 struct SavedTerminal {
     termios input{};
     termios output{};
-    bool has_output = false;        // output is a different terminal from input
-    char reset[512] = {};           // attributes off, cursor normal, keypad off, main screen
+    bool has_output = false;  // output is a different terminal from input
+    char reset[512] = {};     // attributes off, cursor normal, keypad off, main screen
     std::size_t reset_length = 0;
     struct sigaction old_crash[crash_count] = {};
     struct sigaction old_winch = {};
@@ -294,7 +294,8 @@ void TerminalSession::hand_back() {
 
 void TerminalSession::stop() {
     hand_back();
-    struct sigaction stop_now {}, ours {};
+    struct sigaction stop_now {};
+    struct sigaction ours {};
     stop_now.sa_handler = SIG_DFL;
     sigemptyset(&stop_now.sa_mask);
     sigaction(SIGTSTP, &stop_now, &ours);
@@ -333,6 +334,7 @@ std::vector<KeySequence> TerminalSession::key_sequences() const {
         Key key;
     };
     const Named names[] = {
+        // clang-format off
         {"kcuu1", key_scan(scan::up)},     {"kcud1", key_scan(scan::down)},
         {"kcub1", key_scan(scan::left)},   {"kcuf1", key_scan(scan::right)},
         {"khome", key_scan(scan::home)},   {"kend", key_scan(scan::end)},
@@ -345,6 +347,7 @@ std::vector<KeySequence> TerminalSession::key_sequences() const {
         {"kf7", key_scan(function_key_scan(7))},   {"kf8", key_scan(function_key_scan(8))},
         {"kf9", key_scan(function_key_scan(9))},   {"kf10", key_scan(function_key_scan(10))},
         {"kf11", key_scan(function_key_scan(11))}, {"kf12", key_scan(function_key_scan(12))},
+        // clang-format on
     };
     std::vector<KeySequence> out;
     for (const auto& named : names) {

@@ -30,8 +30,8 @@ timespec timeout_until(std::int64_t deadline_us, std::int64_t now_us) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& clock,
-                                   const SignalWatch& signals, const WakePipe& wake)
+TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& clock, const SignalWatch& signals,
+                                   const WakePipe& wake)
     : settings_(settings),
       clock_(clock),
       signals_(signals),

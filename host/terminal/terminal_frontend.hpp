@@ -59,9 +59,7 @@ private:
     // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
     // True while the terminal cannot hold the picture.
-    bool too_small() const {
-        return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns());
-    }
+    bool too_small() const { return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns()); }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
     // Reads what the terminal has sent, without waiting; false when it has hung up.

@@ -16,9 +16,9 @@ struct TerminalCapabilities {
     // Attributes: all off, colours by number, colours to the terminal's own, and one each.
     std::string sgr0, setaf, setab, op, bold, blink, rev, smul, rmul;
     std::string smacs, rmacs;  // the line-drawing set on and off
-    bool am = false;    // writing the last column moves to the next row
-    bool xenl = false;  // ... only when the next glyph comes
-    bool bce = false;   // clearing fills with the current background
+    bool am = false;           // writing the last column moves to the next row
+    bool xenl = false;         // ... only when the next glyph comes
+    bool bce = false;          // clearing fills with the current background
 };
 
 // The terminfo entry of TERM, current while this lives; one at a time.

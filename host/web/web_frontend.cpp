@@ -129,7 +129,9 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us,
         std::optional<std::int64_t> wake = until_us;
         // A picture not yet shown is shown at its frame: a pause that may end late sleeps to it.
         if (unshown_)
-            wake = wake && to_frame ? std::max(*wake, next_frame_us_) : wake ? std::min(*wake, next_frame_us_) : next_frame_us_;
+            wake = wake && to_frame ? std::max(*wake, next_frame_us_)
+                   : wake           ? std::min(*wake, next_frame_us_)
+                                    : next_frame_us_;
         if (shown_ != nullptr && !steady_blink_ && CanvasScreen::has_blinking(*shown_)) {
             const std::int64_t next_blink = next_blink_change_us(now_us);
             wake = wake ? std::min(*wake, next_blink) : next_blink;

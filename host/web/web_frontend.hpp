@@ -91,9 +91,7 @@ private:
     std::optional<Key> tap_key(int row) const;
     // Draws the last presented display again when the blink phase has turned.
     void blink();
-    bool blink_off_at(std::int64_t now_us) const {
-        return !steady_blink_ && blink_hidden_at(now_us);
-    }
+    bool blink_off_at(std::int64_t now_us) const { return !steady_blink_ && blink_hidden_at(now_us); }
 
     const Clock& clock_;
     Page& page_;
@@ -105,9 +103,9 @@ private:
     bool steady_blink_ = false;       // as the page said at the last wait
     long key_waits_ = 0;
     bool finished_ = false;
-    bool clicked_ = false;  // a tap since take_presence() last looked
-    KeyWant want_;          // what the last key wait wants
-    bool looked_ = false;   // the script found the keyboard empty since the last key wait
+    bool clicked_ = false;      // a tap since take_presence() last looked
+    KeyWant want_;              // what the last key wait wants
+    bool looked_ = false;       // the script found the keyboard empty since the last key wait
     std::int64_t late_us_ = 0;  // how late the last pause ended, when pauses follow each other
     Tap tap_ = Tap::nothing;
 };

@@ -13,6 +13,7 @@ struct Named {
 
 // Keys without a character, by the names browsers give them.
 constexpr Named without_character[] = {
+    // clang-format off
     {"ArrowUp", scan::up},       {"ArrowDown", scan::down},     {"ArrowLeft", scan::left},
     {"ArrowRight", scan::right}, {"Home", scan::home},          {"End", scan::end},
     {"PageUp", scan::page_up},   {"PageDown", scan::page_down}, {"Insert", scan::insert},
@@ -21,6 +22,7 @@ constexpr Named without_character[] = {
     {"F6", scan::f6},            {"F7", scan::f7},              {"F8", scan::f8},
     {"F9", scan::f9},            {"F10", scan::f10},            {"F11", scan::f11},
     {"F12", scan::f12},
+    // clang-format on
 };
 
 // The one code point of a UTF-8 text, or none when it holds another number of them.

@@ -15,8 +15,7 @@ void BuiltinManager::install(Machine& machine) {
     machine.low.write_word(link_address::startup_offset, startup_entry);
     machine.calls.install(segment, query_entry, [this](Machine& m, auto args) { query(m, args); });
     machine.calls.install(segment, startup_entry, [this](Machine& m, auto args) { startup(m, args); });
-    machine.calls.install(segment, hand_back_entry,
-                          [this](Machine& m, auto args) { hand_back(m, args); });
+    machine.calls.install(segment, hand_back_entry, [this](Machine& m, auto args) { hand_back(m, args); });
 }
 
 void BuiltinManager::query(Machine& machine, std::span<const std::uint16_t> arguments) {

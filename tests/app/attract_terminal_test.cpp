@@ -22,8 +22,8 @@ TEST(AttractOnATerminal, ShowsRunByThemselvesAndAKeyBringsTheMenuAtOnce) {
     std::filesystem::create_directory(dir.path() / "a");
     PtyTerminal t(25, 80);
     // Pauses of 3 ms a count: the menu tour's first pause lasts 9 s.
-    t.start({KAVRON_DEMO_EXE, "--attract", "--attract-pace", "0.01", "--pause-ms", "3", "--sound", "off",
-             "--drive-a", (dir.path() / "a").string(), "--trace", dir.file("t")},
+    t.start({KAVRON_DEMO_EXE, "--attract", "--attract-pace", "0.01", "--pause-ms", "3", "--sound", "off", "--drive-a",
+             (dir.path() / "a").string(), "--trace", dir.file("t")},
             {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
 
     // The viewer's keys: the Install's second prompt, then the File Utility's cabinet.
@@ -45,8 +45,7 @@ TEST(AttractOnATerminal, ShowsRunByThemselvesAndAKeyBringsTheMenuAtOnce) {
     EXPECT_EQ(t.wait_exit(), 0);
 
     std::vector<std::string> events;
-    for (const auto& line : read_lines(dir.file("t")))
-        events.push_back(line.substr(0, line.find(',')));
+    for (const auto& line : read_lines(dir.file("t"))) events.push_back(line.substr(0, line.find(',')));
     auto take_over = std::find(events.begin(), events.end(), R"({"event":"take_over")");
     ASSERT_NE(take_over, events.end());
     ASSERT_NE(take_over + 1, events.end());

@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "console/dump.hpp"
-#include "app/show_table.hpp"
 #include "app/attract.hpp"
 #include "app/menu.hpp"
+#include "app/show_table.hpp"
 #include "app/startup.hpp"
+#include "console/dump.hpp"
 #include "host/drive/host_drive.hpp"
 #include "pc/colours.hpp"
 #include "tests/support/harness.hpp"
@@ -60,12 +60,12 @@ private:
 };
 
 struct Setup {
-    std::string keys;            // the person walking up
+    std::string keys;  // the person walking up
     std::int16_t sound = 1;
     DiskFaults faults;
     bool drive_missing = false;
     double pace = 1.0;
-    bool attract = true;         // start in attract mode; otherwise the menu, where A starts it
+    bool attract = true;  // start in attract mode; otherwise the menu, where A starts it
 
     Setup& with_sound(std::int16_t flag) { return sound = flag, *this; }
     Setup& with_faults(DiskFaults plan) { return faults = std::move(plan), *this; }
@@ -142,7 +142,12 @@ std::vector<ShowSeen> shows_of(const std::vector<Event>& events) {
     for (const Event& e : events) {
         if (e.name == "attract") {
             shows.push_back({std::stoi(e.fields.at("round")),
-                             static_cast<std::int16_t>(std::stoi(e.fields.at("choice"))), e.t_us, {}, false, false, false});
+                             static_cast<std::int16_t>(std::stoi(e.fields.at("choice"))),
+                             e.t_us,
+                             {},
+                             false,
+                             false,
+                             false});
             continue;
         }
         if (shows.empty()) continue;
@@ -181,7 +186,8 @@ std::string demo_screen(std::int16_t selector, const std::vector<std::int64_t>& 
     const auto presses = viewer_presses(selector);
     std::string script;
     for (std::size_t i = 0; i < key_times_ms.size(); ++i)
-        script += "@" + std::to_string(key_times_ms[i]) + ":" + testing::viewer_token(testing::viewer_key(presses, i)) + " ";
+        script +=
+            "@" + std::to_string(key_times_ms[i]) + ":" + testing::viewer_token(testing::viewer_key(presses, i)) + " ";
     Harness h(script, false, {}, &drive, {}, ManagerAnswers{1, selector});
     end_reason_of([&] { run_program(h.computer); });
     return screen_dump(h.display);
@@ -224,7 +230,8 @@ TEST(Attract, TwoRoundsGiveTheShowsInOrderEachPromptAsARunOfThatShow) {
         }
         for (std::size_t j = 0; j < s.presses.size(); ++j) {
             const bool last = j + 1 == table.size();
-            const std::vector<std::int64_t> keys(times_ms.begin(), times_ms.begin() + static_cast<long>(last ? j + 1 : j));
+            const std::vector<std::int64_t> keys(times_ms.begin(),
+                                                 times_ms.begin() + static_cast<long>(last ? j + 1 : j));
             EXPECT_EQ(s.presses[j]->fields.at("prompt"), table[j].prompt);
             EXPECT_EQ(s.presses[j]->screen, demo_screen(s.selector, keys))
                 << "round " << s.round << ", show " << s.selector << ", at " << table[j].prompt;
@@ -418,21 +425,19 @@ TEST_P(DiskTrouble, TheLoopGoesOn) {
     EXPECT_TRUE(shows[2].handed_back && shows[3].handed_back);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drives, DiskTrouble,
-    ::testing::Values(DiskCase{"MissingDrive", true, {}, true},
-                      DiskCase{"NotReadyOnce", false, {{1, 71}}, false},
-                      DiskCase{"FullAtTheSecondClose", false, {{4, 61}}, false},
-                      DiskCase{"WriteProtectedTwice", false, {{1, 70}, {2, 70}}, false},
-                      DiskCase{"FaultyForGood",
-                               false,
-                               [] {
-                                   DiskFaults all;
-                                   for (long n = 1; n <= 40; ++n) all[n] = 57;
-                                   return all;
-                               }(),
-                               true}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drives, DiskTrouble,
+                         ::testing::Values(DiskCase{"MissingDrive", true, {}, true},
+                                           DiskCase{"NotReadyOnce", false, {{1, 71}}, false},
+                                           DiskCase{"FullAtTheSecondClose", false, {{4, 61}}, false},
+                                           DiskCase{"WriteProtectedTwice", false, {{1, 70}, {2, 70}}, false},
+                                           DiskCase{"FaultyForGood", false,
+                                                    [] {
+                                                        DiskFaults all;
+                                                        for (long n = 1; n <= 40; ++n) all[n] = 57;
+                                                        return all;
+                                                    }(),
+                                                    true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct SoundCase {
     const char* name;
@@ -456,13 +461,12 @@ TEST_P(AttractSound, FollowsTheSoundFlag) {
     EXPECT_EQ(named(a.events(), "sound").empty(), c.flag_in_shows != 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, AttractSound,
-    ::testing::Values(SoundCase{"On", 1, true, "@200000:9", 1},
-                      SoundCase{"OffFromTheCommandLine", 0, true, "@200000:9", 0},
-                      SoundCase{"KeyAOnTheMenu", 1, false, "A @200000:9", 1},
-                      SoundCase{"SwitchedOffOnTheMenuThenA", 1, false, "S a @200000:9", 0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, AttractSound,
+                         ::testing::Values(SoundCase{"On", 1, true, "@200000:9", 1},
+                                           SoundCase{"OffFromTheCommandLine", 0, true, "@200000:9", 0},
+                                           SoundCase{"KeyAOnTheMenu", 1, false, "A @200000:9", 1},
+                                           SoundCase{"SwitchedOffOnTheMenuThenA", 1, false, "S a @200000:9", 0}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class AttractPace : public ::testing::TestWithParam<double> {};
 
@@ -493,9 +497,9 @@ INSTANTIATE_TEST_SUITE_P(Factors, AttractPace, ::testing::Values(1.0, 0.5, 2.0, 
 TEST(AttractExecutable, RunsTheRoundsUntilTheKeyThenTheMenu) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    auto result = testing::run_demo({"--headless", "--attract", "--attract-pace", "0.5", "--keys", "@300000:9",
-                                     "--drive-a", (dir.path() / "a").string(), "--trace", dir.file("t"),
-                                     "--dump-text", dir.file("s")});
+    auto result =
+        testing::run_demo({"--headless", "--attract", "--attract-pace", "0.5", "--keys", "@300000:9", "--drive-a",
+                           (dir.path() / "a").string(), "--trace", dir.file("t"), "--dump-text", dir.file("s")});
     EXPECT_EQ(result.exit_status, 3) << result.err;  // the key script ran out at the menu
     std::vector<std::string> attract;
     for (const auto& line : testing::read_lines(dir.file("t")))

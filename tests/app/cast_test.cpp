@@ -103,8 +103,8 @@ class CastOfARun : public ::testing::TestWithParam<CastRun> {};
 TEST_P(CastOfARun, ReplayedLeavesTheDumpsScreen) {
     ScratchDir dir;
     const CastRun& c = GetParam();
-    std::vector<std::string> arguments = {"--headless", "--drive-a", dir.path().string(), "--record",
-                                          dir.file("run.cast"), "--dump", dir.file("s.bin")};
+    std::vector<std::string> arguments = {"--headless",         "--drive-a", dir.path().string(), "--record",
+                                          dir.file("run.cast"), "--dump",    dir.file("s.bin")};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     auto result = run_demo(arguments);
     ASSERT_TRUE(result.exit_status == 0 || result.exit_status == 3) << result.err;
@@ -138,18 +138,22 @@ TEST_P(CastOfARun, ReplayedLeavesTheDumpsScreen) {
     EXPECT_TRUE(screen.cursor_visible());
     EXPECT_TRUE(screen.pen_is_plain());
     EXPECT_EQ(screen.cursor_row(), screen_rows - 1);
-    expect_screen_of_dump(screen, read_file(dir.file("s.bin")), c.monochrome ? ColourMode::monochrome : ColourMode::xterm256);
+    expect_screen_of_dump(screen, read_file(dir.file("s.bin")),
+                          c.monochrome ? ColourMode::monochrome : ColourMode::xterm256);
     EXPECT_EQ(cast.header["title"], c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, CastOfARun,
     ::testing::Values(
+        // clang-format off
         CastRun{"DocsAtItsWait", {"--demo", "docs", "--keys", ""}, {}, "KAVRON demonstration: Documentation"},
         CastRun{"DocsToTheEnd", {"--demo", "docs", "--keys", "F1 ENTER"}, {"\x1bOP", "\r"},
                 "KAVRON demonstration: Documentation"},
         CastRun{"DocsMonochrome", {"--demo", "docs", "--keys", "", "--mono"}, {}, "KAVRON demonstration: Documentation",
+                // clang-format on
                 true},
+        // clang-format off
         CastRun{"InstallAnimation", {"--demo", "install", "--keys", "a a @3000:SPACE"}, {"a", "a", " "},
                 "KAVRON demonstration: Install"},
         CastRun{"FileUtilityFinished",
@@ -165,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "KAVRON demonstration: Electronic Mail"},
         CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}, "KAVRON demonstrations"},
         CastRun{"MailLeftForTheMenu", {"--keys", "7 a CTRL+]"}, {"7", "a", "\x1d"}, "KAVRON demonstrations"}),
+    // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
 
 // Headless, the times are the virtual clock's: the page at 0, the key at its time, and the
@@ -230,7 +235,8 @@ TEST(Cast, InAttractModeTheTakeOverComesAtTheKeysTime) {
 TEST(Cast, TheSameKeyScriptGivesTheSameFile) {
     ScratchDir dir;
     for (const char* name : {"1.cast", "2.cast"}) {
-        auto result = run_demo({"--headless", "--demo", "install", "--keys", "a a @2000:SPACE", "--record", dir.file(name)});
+        auto result =
+            run_demo({"--headless", "--demo", "install", "--keys", "a a @2000:SPACE", "--record", dir.file(name)});
         ASSERT_EQ(result.exit_status, 0) << result.err;
     }
     const std::string first = read_file(dir.file("1.cast"));

@@ -29,9 +29,8 @@ using testing::ScratchDir;
 
 TEST(Executable, HeadlessRunWithoutDemoWritesTraceAndBlankScreen) {
     ScratchDir dir;
-    auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("t.jsonl"), "--dump",
-                            dir.file("s.bin"), "--dump-text", dir.file("s.txt"), "--hand-back-file",
-                            dir.file("h")});
+    auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("t.jsonl"), "--dump", dir.file("s.bin"),
+                            "--dump-text", dir.file("s.txt"), "--hand-back-file", dir.file("h")});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     auto lines = read_lines(dir.file("t.jsonl"));
     ASSERT_EQ(lines.size(), 5u);
@@ -83,8 +82,8 @@ TEST(Executable, WithoutDemoTheMenuRunsTheShowsAndComesBack) {
     EXPECT_NE(screen[1].find("KAVRON Demonstrations"), std::string::npos) << screen[1];
     EXPECT_EQ(read_file(dir.file("h")), "PICKR.EXE\n");
 
-    auto left = run_demo({"--headless", "--keys", "9 ENTER Q", "--drive-a", dir.path().string(), "--trace",
-                          dir.file("t2")});
+    auto left =
+        run_demo({"--headless", "--keys", "9 ENTER Q", "--drive-a", dir.path().string(), "--trace", dir.file("t2")});
     EXPECT_EQ(left.exit_status, 0) << left.err;
     EXPECT_EQ(read_lines(dir.file("t2")).back().rfind(R"({"event":"end","reason":"menu_exit")", 0), 0u);
 }
@@ -199,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "--dump and --screenshot: @/x and @/./x are the same file"},
                       BadUsage{{"--headless", "--demo", "0", "--wav", "@/x", "--hand-back-file", "@//x"},
                                "--wav and --hand-back-file: @/x and @//x are the same file"},
-                      BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md", "--dump-text",
-                                KAVRON_SOURCE_DIR "/./README.md"},
+                      BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md",
+                                "--dump-text", KAVRON_SOURCE_DIR "/./README.md"},
                                "--keys-file and --dump-text"}),
     [](const auto& param_info) { return arguments_name(param_info.param.arguments); });
 
@@ -214,14 +213,14 @@ TEST(Executable, OneFileUnderTwoNamesIsRefusedAndDevicesAreShared) {
     for (const char* other : {"hard", "soft"}) {
         auto result = run_demo({"--headless", "--demo", "0", "--trace", dir.file("x"), "--dump", dir.file(other)});
         EXPECT_EQ(result.exit_status, 2) << other;
-        EXPECT_NE(result.err.find("--dump and --trace: " + dir.file(other) + " and " + dir.file("x") +
-                                  " are the same file"),
-                  std::string::npos)
+        EXPECT_NE(
+            result.err.find("--dump and --trace: " + dir.file(other) + " and " + dir.file("x") + " are the same file"),
+            std::string::npos)
             << result.err;
         EXPECT_EQ(read_file(dir.file("x")), "keep");
     }
-    auto shared = run_demo({"--headless", "--demo", "0", "--trace", "/dev/null", "--dump", "/dev/null", "--wav",
-                            "/dev/null"});
+    auto shared =
+        run_demo({"--headless", "--demo", "0", "--trace", "/dev/null", "--dump", "/dev/null", "--wav", "/dev/null"});
     EXPECT_EQ(shared.exit_status, 0) << shared.err;
 }
 
@@ -255,8 +254,8 @@ TEST(Executable, KeysFileMustBeASmallRegularFile) {
 struct Unwritable {
     const char* name;
     std::string option;
-    std::string named;                    // what the message must name, with its reason
-    bool at_start = false;                // refused before the run starts
+    std::string named;      // what the message must name, with its reason
+    bool at_start = false;  // refused before the run starts
     std::vector<std::string> run = {"--demo", "0"};
 };
 
@@ -311,24 +310,21 @@ TEST_P(AcceptedOptions, RunTheShow) {
     EXPECT_EQ(read_file(dir.file("s.bin")).size(), 4000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, AcceptedOptions,
-    ::testing::Values(std::vector<std::string>{"--demo", "docs", "--pause-ms", "0"},
-                      std::vector<std::string>{"--demo", "docs", "--pause-ms", "10000"},
-                      std::vector<std::string>{"--demo", "docs", "--volume", "0"},
-                      std::vector<std::string>{"--demo", "docs", "--volume", "100"},
-                      std::vector<std::string>{"--demo", "docs", "--sound", "-32768"},
-                      std::vector<std::string>{"--demo", "docs", "--sound", "32767"},
-                      std::vector<std::string>{"--demo", "-32768"},
-                      std::vector<std::string>{"--demo", "32767"},
-                      std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}),
-    [](const auto& param_info) { return arguments_name(param_info.param); });
+INSTANTIATE_TEST_SUITE_P(Edges, AcceptedOptions,
+                         ::testing::Values(std::vector<std::string>{"--demo", "docs", "--pause-ms", "0"},
+                                           std::vector<std::string>{"--demo", "docs", "--pause-ms", "10000"},
+                                           std::vector<std::string>{"--demo", "docs", "--volume", "0"},
+                                           std::vector<std::string>{"--demo", "docs", "--volume", "100"},
+                                           std::vector<std::string>{"--demo", "docs", "--sound", "-32768"},
+                                           std::vector<std::string>{"--demo", "docs", "--sound", "32767"},
+                                           std::vector<std::string>{"--demo", "-32768"},
+                                           std::vector<std::string>{"--demo", "32767"},
+                                           std::vector<std::string>{"--demo", "docs", "--disk-faults", "1:57,2:72"}),
+                         [](const auto& param_info) { return arguments_name(param_info.param); });
 
 TEST(Executable, KeysFileHoldsTheSameTokens) {
     ScratchDir dir;
-    {
-        std::ofstream(dir.file("k")) << "ENTER\nF99\n";
-    }
+    { std::ofstream(dir.file("k")) << "ENTER\nF99\n"; }
     auto result = run_demo({"--headless", "--demo", "0", "--keys-file", dir.file("k")});
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.err.find("F99"), std::string::npos);
@@ -438,6 +434,7 @@ TEST_P(DefaultDriveA, IsMadeOnlyInsideAnExistingHome) {
 INSTANTIATE_TEST_SUITE_P(
     HomeAndState, DefaultDriveA,
     ::testing::Values(
+        // clang-format off
         DefaultDriveCase{"InHome", {"HOME=@/home", "XDG_STATE_HOME"}, {"home"},
                          "home/.local/state/kavron-demo/drive-a/JUNK", ""},
         DefaultDriveCase{"HomeMissingIsNeverMade", {"HOME=@/missing", "XDG_STATE_HOME"}, {}, "", "missing"},
@@ -447,6 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "missing"},
         DefaultDriveCase{"StateRelativeIsPassedOver", {"HOME=@/home", "XDG_STATE_HOME=state"}, {"home"},
                          "home/.local/state/kavron-demo/drive-a/JUNK", "state"}),
+    // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A user with no home in the password database and none in the environment: one line,
@@ -471,8 +469,10 @@ TEST(Executable, HelpAndVersion) {
     auto help = run_demo({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     for (const char* option : {"--demo", "--sound", "--pause-ms", "--hand-back-file", "--headless", "--keys",
+                               // clang-format off
                                "--keys-file", "--dump", "--dump-text", "--trace", "--volume", "--wav",
                                "--attract", "--attract-pace", "Ctrl-\\", "Without --demo a menu"})
+        // clang-format on
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = run_demo({"--version"});
     EXPECT_EQ(version.exit_status, 0);

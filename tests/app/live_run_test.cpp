@@ -214,13 +214,12 @@ TEST_P(NoColour, ChoosesTheMonochromeDisplayUnlessColourIsAsked) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, NoColour,
-    ::testing::Values(ColourCase{"set", {}, {"NO_COLOR=1"}, false},
-                      ColourCase{"set_with_colour_option", {"--colour"}, {"NO_COLOR=1"}, true},
-                      ColourCase{"empty", {}, {"NO_COLOR="}, true},
-                      ColourCase{"unset", {}, {}, true}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminal, NoColour,
+                         ::testing::Values(ColourCase{"set", {}, {"NO_COLOR=1"}, false},
+                                           ColourCase{"set_with_colour_option", {"--colour"}, {"NO_COLOR=1"}, true},
+                                           ColourCase{"empty", {}, {"NO_COLOR="}, true},
+                                           ColourCase{"unset", {}, {}, true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace kavron

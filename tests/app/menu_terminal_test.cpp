@@ -41,8 +41,8 @@ TEST(MenuOnATerminal, FileUtilityToFinishedAndBackThenEscRestoresTheTerminal) {
     PtyTerminal t(25, 80);
     t.preload(std::string(shell_text) + "\r\n");
     const termios before = t.modes();
-    t.start({KAVRON_DEMO_EXE, "--sound", "off", "--pause-ms", "0", "--drive-a", (dir.path() / "a").string(),
-             "--trace", dir.file("t")},
+    t.start({KAVRON_DEMO_EXE, "--sound", "off", "--pause-ms", "0", "--drive-a", (dir.path() / "a").string(), "--trace",
+             dir.file("t")},
             {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
 
     ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
@@ -65,8 +65,9 @@ TEST(MenuOnATerminal, FileUtilityToFinishedAndBackThenEscRestoresTheTerminal) {
 
     t.send("\r");
     // The whole menu in place of the show's last screen (the drawing may arrive in parts).
-    EXPECT_TRUE(t.wait_for([&] { return t.shows(menu_title) && t.shows("Ctrl-C (Ctrl-Break)") && !t.shows("Finished!"); }))
-        << t.row_text(2);
+    EXPECT_TRUE(t.wait_for([&] {
+        return t.shows(menu_title) && t.shows("Ctrl-C (Ctrl-Break)") && !t.shows("Finished!");
+    })) << t.row_text(2);
 
     t.send("\x1b");
     EXPECT_EQ(t.wait_exit(), 0);
@@ -106,12 +107,12 @@ int highlighted_entry(const PtyTerminal& t) {
 
 struct BackCase {
     const char* name;
-    const char* pick;                 // the show's key on the menu
-    std::vector<std::string> keys;    // typed in the show before the back-to-menu key
-    const char* shown;                // the text on the screen when the key is typed
-    int entry;                        // the show's entry on the menu, 0-3
-    std::vector<std::string> options; // more options of the run
-    bool file_open = false;           // A:JUNK is open when the key is typed
+    const char* pick;                  // the show's key on the menu
+    std::vector<std::string> keys;     // typed in the show before the back-to-menu key
+    const char* shown;                 // the text on the screen when the key is typed
+    int entry;                         // the show's entry on the menu, 0-3
+    std::vector<std::string> options;  // more options of the run
+    bool file_open = false;            // A:JUNK is open when the key is typed
 };
 
 void PrintTo(const BackCase& c, std::ostream* out) { *out << c.name; }
@@ -124,8 +125,8 @@ TEST_P(BackToMenuOnATerminal, CtrlBracketEndsTheShowAndTheMenuHighlightsIt) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
     PtyTerminal t(25, 80);
-    std::vector<std::string> command = {KAVRON_DEMO_EXE, "--drive-a", (dir.path() / "a").string(),
-                                        "--trace", dir.file("t")};
+    std::vector<std::string> command = {KAVRON_DEMO_EXE, "--drive-a", (dir.path() / "a").string(), "--trace",
+                                        dir.file("t")};
     command.insert(command.end(), c.options.begin(), c.options.end());
     t.start(command, {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
@@ -151,8 +152,11 @@ TEST_P(BackToMenuOnATerminal, CtrlBracketEndsTheShowAndTheMenuHighlightsIt) {
     EXPECT_EQ(t.wait_exit(), 0);
     const auto trace = read_lines(dir.file("t"));
     const std::string menu_key = R"({"event":"menu_key","choice":)" + std::string(c.pick) + ",";
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [&](const std::string& l) { return l.starts_with(menu_key); }), 1);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.find("hand_back") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [&](const std::string& l) { return l.starts_with(menu_key); }),
+              1);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const std::string& l) { return l.find("hand_back") != std::string::npos; }),
+              0);
 }
 
 // The Install's tunes last about 6 s after the animation starts; the recording of a run left
@@ -179,6 +183,7 @@ TEST(BackToMenuOnATerminal, TheTunesStopWithTheShow) {
 INSTANTIATE_TEST_SUITE_P(
     Shows, BackToMenuOnATerminal,
     ::testing::Values(
+        // clang-format off
         BackCase{"InstallAtAKeyWait", "3", {}, "BENEFIT", 0, {"--sound", "off"}},
         BackCase{"InstallDuringATune", "3", {"a", "a"}, "Press any key to return to KAVRON Menu", 0, {}},
         // 3 ms a count: the menu tour's first pause lasts 9 s.
@@ -187,10 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The first close fails: the disk message waits for ENTER with A:JUNK open.
         BackCase{"FileUtilityWithTheFileOpen", "5", {" ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"},
                  "Please check the disk drive!", 1, {"--sound", "off", "--pause-ms", "0", "--disk-faults", "2:72"},
+                 // clang-format on
                  true},
+        // clang-format off
         BackCase{"MailInTheAnimation", "7", {"a", "a"}, "Dear Team members:", 2,
                  {"--sound", "off", "--pause-ms", "20"}},
         BackCase{"DocumentationAtItsKeyWait", "9", {}, "KAVRON DOCUMENTATION", 3, {"--sound", "off"}}),
+    // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MenuOnATerminal, HelpComesWithF1OrAQuestionMarkAndAnyKeyReturns) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/dump.hpp"
 #include "app/attract.hpp"
 #include "app/menu.hpp"
 #include "app/startup.hpp"
+#include "console/dump.hpp"
 #include "host/drive/host_drive.hpp"
 #include "pc/colours.hpp"
 #include "pc/manager/builtin_manager.hpp"
@@ -61,7 +61,9 @@ std::vector<std::string> after_menu_event(const std::vector<std::string>& events
 class MenuRun {
 public:
     explicit MenuRun(const std::string& keys, std::int16_t sound = 1, bool page = false)
-        : sound_(sound), page_(page), drive_(make_drive()),
+        : sound_(sound),
+          page_(page),
+          drive_(make_drive()),
           h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {
         h.bound_virtual_time(3'600'000'000);  // an hour: a script that ran out ends long before
     }
@@ -157,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"Nothing", "", EndReason::script_end, {}, true},
         ScriptCase{"Nine", "9", EndReason::script_end, show_start(9), false},
         ScriptCase{"NineEnter", "9 ENTER", EndReason::script_end, docs_and_back(), true},
-        ScriptCase{"NineEnterQ", "9 ENTER Q", EndReason::menu_exit,
-                   docs_and_back(), true},
+        ScriptCase{"NineEnterQ", "9 ENTER Q", EndReason::menu_exit, docs_and_back(), true},
+        // clang-format off
         ScriptCase{"LowerQ", "q", EndReason::menu_exit, {}, true},
         ScriptCase{"Esc", "ESC", EndReason::menu_exit, {}, true},
         ScriptCase{"EnterStartsTheFirst", "ENTER", EndReason::script_end, show_start(3), false},
@@ -172,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"MenuKeyDoesNothingOnTheMenu", "CTRL+] @5000:CTRL+] 9", EndReason::script_end, show_start(9), false},
         ScriptCase{"MenuKeyOnTheHelpReturns", "F1 CTRL+] 9", EndReason::script_end, show_start(9), false},
         ScriptCase{"MenuKeyLeavesTheShow", "9 CTRL+] Q", EndReason::menu_exit,
+                   // clang-format on
                    [] {
                        auto events = show_start(9);
                        events.push_back(R"({"event":"menu_key","choice":9})");
@@ -180,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         ScriptCase{"SoundOff", "S 9 ENTER", EndReason::script_end, docs_and_back(0), true},
         ScriptCase{"SoundBackOn", "s S 9", EndReason::script_end, show_start(9), false},
-        ScriptCase{"TheMenuRemembersTheSound", "S 9 ENTER 9",
-                   EndReason::script_end,
+        ScriptCase{"TheMenuRemembersTheSound", "S 9 ENTER 9", EndReason::script_end,
                    [] {
                        auto events = docs_and_back(0);
                        for (const auto& e : show_start(9, 0)) events.push_back(e);
@@ -214,9 +216,11 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     EXPECT_NE(lines[18].find("A     Attract"), std::string::npos) << lines[18];
     EXPECT_NE(lines[20].find("Drive A: is ~/a"), std::string::npos) << lines[20];
     EXPECT_NE(lines[22].find("Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help."),
-              std::string::npos) << lines[22];
+              std::string::npos)
+        << lines[22];
     EXPECT_NE(lines[23].find("Ctrl-C (Ctrl-Break) ends a show at its next sound; at a prompt it is a key."),
-              std::string::npos) << lines[23];
+              std::string::npos)
+        << lines[23];
     // The box in code page 437, the PC's colours: light cyan on blue.
     EXPECT_EQ(m.h.display.character(2, 2), 201);
     EXPECT_EQ(m.h.display.character(22, 79), 188);
@@ -237,7 +241,8 @@ TEST(Menu, InThePageItNamesNoTerminalKeyOrPath) {
     EXPECT_EQ(all.find("Ctrl-\\"), std::string::npos);
     EXPECT_EQ(all.find("Drive A:"), std::string::npos);
     EXPECT_NE(lines[3].find("Tap a show, or type its number"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[20].find("A:JUNK can be downloaded below once the File Utility has written it."), std::string::npos);
+    EXPECT_NE(lines[20].find("A:JUNK can be downloaded below once the File Utility has written it."),
+              std::string::npos);
     EXPECT_NE(lines[22].find("Ctrl-] or the key Menu below leaves a show for this menu."), std::string::npos)
         << lines[22];
     EXPECT_NE(lines[19].find("Esc Q End"), std::string::npos) << "ending stays: the page shows its end";
@@ -265,9 +270,9 @@ TEST(Menu, DocumentationLooksExactlyAsWithDemo) {
 // at the top left, the colours, music state and step count of a fresh console.
 struct TwoShows {
     const char* name;
-    const char* keys;          // the first show to its end, then the second's pick and keys
-    std::int16_t second;       // the second show's selector
-    const char* second_keys;   // the same keys for the second show alone
+    const char* keys;         // the first show to its end, then the second's pick and keys
+    std::int16_t second;      // the second show's selector
+    const char* second_keys;  // the same keys for the second show alone
 };
 
 void PrintTo(const TwoShows& c, std::ostream* out) { *out << c.name; }
@@ -281,14 +286,14 @@ TEST_P(ShowsInARow, EachStartsFromABlankScreen) {
     EXPECT_EQ(m.screen(), demo_screen(c.second, c.second_keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ShowsInARow,
-    ::testing::Values(TwoShows{"DocsThenInstall", "9 ENTER 3", 3, ""},
-                      TwoShows{"InstallThenMail", "3 a a a 7 a", 7, "a"},
-                      TwoShows{"MailThenInstall", "7 a a ENTER 3 a", 3, "a"},
-                      TwoShows{"FileUtilityThenMail", "5 SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER 7", 7, ""},
-                      TwoShows{"BreakThenMail", "3 a a @0:BREAK x 7 a", 7, "a"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, ShowsInARow,
+                         ::testing::Values(TwoShows{"DocsThenInstall", "9 ENTER 3", 3, ""},
+                                           TwoShows{"InstallThenMail", "3 a a a 7 a", 7, "a"},
+                                           TwoShows{"MailThenInstall", "7 a a ENTER 3 a", 3, "a"},
+                                           TwoShows{"FileUtilityThenMail",
+                                                    "5 SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER 7", 7, ""},
+                                           TwoShows{"BreakThenMail", "3 a a @0:BREAK x 7 a", 7, "a"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, TheSameShowTwiceMakesTheSameSounds) {
     MenuRun m("3 a a a 3 a a a Q");
@@ -417,8 +422,8 @@ int highlighted_entry(const Display& display) {
 struct BackCase {
     const char* name;
     std::int16_t selector;
-    const char* keys;           // after the pick; the back-to-menu key among them
-    std::int64_t at_ms;         // when the key acts
+    const char* keys;    // after the pick; the back-to-menu key among them
+    std::int64_t at_ms;  // when the key acts
     DiskFaults faults;
 };
 
@@ -435,9 +440,11 @@ TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
     std::filesystem::create_directory(dir.path() / "a");
     CountingDrive drive(dir.path() / "a");
     const char* elsewhere = c.selector == 9 ? "HOME " : "END ";  // the bar first on another show
-    Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys, false,
-              dir.file("t"), &drive, c.faults, ManagerAnswers{1, 0});
-    EXPECT_EQ(end_reason_of([&] { run_menu(h.computer, {1, (dir.path() / "a").string(), ""}); }),
+    Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys, false, dir.file("t"), &drive, c.faults,
+              ManagerAnswers{1, 0});
+    EXPECT_EQ(end_reason_of([&] {
+                  run_menu(h.computer, {1, (dir.path() / "a").string(), ""});
+              }),
               EndReason::script_end);
     EXPECT_EQ(h.text_at(4, 6, 11), "Pick a show");
     EXPECT_EQ(highlighted_entry(h.display), static_cast<int>((c.selector - 3) / 2));
@@ -453,21 +460,25 @@ TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
     const auto after_pick = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.starts_with(R"({"event":"menu","choice":)" + std::to_string(c.selector));
     });
-    EXPECT_EQ(std::count_if(after_pick, lines.end(), [](const std::string& l) { return l.find("hand_back") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(after_pick, lines.end(),
+                            [](const std::string& l) { return l.find("hand_back") != std::string::npos; }),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shows, BackToMenu,
-    ::testing::Values(
-        BackCase{"InstallAtItsFirstPrompt", 3, "CTRL+]", 0, {}},
-        BackCase{"InstallInTheAnimationWithTheTunesPlaying", 3, "a a CTRL+]", 492, {}},
-        BackCase{"InstallInAPauseOfTheAnimation", 3, "a a @2000:CTRL+]", 2000, {}},
-        BackCase{"FileUtilityAtItsFirstPrompt", 5, "CTRL+]", 0, {}},
-        BackCase{"FileUtilityInAPauseOfTheMenuTour", 5, "SPACE SPACE a @1500:CTRL+]", 1500, {}},
-        BackCase{"FileUtilityWithAFileOpenAtADiskMessage", 5, "SPACE SPACE a a a a a ENTER a SPACE ENTER CTRL+]",
-                 45050, {{2, 72}}},
-        BackCase{"MailInTheDeliveryAnimation", 7, "a a @500:CTRL+]", 500, {}},
-        BackCase{"DocumentationAtItsPrompt", 9, "CTRL+]", 0, {}}),
+    ::testing::Values(BackCase{"InstallAtItsFirstPrompt", 3, "CTRL+]", 0, {}},
+                      BackCase{"InstallInTheAnimationWithTheTunesPlaying", 3, "a a CTRL+]", 492, {}},
+                      BackCase{"InstallInAPauseOfTheAnimation", 3, "a a @2000:CTRL+]", 2000, {}},
+                      BackCase{"FileUtilityAtItsFirstPrompt", 5, "CTRL+]", 0, {}},
+                      BackCase{"FileUtilityInAPauseOfTheMenuTour", 5, "SPACE SPACE a @1500:CTRL+]", 1500, {}},
+                      BackCase{"FileUtilityWithAFileOpenAtADiskMessage",
+                               5,
+                               "SPACE SPACE a a a a a ENTER a SPACE ENTER CTRL+]",
+                               45050,
+                               {{2, 72}}},
+                      BackCase{"MailInTheDeliveryAnimation", 7, "a a @500:CTRL+]", 500, {}},
+                      BackCase{"DocumentationAtItsPrompt", 9, "CTRL+]", 0, {}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Keys typed for the show before the back-to-menu key are not the menu's: an Esc meant for
@@ -534,10 +545,9 @@ TEST(Menu, DurationsAreTheShowsMeasured) {
                       {.monochrome = false, .manager = ManagerAnswers{1, 0}, .runtime = {}});
     end_reason_of([&] { run_menu(computer, {1, (dir.path() / "a").string(), "", true, 1.0}); });
     ASSERT_GE(trace.starts_us.size(), 5u) << "one round and the next one's start";
-    const std::vector<std::int64_t> show_us = {trace.starts_us[1] - trace.starts_us[0],
-                                               trace.starts_us[2] - trace.starts_us[1],
-                                               trace.starts_us[3] - trace.starts_us[2],
-                                               trace.starts_us[4] - trace.starts_us[3] - menu_look_ms * 1000};
+    const std::vector<std::int64_t> show_us = {
+        trace.starts_us[1] - trace.starts_us[0], trace.starts_us[2] - trace.starts_us[1],
+        trace.starts_us[3] - trace.starts_us[2], trace.starts_us[4] - trace.starts_us[3] - menu_look_ms * 1000};
 
     Harness h;
     h.rt.start_program();
@@ -573,6 +583,7 @@ TEST_P(DriveLabels, HomeAsTildeLongOnesShortened) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, DriveLabels,
     ::testing::Values(
+        // clang-format off
         LabelCase{"/home/al/.local/state/kavron-demo/drive-a", "/home/al", 60, "~/.local/state/kavron-demo/drive-a"},
         LabelCase{"/home/al", "/home/al/", 60, "~"},
         LabelCase{"/home/alice/a", "/home/al", 60, "/home/alice/a"},   // not inside the home directory
@@ -584,6 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"/data/abcdefghijklmnopqrstuvwxyz", "/x", 20, "...jklmnopqrstuvwxyz"},  // no / to cut at
         LabelCase{"/m\xc3\xa9nage/\xe2\x82\xac", "/x", 60, "/m\x82nage/?"},  // é in code page 437, € not
         LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"}),
+    // clang-format on
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 
 }  // namespace

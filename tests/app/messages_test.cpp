@@ -16,6 +16,7 @@ TEST(Messages, ControlsAndBytesThatAreNotUtf8AreEscapedTheRestKept) {
         std::string text, shown;
     };
     const Case cases[] = {
+        // clang-format off
         {"cannot write /tmp/x", "cannot write /tmp/x"},
         {"a\nb\rc\td", "a\\nb\\rc\\td"},
         {"back\\slash", "back\\\\slash"},
@@ -29,6 +30,7 @@ TEST(Messages, ControlsAndBytesThatAreNotUtf8AreEscapedTheRestKept) {
         {"cut \xe2\x96", "cut \\xe2\\x96"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(one_line(c.text), c.shown) << c.shown;
 }

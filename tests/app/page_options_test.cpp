@@ -23,6 +23,7 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         std::string notice = "";
     };
     const Case cases[] = {
+        // clang-format off
         {{{"demo", "install"}}, 3, 1, {}},
         {{{"demo", "fileutil"}, {"faults", "1:71,4:61"}}, 5, 1, {{1, 71}, {4, 61}}},
         {{{"demo", "mail"}, {"sound", "off"}}, 7, 0, {}},
@@ -37,6 +38,7 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"aspect", "square"}}, 0, 1, {}, true},
         {{{"demo", "docs"}, {"aspect", "4:3"}}, 9, 1, {}},
         {{{"attract", ""}, {"attract-pace", "0.5"}, {"sound", "off"}}, 0, 0, {}, true, true, 0.5},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");
@@ -62,6 +64,7 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         std::string error;
     };
     const Case cases[] = {
+        // clang-format off
         {{{"demo", "games"}}, "demo: 'games' is not install, fileutil, mail, docs or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"sound", "loud"}}, "sound: 'loud' is not on, off or a whole number from -32768 to 32767"},
         {{{"demo", "docs"}, {"faults", "1:99"}}, "faults: code 99"},
@@ -76,6 +79,7 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{std::string("demo\0", 5), "docs"}}, "demo\\x00: 'docs' holds a NUL character"},
         // Control characters are shown escaped, the line whole.
         {{{"demo", "\x1b[31m\nx"}}, "demo: '\\x1b[31m\\nx' is not install"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const PageOptions page = page_options(c.parameters, "/drive-a");

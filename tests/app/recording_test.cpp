@@ -35,7 +35,8 @@ std::string first_keys(const std::vector<std::string>& keys, std::size_t n) {
 // The names of the files in a directory, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -77,13 +78,12 @@ TEST_P(PicturesAtKeyWaits, OnePicturePerWaitInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, PicturesAtKeyWaits,
-    ::testing::Values(WaitRun{"DocsOneWait", "docs", "ENTER", 1},
-                      WaitRun{"FileUtilityWrongKeyWaitsAgain", "fileutil", "SPACE x SPACE a a", 6},
-                      WaitRun{"InstallAnimationPollsAreNoWaits", "install", "a a b", 2},
-                      WaitRun{"MailToTheEnd", "mail", "a a x ENTER", 4}),
-    [](const auto& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Runs, PicturesAtKeyWaits,
+                         ::testing::Values(WaitRun{"DocsOneWait", "docs", "ENTER", 1},
+                                           WaitRun{"FileUtilityWrongKeyWaitsAgain", "fileutil", "SPACE x SPACE a a", 6},
+                                           WaitRun{"InstallAnimationPollsAreNoWaits", "install", "a a b", 2},
+                                           WaitRun{"MailToTheEnd", "mail", "a a x ENTER", 4}),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 // In attract mode the shows' waits are key waits too: taken over during the Install
 // animation, the pictures are its two prompts, then the menu that waits for the person.
@@ -98,17 +98,20 @@ TEST(Recording, AttractModeHasAPictureAtEachWaitOfItsShows) {
         auto stopped = run_demo({"--headless", "--demo", "install", "--keys", keys, "--drive-a", dir.path().string(),
                                  "--screenshot", dir.file("at.png")});
         ASSERT_EQ(stopped.exit_status, 3) << stopped.err;
-        EXPECT_EQ(read_file((pictures / ("wait-00" + std::to_string(n) + ".png")).string()), read_file(dir.file("at.png")))
+        EXPECT_EQ(read_file((pictures / ("wait-00" + std::to_string(n) + ".png")).string()),
+                  read_file(dir.file("at.png")))
             << "picture " << n;
     }
-    auto menu = run_demo({"--headless", "--keys", "", "--drive-a", dir.path().string(), "--screenshot", dir.file("menu.png")});
+    auto menu =
+        run_demo({"--headless", "--keys", "", "--drive-a", dir.path().string(), "--screenshot", dir.file("menu.png")});
     ASSERT_EQ(menu.exit_status, 3) << menu.err;
     EXPECT_EQ(read_file((pictures / "wait-003.png").string()), read_file(dir.file("menu.png")));
 }
 
 TEST(Recording, PicturesOfAnEarlierRunAreReplacedAndNothingElse) {
     ScratchDir dir;
-    for (const char* name : {"wait-005.png", "wait-1234.png", "wait-x.png", "keep.txt"}) std::ofstream(dir.file(name)) << "old";
+    for (const char* name : {"wait-005.png", "wait-1234.png", "wait-x.png", "keep.txt"})
+        std::ofstream(dir.file(name)) << "old";
     auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", "--screenshots", dir.path().string()});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"keep.txt", "wait-001.png", "wait-x.png"}));
@@ -159,10 +162,10 @@ TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
     auto run_in = [&](const ScratchDir& dir, std::vector<std::string> environment) {
         testing::Launch launch;
         launch.environment = std::move(environment);
-        return run_demo({"--headless", "--demo", "mail", "--keys", "a a", "--record", dir.file("run.cast"),
-                         "--screenshot", dir.file("end.png"), "--dump", dir.file("screen.bin"), "--dump-text",
-                         dir.file("screen.txt")},
-                        launch);
+        return run_demo(
+            {"--headless", "--demo", "mail", "--keys", "a a", "--record", dir.file("run.cast"), "--screenshot",
+             dir.file("end.png"), "--dump", dir.file("screen.bin"), "--dump-text", dir.file("screen.txt")},
+            launch);
     };
     ScratchDir plain, no_colour;
     auto without = run_in(plain, {"NO_COLOR="});
@@ -179,10 +182,10 @@ TEST(Recording, NoColorChangesNothingOfAHeadlessRun) {
 struct BadPath {
     std::string name;
     std::string option;
-    std::string path;                  // "@" stands for the scratch directory, where "missing" is missing
-    std::vector<std::string> made;     // directories made under the scratch directory first
-    std::vector<std::string> files;    // files made there first, all still there after
-    std::string named;                 // what the message names ("": the path)
+    std::string path;                // "@" stands for the scratch directory, where "missing" is missing
+    std::vector<std::string> made;   // directories made under the scratch directory first
+    std::vector<std::string> files;  // files made there first, all still there after
+    std::string named;               // what the message names ("": the path)
 };
 
 void PrintTo(const BadPath& b, std::ostream* out) { *out << b.name; }
@@ -195,7 +198,9 @@ TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
     std::ofstream(dir.file("file")) << "x";
     for (const auto& d : b.made) std::filesystem::create_directories(dir.path() / d);
     for (const auto& f : b.files) std::ofstream(dir.path() / f) << "old";
-    auto scratch = [&](std::string path) { return path.starts_with("@") ? dir.path().string() + path.substr(1) : path; };
+    auto scratch = [&](std::string path) {
+        return path.starts_with("@") ? dir.path().string() + path.substr(1) : path;
+    };
     const std::string path = scratch(b.path);
     auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", b.option, path, "--dump",
                             dir.file("s.bin"), "--trace", dir.file("t.jsonl")});
@@ -211,6 +216,7 @@ TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableRecording,
     ::testing::Values(BadPath{"ScreenshotInMissingDirectory", "--screenshot", "@/missing/x.png", {}, {}, ""},
+                      // clang-format off
                       BadPath{"ScreenshotIsADirectory", "--screenshot", "@", {}, {}, ""},
                       BadPath{"ScreenshotsUnderMissingDirectory", "--screenshots", "@/missing/a/b", {}, {}, ""},
                       BadPath{"ScreenshotsIsAFile", "--screenshots", "@/file", {}, {}, ""},
@@ -220,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {"sd/wait-005.png/inside", "sd/other"}, {"sd/wait-999.png"}, "@/sd/wait-005.png"},
                       BadPath{"RecordInMissingDirectory", "--record", "@/missing/x.cast", {}, {}, ""},
                       BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""}),
+    // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
 
 // Links and other entries under a picture's name are in the way too; only regular files go.
@@ -232,7 +239,8 @@ TEST(Recording, OnlyRegularPicturesAreRemoved) {
     std::ofstream(pictures / "wait-001.png") << "old";
     auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", "--screenshots", pictures.string()});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find((pictures / "wait-003.png").string() + " is in the way"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find((pictures / "wait-003.png").string() + " is in the way"), std::string::npos)
+        << result.err;
     EXPECT_EQ(read_file((pictures / "wait-001.png").string()), "old");
     EXPECT_EQ(read_file(dir.file("target")), "keep");
 }

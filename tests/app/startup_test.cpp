@@ -56,9 +56,8 @@ struct RecordingManager {
             for (std::uint16_t i = 0; i < name_length; ++i)
                 name += static_cast<char>(mm.data.read_byte(static_cast<std::uint16_t>(chars + i)));
         });
-        m.calls.install(segment, 0x0040, [this](Machine&, std::span<const std::uint16_t>) {
-            calls.push_back("moved hand_back");
-        });
+        m.calls.install(segment, 0x0040,
+                        [this](Machine&, std::span<const std::uint16_t>) { calls.push_back("moved hand_back"); });
     }
 };
 
@@ -69,8 +68,8 @@ TEST(Startup, QueriesThenStartupThenHandBackThroughTheEntryReadAtStart) {
     manager.selector = 0;
     manager.install(h.machine);
     EXPECT_EQ(end_reason_of([&] { run_program(h.computer); }), EndReason::common_exit);
-    EXPECT_EQ(manager.calls, (std::vector<std::string>{"query 3 (result was 0)", "query 4 (result was 0)",
-                                                       "startup", "hand_back"}));
+    EXPECT_EQ(manager.calls,
+              (std::vector<std::string>{"query 3 (result was 0)", "query 4 (result was 0)", "startup", "hand_back"}));
     EXPECT_EQ(h.rt.sound_flag(), 2);
     EXPECT_EQ(manager.hand_back_code, 0);
     EXPECT_EQ(manager.name_length, 9);

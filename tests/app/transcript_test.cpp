@@ -62,8 +62,8 @@ std::string squeezed(const std::string& dump_text) {
 
 struct TranscriptCase {
     const char* name;
-    std::vector<std::string> options;  // the run's, --keys and --headless aside
-    std::vector<std::string> keys;     // the run stops at the wait after the last
+    std::vector<std::string> options;                    // the run's, --keys and --headless aside
+    std::vector<std::string> keys;                       // the run stops at the wait after the last
     std::map<std::size_t, std::string_view> animations;  // the line before the n-th screen (from 0)
 };
 
@@ -104,21 +104,22 @@ TEST_P(Transcript, IsTheDumpTextAtEachWaitWithItsRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shows, Transcript,
-    ::testing::Values(
-        TranscriptCase{"Install", {"--demo", "install"}, {"a", "a"}, {{2, install_presses[2].animation}}},
-        TranscriptCase{"FileUtility",
-                       {"--demo", "fileutil"},
-                       {"SPACE", "SPACE", "a", "a", "a", "a", "a", "ENTER", "a", "SPACE", "ENTER"},
-                       {}},
-        TranscriptCase{"FileUtilityDiskMessage",
-                       {"--demo", "fileutil", "--disk-faults", "1:71"},
-                       {"SPACE", "SPACE", "a", "a", "a", "a", "a", "ENTER", "a", "SPACE", "ENTER"},
-                       {}},
-        TranscriptCase{"Mail", {"--demo", "mail"}, {"a", "a", "x"}, {{2, mail_presses[2].animation}}},
-        TranscriptCase{"Documentation", {"--demo", "docs"}, {"x"}, {}},
-        TranscriptCase{"MenuAndBack", {}, {"9", "ENTER", "F1"}, {}},
-        TranscriptCase{"MenuMailLeftWithTheMenuKey", {}, {"7", "a", "CTRL+]", "7", "a", "a"},
-                       {{6, mail_presses[2].animation}}}),
+    ::testing::Values(TranscriptCase{"Install", {"--demo", "install"}, {"a", "a"}, {{2, install_presses[2].animation}}},
+                      TranscriptCase{"FileUtility",
+                                     {"--demo", "fileutil"},
+                                     {"SPACE", "SPACE", "a", "a", "a", "a", "a", "ENTER", "a", "SPACE", "ENTER"},
+                                     {}},
+                      TranscriptCase{"FileUtilityDiskMessage",
+                                     {"--demo", "fileutil", "--disk-faults", "1:71"},
+                                     {"SPACE", "SPACE", "a", "a", "a", "a", "a", "ENTER", "a", "SPACE", "ENTER"},
+                                     {}},
+                      TranscriptCase{"Mail", {"--demo", "mail"}, {"a", "a", "x"}, {{2, mail_presses[2].animation}}},
+                      TranscriptCase{"Documentation", {"--demo", "docs"}, {"x"}, {}},
+                      TranscriptCase{"MenuAndBack", {}, {"9", "ENTER", "F1"}, {}},
+                      TranscriptCase{"MenuMailLeftWithTheMenuKey",
+                                     {},
+                                     {"7", "a", "CTRL+]", "7", "a", "a"},
+                                     {{6, mail_presses[2].animation}}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The Documentation page as a transcript, in full: what a screen reader reads.

@@ -186,8 +186,8 @@ TEST(DriveAFileName, OnlyPlainNamesOnDriveA) {
     EXPECT_EQ(drive_a_file_name("A:JUNK"), "JUNK");
     EXPECT_EQ(drive_a_file_name("a:junk.txt"), "JUNK.TXT");
     EXPECT_EQ(drive_a_file_name("A:12345678.ABC"), "12345678.ABC");
-    for (const char* bad : {"JUNK", "B:JUNK", "A:", "A:123456789", "A:JUNK.ABCD", "A:JUNK.", "A:../X",
-                            "A:/etc", "A:a/b", "A:.", "A:..", "A:JU NK", "A:JUNK\\X"})
+    for (const char* bad : {"JUNK", "B:JUNK", "A:", "A:123456789", "A:JUNK.ABCD", "A:JUNK.", "A:../X", "A:/etc",
+                            "A:a/b", "A:.", "A:..", "A:JU NK", "A:JUNK\\X"})
         EXPECT_FALSE(drive_a_file_name(bad).has_value()) << bad;
 }
 
@@ -197,13 +197,12 @@ TEST(DiskCodes, HostFailuresMapToThePcCodes) {
         DiskStep step;
         int code;
     };
-    for (const Case& c : {Case{ENOENT, DiskStep::locate, 71}, Case{ENOTDIR, DiskStep::locate, 71},
-                          Case{EROFS, DiskStep::create, 70}, Case{EACCES, DiskStep::remove, 70},
-                          Case{EPERM, DiskStep::write, 70}, Case{ENOSPC, DiskStep::write, 61},
-                          Case{EDQUOT, DiskStep::close, 61}, Case{ENOSPC, DiskStep::create, 67},
-                          Case{EIO, DiskStep::write, 57}, Case{EIO, DiskStep::create, 72},
-                          Case{EISDIR, DiskStep::remove, 72}, Case{EEXIST, DiskStep::create, 72},
-                          Case{ELOOP, DiskStep::create, 72}})
+    for (const Case& c :
+         {Case{ENOENT, DiskStep::locate, 71}, Case{ENOTDIR, DiskStep::locate, 71}, Case{EROFS, DiskStep::create, 70},
+          Case{EACCES, DiskStep::remove, 70}, Case{EPERM, DiskStep::write, 70}, Case{ENOSPC, DiskStep::write, 61},
+          Case{EDQUOT, DiskStep::close, 61}, Case{ENOSPC, DiskStep::create, 67}, Case{EIO, DiskStep::write, 57},
+          Case{EIO, DiskStep::create, 72}, Case{EISDIR, DiskStep::remove, 72}, Case{EEXIST, DiskStep::create, 72},
+          Case{ELOOP, DiskStep::create, 72}})
         EXPECT_EQ(disk_code_for_errno(c.error, c.step), c.code) << c.error;
 }
 

@@ -39,6 +39,7 @@ TEST_P(Pitch, RoundsToTheNearestHertzHalvesUp) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Pitch,
                          ::testing::Values(PitchCase{'C', 3, 523}, PitchCase{'E', 3, 659},
+                                           // clang-format off
                                            PitchCase{'F', 3, 699},   // 698.5 rounds up
                                            PitchCase{'G', 3, 784}, PitchCase{'C', 4, 1047},  // 1046.5
                                            PitchCase{'E', 4, 1319}, PitchCase{'F', 4, 1397},
@@ -47,24 +48,24 @@ INSTANTIATE_TEST_SUITE_P(Table, Pitch,
                                            PitchCase{'D', 5, 2350},  // 2349.5
                                            PitchCase{'C', 0, 65}, PitchCase{'B', 0, 123},
                                            PitchCase{'A', 0, 110}),
+                         // clang-format on
                          [](const auto& param_info) {
-                             return std::string(1, param_info.param.note) + std::to_string(param_info.param.octave) + "_" +
-                                    std::to_string(param_info.param.hz) + "Hz";
+                             return std::string(1, param_info.param.note) + std::to_string(param_info.param.octave) +
+                                    "_" + std::to_string(param_info.param.hz) + "Hz";
                          });
 
 TEST(NoteUnits, TruncatedDivision) {
     EXPECT_EQ(note_units(230, 4), 151);
-    EXPECT_EQ(note_units(120, 4), 291);   // 291.2
-    EXPECT_EQ(note_units(255, 64), 8);    // the shortest note
-    EXPECT_EQ(note_units(32, 1), 4368);   // the longest
+    EXPECT_EQ(note_units(120, 4), 291);  // 291.2
+    EXPECT_EQ(note_units(255, 64), 8);   // the shortest note
+    EXPECT_EQ(note_units(32, 1), 4368);  // the longest
 }
 
 TEST(MusicString, FirstInstallTune) {
     MusicState state;
     auto entries = entries_of("MB o3 t230 l4;C;E;G;G;P4;O4;G;G;", state);
-    std::vector<SoundEntry> expected = {{523, 132}, {0, 18}, {659, 132}, {0, 18},  {784, 132},
-                                        {0, 18},    {784, 132}, {0, 18}, {0, 151}, {1568, 132},
-                                        {0, 18},    {1568, 132}, {0, 18}};
+    std::vector<SoundEntry> expected = {{523, 132}, {0, 18},  {659, 132},  {0, 18}, {784, 132},  {0, 18}, {784, 132},
+                                        {0, 18},    {0, 151}, {1568, 132}, {0, 18}, {1568, 132}, {0, 18}};
     EXPECT_EQ(entries, expected);
     EXPECT_TRUE(state.background);
     EXPECT_EQ(state.octave, 4);
@@ -115,14 +116,14 @@ TEST_P(MusicEdges, AreAccepted) {
     EXPECT_EQ(state.length, c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MusicEdges,
-    ::testing::Values(EdgeString{"O0", 0, 120, 4, {}}, EdgeString{"O6", 6, 120, 4, {}},
-                      EdgeString{"T32", 4, 32, 4, {}}, EdgeString{"T255", 4, 255, 4, {}},
-                      EdgeString{"L1", 4, 120, 1, {}}, EdgeString{"L64", 4, 120, 64, {}},
-                      EdgeString{"P1", 4, 120, 4, {{0, 1164}}}, EdgeString{"P64", 4, 120, 4, {{0, 18}}},
-                      EdgeString{"O0 T32 L1 C", 0, 32, 1, {{65, 3822}, {0, 546}}}),
-    [](const auto& param_info) { return testing::identifier(param_info.param.music); });
+INSTANTIATE_TEST_SUITE_P(Table, MusicEdges,
+                         ::testing::Values(EdgeString{"O0", 0, 120, 4, {}}, EdgeString{"O6", 6, 120, 4, {}},
+                                           EdgeString{"T32", 4, 32, 4, {}}, EdgeString{"T255", 4, 255, 4, {}},
+                                           EdgeString{"L1", 4, 120, 1, {}}, EdgeString{"L64", 4, 120, 64, {}},
+                                           EdgeString{"P1", 4, 120, 4, {{0, 1164}}},
+                                           EdgeString{"P64", 4, 120, 4, {{0, 18}}},
+                                           EdgeString{"O0 T32 L1 C", 0, 32, 1, {{65, 3822}, {0, 546}}}),
+                         [](const auto& param_info) { return testing::identifier(param_info.param.music); });
 
 struct BadString {
     const char* music;
@@ -143,15 +144,14 @@ TEST_P(BadMusic, FailsWithCode5KeepingWhatCameBefore) {
     EXPECT_EQ(queued.size(), GetParam().queued_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadMusic,
-    ::testing::Values(BadString{"T", 0}, BadString{"T31", 0}, BadString{"T256", 0},
-                      BadString{"O7", 0}, BadString{"O", 0}, BadString{"L0", 0},
-                      BadString{"L65", 0}, BadString{"P", 0}, BadString{"P0", 0},
-                      BadString{"T99999999999999999999", 0}, BadString{"T 120", 0},
-                      BadString{"C;E;X", 4}, BadString{"C P4 L", 3}, BadString{"M", 0},
-                      BadString{"MF", 0}, BadString{"C#", 2}, BadString{"C4", 2}),
-    [](const auto& param_info) { return testing::spelled(param_info.param.music); });
+INSTANTIATE_TEST_SUITE_P(Table, BadMusic,
+                         ::testing::Values(BadString{"T", 0}, BadString{"T31", 0}, BadString{"T256", 0},
+                                           BadString{"O7", 0}, BadString{"O", 0}, BadString{"L0", 0},
+                                           BadString{"L65", 0}, BadString{"P", 0}, BadString{"P0", 0},
+                                           BadString{"T99999999999999999999", 0}, BadString{"T 120", 0},
+                                           BadString{"C;E;X", 4}, BadString{"C P4 L", 3}, BadString{"M", 0},
+                                           BadString{"MF", 0}, BadString{"C#", 2}, BadString{"C4", 2}),
+                         [](const auto& param_info) { return testing::spelled(param_info.param.music); });
 
 TEST(MusicString, NotesBeforeAFailureKeepTheirSettings) {
     MusicState state;

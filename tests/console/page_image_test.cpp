@@ -21,8 +21,7 @@ struct Grid {
     std::vector<std::string> cells = std::vector<std::string>(25, std::string(80, ' '));
     std::string text() const {
         std::string out = "\n";
-        for (std::size_t r = 0; r < cells.size(); ++r)
-            out += label(static_cast<int>(r + 1)) + cells[r] + "|\n";
+        for (std::size_t r = 0; r < cells.size(); ++r) out += label(static_cast<int>(r + 1)) + cells[r] + "|\n";
         return out;
     }
 };
@@ -31,10 +30,12 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
     Grid grid;
     grid.cells[0] = "¤AB ─█" + std::string(74, ' ');
     grid.cells[24] = std::string(79, ' ') + "Z";
+    // clang-format off
     const ColourRule rules[] = {
         {1, 1, 1, 6, 0x0F},
         {1, 25, 3, 3, 0x04},  // later over earlier
     };
+    // clang-format on
     std::string rows = grid.text();
     PageImage image = build_page_image({"test", rows, 0x0A, rules});
 
@@ -42,6 +43,7 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
         int row, column;
         std::uint8_t character, attribute;
     };
+    // clang-format off
     const Cell expected[] = {
         {1, 1, 0, 0x0A},      // zero-cell sign: character 0, a blank in the default colour
         {1, 2, 'A', 0x0F},    // first rule
@@ -52,6 +54,7 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
         {2, 3, ' ', 0x0A},
         {25, 80, 'Z', 0x0A},  // the last cell, no rule
     };
+    // clang-format on
     for (const Cell& cell : expected) {
         SCOPED_TRACE(::testing::Message() << "row " << cell.row << " column " << cell.column);
         EXPECT_EQ(image[cell_offset(cell.row, cell.column)], cell.character);
@@ -65,8 +68,8 @@ TEST(PageImage, GlyphsBecomeCodesAndRulesColourOnlyVisibleCharacters) {
 
 struct BadRow {
     const char* what;
-    int row;           // 1-25; the row's whole line is replaced
-    std::string line;  // label, cells and bars
+    int row;            // 1-25; the row's whole line is replaced
+    std::string line;   // label, cells and bars
     const char* named;  // part of the message
 };
 
@@ -118,17 +121,15 @@ TEST(PageImage, WrongNumberOfRowsFails) {
 
 TEST(PageImage, RulesOffTheScreenOrWithBackgroundFail) {
     const ColourRule bad[] = {
-        {0, 1, 1, 80, 0x0F},   {25, 26, 1, 80, 0x0F}, {1, 1, 0, 5, 0x0F},
-        {1, 1, 80, 81, 0x0F},  {5, 4, 1, 1, 0x0F},    {1, 1, 9, 8, 0x0F},
-        {1, 1, 1, 80, 0xF0},   // nibbles swapped: white background
-        {1, 1, 1, 80, 0x8F},   // blinking
+        {0, 1, 1, 80, 0x0F}, {25, 26, 1, 80, 0x0F}, {1, 1, 0, 5, 0x0F},  {1, 1, 80, 81, 0x0F},
+        {5, 4, 1, 1, 0x0F},  {1, 1, 9, 8, 0x0F},    {1, 1, 1, 80, 0xF0},  // nibbles swapped: white background
+        {1, 1, 1, 80, 0x8F},                                              // blinking
     };
     std::string rows = Grid{}.text();
     for (const ColourRule& rule : bad) {
-        SCOPED_TRACE(::testing::Message() << rule.first_row << "-" << rule.last_row << ", " << rule.first_column
-                                        << "-" << rule.last_column << ", " << int(rule.attribute));
-        EXPECT_THROW(build_page_image({"test", rows, 0x07, std::span<const ColourRule>(&rule, 1)}),
-                     PageSourceError);
+        SCOPED_TRACE(::testing::Message() << rule.first_row << "-" << rule.last_row << ", " << rule.first_column << "-"
+                                          << rule.last_column << ", " << int(rule.attribute));
+        EXPECT_THROW(build_page_image({"test", rows, 0x07, std::span<const ColourRule>(&rule, 1)}), PageSourceError);
     }
     EXPECT_THROW(build_page_image({"test", rows, 0x17, {}}), PageSourceError);
 }

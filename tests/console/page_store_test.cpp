@@ -53,8 +53,8 @@ struct Area {
 };
 
 std::ostream& operator<<(std::ostream& out, const Area& a) {
-    return out << "page " << a.page << " rows " << a.first_row << "-" << a.last_row << " columns "
-               << a.first_column << "-" << a.last_column;
+    return out << "page " << a.page << " rows " << a.first_row << "-" << a.last_row << " columns " << a.first_column
+               << "-" << a.last_column;
 }
 
 // The area as a case's name: page0_rows1to25_columns28to80.
@@ -70,10 +70,11 @@ TEST_P(BlankAreas, HoldOnlyBlanksAndCharacterZero) {
     const Area& a = GetParam();
     for (int r = a.first_row; r <= a.last_row; ++r)
         for (int c = a.first_column; c <= a.last_column; ++c)
-            ASSERT_TRUE(blank(character(a.page, r, c))) << "row " << r << " column " << c << ": "
-                                                        << int(character(a.page, r, c));
+            ASSERT_TRUE(blank(character(a.page, r, c)))
+                << "row " << r << " column " << c << ": " << int(character(a.page, r, c));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ScenesPrintHere, BlankAreas,
     ::testing::Values(Area{0, 1, 25, 28, 80},                      // beside the cabinet
@@ -86,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Area{3, 14, 25, 1, 80},
                       Area{4, 1, 25, 80, 80}),
     [](const auto& param_info) { return name_of(param_info.param); });
+// clang-format on
 
 TEST(PageStore, Row25OfEveryPageIsBlankEndingInTwoZeroCells) {
     for (int page = 0; page < page_count; ++page) {
@@ -112,6 +114,7 @@ TEST_P(PageTexts, StandWhereTheScenesExpectThem) {
     EXPECT_EQ(glyphs(t.page, t.row, t.column, length), t.glyphs);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cells, PageTexts,
     ::testing::Values(
@@ -146,10 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         return "page" + std::to_string(param_info.param.page) + "_row" + std::to_string(param_info.param.row) + "_column" +
                std::to_string(param_info.param.column);
     });
+// clang-format on
 
 TEST(PageStore, ZeroCellsAreCharacterZeroNotBlank) {
-    EXPECT_EQ(character(2, 13, 6), 0);     // MEMO4¤
-    EXPECT_EQ(character(2, 8, 6), 0x20);   // MEMO1 and a blank
+    EXPECT_EQ(character(2, 13, 6), 0);    // MEMO4¤
+    EXPECT_EQ(character(2, 8, 6), 0x20);  // MEMO1 and a blank
     EXPECT_EQ(character(4, 2, 2), 0);
     EXPECT_EQ(character(0, 5, 3), 0);
     EXPECT_EQ(character(0, 1, 1), 0x20);
@@ -192,6 +196,7 @@ TEST_P(PageColours, VisibleCharactersHaveTheirTableAttribute) {
     EXPECT_GT(visible, 0) << "no visible character in " << a;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tables, PageColours,
     ::testing::Values(
@@ -225,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::snprintf(attribute, sizeof attribute, "_attribute%02X", param_info.param.attribute);
         return name_of(param_info.param.area) + attribute;
     });
+// clang-format on
 
 TEST(PageStore, EveryCellHasBackground0AndNoBlink) {
     for (int page = 0; page < page_count; ++page)

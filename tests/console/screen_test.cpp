@@ -28,10 +28,10 @@ protected:
 
 struct PrintCase {
     const char* name;
-    int row, column;  // cursor before
-    int length;       // text of that many 'x'
-    bool line_end;    // print_line rather than print_text
-    int text_row, text_column;  // where the first character lands
+    int row, column;              // cursor before
+    int length;                   // text of that many 'x'
+    bool line_end;                // print_line rather than print_text
+    int text_row, text_column;    // where the first character lands
     int after_row, after_column;  // cursor after
 };
 
@@ -56,20 +56,19 @@ TEST_P(PrintPlacement, LandsAndLeavesCursor) {
     EXPECT_EQ(screen.cursor_column(), c.after_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, PrintPlacement,
-    ::testing::Values(
-        PrintCase{"eighty_from_column_1_wraps_cursor", 1, 1, 80, false, 1, 1, 2, 1},
-        PrintCase{"one_at_column_80_wraps_cursor", 22, 80, 1, false, 22, 80, 23, 1},
-        PrintCase{"too_long_for_row_starts_next_row", 5, 70, 20, false, 6, 1, 6, 21},
-        PrintCase{"exact_fit_fills_to_column_80", 5, 61, 20, false, 5, 61, 6, 1},
-        PrintCase{"one_over_the_room_moves", 3, 80, 2, false, 4, 1, 4, 3},
-        PrintCase{"longer_than_a_row_from_column_1_wraps", 10, 1, 100, false, 10, 1, 11, 21},
-        PrintCase{"print_line_ends_line", 5, 1, 20, true, 5, 1, 6, 1},
-        PrintCase{"print_line_at_column_80_ends_twice", 5, 80, 1, true, 5, 80, 7, 1},
-        PrintCase{"empty_print_line_only_ends_line", 5, 40, 0, true, 0, 0, 6, 1},
-        PrintCase{"empty_print_text_stays", 5, 40, 0, false, 0, 0, 5, 40}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, PrintPlacement,
+                         ::testing::Values(PrintCase{"eighty_from_column_1_wraps_cursor", 1, 1, 80, false, 1, 1, 2, 1},
+                                           PrintCase{"one_at_column_80_wraps_cursor", 22, 80, 1, false, 22, 80, 23, 1},
+                                           PrintCase{"too_long_for_row_starts_next_row", 5, 70, 20, false, 6, 1, 6, 21},
+                                           PrintCase{"exact_fit_fills_to_column_80", 5, 61, 20, false, 5, 61, 6, 1},
+                                           PrintCase{"one_over_the_room_moves", 3, 80, 2, false, 4, 1, 4, 3},
+                                           PrintCase{"longer_than_a_row_from_column_1_wraps", 10, 1, 100, false, 10, 1,
+                                                     11, 21},
+                                           PrintCase{"print_line_ends_line", 5, 1, 20, true, 5, 1, 6, 1},
+                                           PrintCase{"print_line_at_column_80_ends_twice", 5, 80, 1, true, 5, 80, 7, 1},
+                                           PrintCase{"empty_print_line_only_ends_line", 5, 40, 0, true, 0, 0, 6, 1},
+                                           PrintCase{"empty_print_text_stays", 5, 40, 0, false, 0, 0, 5, 40}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ScreenTest, FollowingTextStartsWhereWrapLeftCursor) {
     // The mail frame's bottom edge is printed this way after its last side piece.
@@ -150,9 +149,8 @@ TEST_P(Colours, AttributeFormula) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formula, Colours,
-                         ::testing::Values(ColourCase{0, 15, 0x70}, ColourCase{0, 7, 0x70},
-                                           ColourCase{0, 11, 0x30}, ColourCase{31, 0, 0x8F},
-                                           ColourCase{16, 0, 0x80}, ColourCase{7, 0, 0x07},
+                         ::testing::Values(ColourCase{0, 15, 0x70}, ColourCase{0, 7, 0x70}, ColourCase{0, 11, 0x30},
+                                           ColourCase{31, 0, 0x8F}, ColourCase{16, 0, 0x80}, ColourCase{7, 0, 0x07},
                                            ColourCase{14, 1, 0x1E}, ColourCase{12, 8, 0x0C}),
                          [](const auto& param_info) {
                              return "foreground" + std::to_string(param_info.param.foreground) + "_background" +

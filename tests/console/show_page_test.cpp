@@ -48,11 +48,13 @@ TEST_P(EquipmentWords, ChooseTheTextMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Values, EquipmentWords,
                          ::testing::Values(Equipment{equipment_word(false), false},
+                                           // clang-format off
                                            Equipment{equipment_word(true), true},
                                            Equipment{0x0030, true}, Equipment{0xFFFF, true},
                                            Equipment{0x0000, false},  // adapter with its own BIOS
                                            Equipment{0x0010, false},  // 40x25 colour
                                            Equipment{0x0020, false}, Equipment{0xFFCF, false}),
+                         // clang-format on
                          [](const auto& param_info) {
                              char name[32];
                              std::snprintf(name, sizeof name, "word%04X_%s", param_info.param.word,

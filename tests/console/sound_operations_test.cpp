@@ -64,9 +64,8 @@ TEST(SoundOperations, BreakDuringAWrongKeyTonesWaitEndsTheProgramWithoutTheHandB
     ASSERT_GE(tone_ms, 0) << "no wrong-key tone in the mail demonstration";
 
     std::string keys = "a a x y @" + std::to_string(tone_ms + 50) + ":BREAK";
-    auto result = testing::run_demo({"--headless", "--demo", "mail", "--keys", keys, "--trace",
-                                     dir.file("t"), "--dump-text", dir.file("s.txt"),
-                                     "--hand-back-file", dir.file("h")});
+    auto result = testing::run_demo({"--headless", "--demo", "mail", "--keys", keys, "--trace", dir.file("t"),
+                                     "--dump-text", dir.file("s.txt"), "--hand-back-file", dir.file("h")});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     auto lines = testing::read_lines(dir.file("t"));
     ASSERT_FALSE(lines.empty());

@@ -15,9 +15,7 @@ namespace {
 using testing::Harness;
 
 // The program time at which a number of back-to-back units, started at 0, have played.
-std::int64_t us_after_units(std::int64_t units) {
-    return us_at_sample(units_to_samples(units, audio_rate_hz));
-}
+std::int64_t us_after_units(std::int64_t units) { return us_at_sample(units_to_samples(units, audio_rate_hz)); }
 
 // (hz, units) of every sound line of a trace.
 std::vector<std::pair<int, int>> sound_lines(const std::string& path) {
@@ -35,9 +33,9 @@ TEST(SoundQueue, FirstInstallTuneReturnsAtOnceAndTracesEveryEntry) {
     Harness h("", false, dir.file("t"));
     h.rt.play_music("MB o3 t230 l4;C;E;G;G;P4;O4;G;G;");
     EXPECT_EQ(h.clock.now_us(), 0);
-    std::vector<std::pair<int, int>> expected = {
-        {523, 132}, {0, 18}, {659, 132}, {0, 18}, {784, 132}, {0, 18},  {784, 132},
-        {0, 18},    {0, 151}, {1568, 132}, {0, 18}, {1568, 132}, {0, 18}};
+    std::vector<std::pair<int, int>> expected = {{523, 132}, {0, 18},     {659, 132}, {0, 18},  {784, 132},
+                                                 {0, 18},    {784, 132},  {0, 18},    {0, 151}, {1568, 132},
+                                                 {0, 18},    {1568, 132}, {0, 18}};
     EXPECT_EQ(sound_lines(dir.file("t")), expected);
 }
 

@@ -83,8 +83,8 @@ TEST(DocumentationPage, RunsTheCommonExitSteps) {
 
 TEST(DocumentationPageProgram, StopsAtTheWaitWithThePageByteExact) {
     ScratchDir dir;
-    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "", "--dump", dir.file("s.bin"),
-                            "--trace", dir.file("t")});
+    auto result =
+        run_demo({"--headless", "--demo", "docs", "--keys", "", "--dump", dir.file("s.bin"), "--trace", dir.file("t")});
     EXPECT_EQ(result.exit_status, 3) << result.err;
     EXPECT_EQ(read_file(dir.file("s.bin")), documentation_screen());
     auto lines = read_lines(dir.file("t"));

@@ -151,17 +151,31 @@ constexpr double tone_ms = 64 * 2048 * 1000.0 / 1193180;
 std::vector<TypedAhead> typed_ahead() {
     return {
         // Without it, x would be lost and the user table's first wait would take y.
-        {"DuringTheMenuWalkPassesTheUserTableAtOnce", then(reach::user_table, "@10000:x @100000:y"), 100000,
-         program_heading, {}},
-        {"DuringTheUserWalkPassesItsLastWaitAtOnce", then(reach::user_chosen, "@28000:x @100000:y"), 103000,
-         program_chosen, {}},
+        {"DuringTheMenuWalkPassesTheUserTableAtOnce",
+         then(reach::user_table, "@10000:x @100000:y"),
+         100000,
+         program_heading,
+         {}},
+        {"DuringTheUserWalkPassesItsLastWaitAtOnce",
+         then(reach::user_chosen, "@28000:x @100000:y"),
+         103000,
+         program_chosen,
+         {}},
         {"DuringTheFirstProgramWalkPassesTheNextWaitAtOnce",
-         then(reach::program_chosen, "@31000:x @100000:y"), 100000, Span{17, 3, "The SOURCE"}, {100000}},
+         then(reach::program_chosen, "@31000:x @100000:y"),
+         100000,
+         Span{17, 3, "The SOURCE"},
+         {100000}},
         {"EnterDuringTheSecondWalkAfterTwoWrongKeys",
-         then(reach::source_chosen, "@34000:b @35000:F1 @36000:ENTER"), 38100 + tone_ms, file_list_prompt,
+         then(reach::source_chosen, "@34000:b @35000:F1 @36000:ENTER"),
+         38100 + tone_ms,
+         file_list_prompt,
          {38100, 38100 + tone_ms}},
         {"SpaceDuringTheFileWalkMarksAtOnceAndASecondIsAWrongKey",
-         then(reach::first_mark, "@39500:SPACE @39600:SPACE"), 45050, Span{8, 12, chr(17)}, {45050}},
+         then(reach::first_mark, "@39500:SPACE @39600:SPACE"),
+         45050,
+         Span{8, 12, chr(17)},
+         {45050}},
     };
 }
 

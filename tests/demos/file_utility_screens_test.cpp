@@ -42,6 +42,7 @@ void PrintTo(const WaitScreen& w, std::ostream* os) { *os << w.name; }
 std::vector<WaitScreen> wait_screens() {
     const std::string box_edge = repeat(205, 27);
     return {
+        // clang-format off
         {"Cabinet", reach::cabinet, 0,
          {{1, 50, chr(201) + box_edge + chr(187), 0x30},
           {2, 50, chr(186) + "           BENEFIT:        " + chr(186), 0x30},
@@ -194,6 +195,7 @@ std::vector<WaitScreen> wait_screens() {
           {15, 25, "And MEMO1 too . . .", 0x0B},
           {17, 25, "That's it!, Now to send the marked files", 0x0E},
           {18, 25, "just press the <ENTER> key.", 0x0E}}},
+        // clang-format on
     };
 }
 
@@ -240,8 +242,7 @@ TEST(FileUtilityProgram, DoneWhenCommandStopsAtTheEnterWaitOfTheFileMarking) {
 
     auto lines = read_lines(dir.file("t"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(R"("event":"end","reason":"script_end","t":45050)"), std::string::npos)
-        << lines.back();
+    EXPECT_NE(lines.back().find(R"("event":"end","reason":"script_end","t":45050)"), std::string::npos) << lines.back();
     EXPECT_TRUE(tones(dir.file("t")).empty());
     EXPECT_TRUE(beeps(dir.file("t")).empty());
 }
@@ -249,8 +250,8 @@ TEST(FileUtilityProgram, DoneWhenCommandStopsAtTheEnterWaitOfTheFileMarking) {
 TEST(FileUtilityProgram, RunsThroughTheSendingToTheMenu) {
     ScratchDir dir, drive;
     auto result = run_demo({"--headless", "--demo", "fileutil", "--keys", then(reach::files_marked, "ENTER ENTER"),
-                            "--drive-a", drive.path().string(), "--dump", dir.file("s.bin"), "--trace",
-                            dir.file("t"), "--hand-back-file", dir.file("h")});
+                            "--drive-a", drive.path().string(), "--dump", dir.file("s.bin"), "--trace", dir.file("t"),
+                            "--hand-back-file", dir.file("h")});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(read_file(drive.file("JUNK")), testing::junk_record());
     EXPECT_EQ(read_file(dir.file("h")), "PICKR.EXE\n");

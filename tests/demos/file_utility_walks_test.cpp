@@ -31,13 +31,11 @@ public:
     void on_empty(Keyboard& keyboard) override { inner_.on_empty(keyboard); }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
         if (until_us && screen)
-            shots.push_back({screen->display(), screen->cursor_row(), screen->cursor_column(),
-                             *until_us - clock_.now_us()});
+            shots.push_back(
+                {screen->display(), screen->cursor_row(), screen->cursor_column(), *until_us - clock_.now_us()});
         inner_.idle(keyboard, until_us);
     }
-    void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
-        idle(keyboard, until_us);
-    }
+    void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override { idle(keyboard, until_us); }
 
     const Screen* screen = nullptr;
     std::vector<PauseShot> shots;
@@ -61,8 +59,8 @@ std::vector<PauseShot> record_pauses() {
 
 struct PauseCase {
     int counts;
-    Span bar;                         // the only cells in rows 1 to 16 showing black on white
-    std::vector<Span> also;           // restored entries and texts drawn before the pause
+    Span bar;                                   // the only cells in rows 1 to 16 showing black on white
+    std::vector<Span> also;                     // restored entries and texts drawn before the pause
     std::optional<std::pair<int, int>> cursor;  // where the last print of the step left it
 };
 
@@ -73,6 +71,7 @@ std::vector<PauseCase> pause_cases() {
     const int bar = 0x70;
     return {
         // The menu-bar tour.
+        // clang-format off
         {3000, {2, 3, "Copy File(s)", bar}, {{2, 17, "Erase File(s)"}, {2, 32, "Quit", 0x0F}}, {}},
         {3000, {2, 17, "Erase File(s)", bar},
          {{2, 3, "Copy File(s)", 0x0F},
@@ -120,6 +119,7 @@ std::vector<PauseCase> pause_cases() {
         {1000, {7, 1, "CONFIG  EDX", bar}, {{6, 1, "EXXON   LTR", 0x0F}}, {{6, 12}}},
         {750, {8, 1, "MEMO1      ", bar},
          {{7, 1, "CONFIG  EDX", 0x0F}, {8, 12, " "}, {15, 25, "And MEMO1 too . . .", 0x0B}}, {{15, 44}}},
+        // clang-format on
     };
 }
 #pragma GCC diagnostic pop

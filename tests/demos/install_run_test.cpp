@@ -37,9 +37,8 @@ bool have_sox() { return std::system("command -v sox >/dev/null 2>&1") == 0; }
 class InstallRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        result = run_demo({"--headless", "--demo", "install", "--sound", "on", "--keys",
-                           "a a @8000:SPACE", "--dump", dir.file("s.bin"), "--trace",
-                           dir.file("t.jsonl"), "--wav", dir.file("tunes.wav")});
+        result = run_demo({"--headless", "--demo", "install", "--sound", "on", "--keys", "a a @8000:SPACE", "--dump",
+                           dir.file("s.bin"), "--trace", dir.file("t.jsonl"), "--wav", dir.file("tunes.wav")});
     }
 
     ScratchDir dir;
@@ -52,8 +51,7 @@ TEST_F(InstallRun, EndsThroughTheCommonExitAfterThePassInWhichTheKeyFalls) {
     auto lines = read_lines(dir.file("t.jsonl"));
     ASSERT_GE(lines.size(), 2u);
     // 8000 ms falls in the 17th pass of 492 ms.
-    EXPECT_EQ(lines[lines.size() - 2],
-              R"({"event":"hand_back","code":0,"name":"PICKR.EXE","length":9,"t":8364.000})");
+    EXPECT_EQ(lines[lines.size() - 2], R"({"event":"hand_back","code":0,"name":"PICKR.EXE","length":9,"t":8364.000})");
     EXPECT_EQ(lines.back(), R"({"event":"end","reason":"common_exit","t":8364.000})");
     int sounds = 0;
     for (const auto& line : lines) sounds += line.find(R"("event":"sound")") != std::string::npos;
@@ -87,8 +85,8 @@ TEST_F(InstallRun, SoxReadsTheTunesAndTheyMeasureRight) {
                                                (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
     EXPECT_EQ(samples, testing::read_wav(wav).samples);
 
-    const int notes[] = {523, 659, 784, 784, 1568, 1568,                          // first tune
-                         1319, 1319, 523, 523, 659, 784, 784, 1568, 1568, 1397, 1397};
+    const int notes[] = {523,  659,  784, 784, 1568, 1568,  // first tune
+                         1319, 1319, 523, 523, 659,  784,  784, 1568, 1568, 1397, 1397};
     auto bursts = testing::find_bursts(samples);
     ASSERT_EQ(bursts.size(), std::size(notes));
     for (std::size_t i = 0; i < bursts.size(); ++i) {

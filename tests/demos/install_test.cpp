@@ -9,8 +9,8 @@
 #include "console/runtime.hpp"
 #include "demos/install/install.hpp"
 #include "tests/support/harness.hpp"
-#include "tests/support/screen_checks.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/screen_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -25,9 +25,7 @@ constexpr int pass_ms = 492;
 
 // A harness whose key script takes both introduction waits and then ends the animation
 // after `passes` passes (a key due during the last pass).
-std::string keys_for_passes(int passes) {
-    return "a a @" + std::to_string(passes * pass_ms) + ":x";
-}
+std::string keys_for_passes(int passes) { return "a a @" + std::to_string(passes * pass_ms) + ":x"; }
 
 EndReason run_install(Harness& h) {
     return end_reason_of([&] { run_install_demo(h.rt); });
@@ -73,8 +71,7 @@ TEST(InstallIntroduction, SecondScreenWaitsWithItsOwnPrompt) {
     Harness h("F1");  // an extended key is one key
     h.rt.clear_screen();
     EXPECT_EQ(end_reason_of([&] { show_install_introduction(h.rt); }), EndReason::script_end);
-    expect_spans(h.display, {{6, 9, " Press any key to load the programs...", 0x70},
-                      {24, 65, blanks(15), 0x0A}});
+    expect_spans(h.display, {{6, 9, " Press any key to load the programs...", 0x70}, {24, 65, blanks(15), 0x0A}});
     EXPECT_EQ(h.display.character(7, 16), ' ') << "the product box comes after the wait";
 }
 
@@ -85,35 +82,52 @@ TEST(InstallIntroduction, LeavesTheWholeIntroductionPicture) {
     expect_spans(h.display, benefit_box);
     expect_spans(h.display, explanation);
     expect_spans(h.display, {
-        // Prompts erased to black.
-        {24, 65, blanks(15), 0x0A},
-        {6, 9, blanks(38), 0x0A},
-        // The applications.
-        {1, 9, "First, we need some imaginary app-", 0x0A},
-        {2, 9, "lication programs. For this example", 0x0A},
-        {3, 9, "we'll use a spreadsheet program", 0x0A},
-        {4, 9, "called `VELACALC' and a word pro-", 0x0A},
-        {5, 9, "cessor called `VELARITE'.", 0x0A},
-        // VELACALC box, rows 2-11, columns 4-6.
-        {2, 4, chr(218) + chr(196) + chr(191), 0x0A},
-        {3, 4, chr(179), 0x0A}, {3, 5, "V", 0x0E}, {3, 6, chr(179), 0x0A},
-        {10, 4, chr(179), 0x0A}, {10, 5, "C", 0x0E}, {10, 6, chr(179), 0x0A},
-        {11, 4, chr(192) + chr(196) + chr(217), 0x0A},
-        // VELARITE box, rows 15-24, columns 3-5.
-        {15, 3, chr(218) + chr(196) + chr(191), 0x0A},
-        {16, 3, chr(179), 0x0A}, {16, 4, "V", 0x0E}, {16, 5, chr(179), 0x0A},
-        {23, 3, chr(179), 0x0A}, {23, 4, "E", 0x0E}, {23, 5, chr(179), 0x0A},
-        {24, 3, chr(192) + chr(196) + chr(217), 0x0A},
-        // The product box, rows 7-18, columns 16-22, open at rows 9 and 16.
-        {7, 16, chr(201) + repeat(205, 5) + chr(187), 0x0F},
-        {8, 16, chr(188), 0x0F}, {8, 22, chr(200), 0x0F},
-        {10, 16, chr(187), 0x0F}, {10, 19, "K", 0x0C}, {10, 22, chr(201), 0x0F},
-        {11, 16, chr(186), 0x0F}, {11, 19, "A", 0x0C}, {11, 22, chr(186), 0x0F},
-        {14, 16, chr(186), 0x0F}, {14, 22, chr(186), 0x0F},
-        {15, 16, chr(188), 0x0F}, {15, 19, "N", 0x0C}, {15, 22, chr(200), 0x0F},
-        {17, 16, chr(187), 0x0F}, {17, 22, chr(201), 0x0F},
-        {18, 16, chr(200) + repeat(205, 5) + chr(188), 0x0F},
-    });
+                                // Prompts erased to black.
+                                {24, 65, blanks(15), 0x0A},
+                                {6, 9, blanks(38), 0x0A},
+                                // The applications.
+                                {1, 9, "First, we need some imaginary app-", 0x0A},
+                                {2, 9, "lication programs. For this example", 0x0A},
+                                {3, 9, "we'll use a spreadsheet program", 0x0A},
+                                {4, 9, "called `VELACALC' and a word pro-", 0x0A},
+                                {5, 9, "cessor called `VELARITE'.", 0x0A},
+                                // VELACALC box, rows 2-11, columns 4-6.
+                                {2, 4, chr(218) + chr(196) + chr(191), 0x0A},
+                                {3, 4, chr(179), 0x0A},
+                                {3, 5, "V", 0x0E},
+                                {3, 6, chr(179), 0x0A},
+                                {10, 4, chr(179), 0x0A},
+                                {10, 5, "C", 0x0E},
+                                {10, 6, chr(179), 0x0A},
+                                {11, 4, chr(192) + chr(196) + chr(217), 0x0A},
+                                // VELARITE box, rows 15-24, columns 3-5.
+                                {15, 3, chr(218) + chr(196) + chr(191), 0x0A},
+                                {16, 3, chr(179), 0x0A},
+                                {16, 4, "V", 0x0E},
+                                {16, 5, chr(179), 0x0A},
+                                {23, 3, chr(179), 0x0A},
+                                {23, 4, "E", 0x0E},
+                                {23, 5, chr(179), 0x0A},
+                                {24, 3, chr(192) + chr(196) + chr(217), 0x0A},
+                                // The product box, rows 7-18, columns 16-22, open at rows 9 and 16.
+                                {7, 16, chr(201) + repeat(205, 5) + chr(187), 0x0F},
+                                {8, 16, chr(188), 0x0F},
+                                {8, 22, chr(200), 0x0F},
+                                {10, 16, chr(187), 0x0F},
+                                {10, 19, "K", 0x0C},
+                                {10, 22, chr(201), 0x0F},
+                                {11, 16, chr(186), 0x0F},
+                                {11, 19, "A", 0x0C},
+                                {11, 22, chr(186), 0x0F},
+                                {14, 16, chr(186), 0x0F},
+                                {14, 22, chr(186), 0x0F},
+                                {15, 16, chr(188), 0x0F},
+                                {15, 19, "N", 0x0C},
+                                {15, 22, chr(200), 0x0F},
+                                {17, 16, chr(187), 0x0F},
+                                {17, 22, chr(201), 0x0F},
+                                {18, 16, chr(200) + repeat(205, 5) + chr(188), 0x0F},
+                            });
     std::string names_down;
     for (int r = 3; r <= 10; ++r) names_down += h.text_at(r, 5, 1);
     for (int r = 16; r <= 23; ++r) names_down += h.text_at(r, 4, 1);
@@ -148,25 +162,28 @@ TEST(InstallAnimation, FirstPassDrawsThePipeEndAt36AndTheFirstArrows) {
     Harness h(keys_for_passes(1));
     run_passes(h, 1);
     expect_spans(h.display, {
-        // Inlets and hard disk.
-        {9, 23, chr(219) + chr(219), 0x0A},
-        {10, 24, chr(219), 0x0A},
-        {14, 24, chr(219) + chr(223) + chr(223), 0x0A},
-        {15, 24, chr(219), 0x0A},
-        {16, 23, chr(219) + chr(219), 0x0A},
-        {10, 50, chr(220), 0x0E}, {11, 50, chr(186), 0x0E},
-        {13, 50, chr(186), 0x0E}, {14, 50, chr(223), 0x0E},
-        {13, 64, chr(24), 0x0E}, {14, 64, "Hard Disk", 0x0E},
-        {25, 15, " Press any key to return to KAVRON Menu . . .", 0x70},
-        // The pipe at P = 36.
-        {10, 25, repeat(220, 7) + " ", 0x0B},
-        {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
-        {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
-        {14, 27, repeat(223, 7) + " ", 0x0B},
-        // The first two arrows, light cyan.
-        {16, 6, chr(16), 0x0B},
-        {9, 7, chr(16), 0x0B},
-    });
+                                // Inlets and hard disk.
+                                {9, 23, chr(219) + chr(219), 0x0A},
+                                {10, 24, chr(219), 0x0A},
+                                {14, 24, chr(219) + chr(223) + chr(223), 0x0A},
+                                {15, 24, chr(219), 0x0A},
+                                {16, 23, chr(219) + chr(219), 0x0A},
+                                {10, 50, chr(220), 0x0E},
+                                {11, 50, chr(186), 0x0E},
+                                {13, 50, chr(186), 0x0E},
+                                {14, 50, chr(223), 0x0E},
+                                {13, 64, chr(24), 0x0E},
+                                {14, 64, "Hard Disk", 0x0E},
+                                {25, 15, " Press any key to return to KAVRON Menu . . .", 0x70},
+                                // The pipe at P = 36.
+                                {10, 25, repeat(220, 7) + " ", 0x0B},
+                                {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
+                                {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
+                                {14, 27, repeat(223, 7) + " ", 0x0B},
+                                // The first two arrows, light cyan.
+                                {16, 6, chr(16), 0x0B},
+                                {9, 7, chr(16), 0x0B},
+                            });
     EXPECT_EQ(h.text_at(16, 7, 16), blanks(16));
     EXPECT_EQ(h.text_at(9, 8, 15), blanks(15));
 }
@@ -192,13 +209,13 @@ TEST(InstallAnimation, After16PassesThePipeEndIsAt51) {
     Harness h(keys_for_passes(16));
     run_passes(h, 16);
     expect_spans(h.display, {
-        {10, 25, repeat(220, 22) + " ", 0x0B},  // columns 25-46
-        {11, 45, " " + chr(200) + chr(187) + " ", 0x0C},
-        {13, 47, " " + chr(201) + chr(188) + " ", 0x0C},  // the space falls on the disk edge
-        {14, 27, repeat(223, 22) + " ", 0x0B},  // columns 27-48
-        {16, 6, repeat(16, 17), 0x0B},          // columns 6-22
-        {9, 7, repeat(16, 16), 0x0B},           // columns 7-22
-    });
+                                {10, 25, repeat(220, 22) + " ", 0x0B},  // columns 25-46
+                                {11, 45, " " + chr(200) + chr(187) + " ", 0x0C},
+                                {13, 47, " " + chr(201) + chr(188) + " ", 0x0C},  // the space falls on the disk edge
+                                {14, 27, repeat(223, 22) + " ", 0x0B},            // columns 27-48
+                                {16, 6, repeat(16, 17), 0x0B},                    // columns 6-22
+                                {9, 7, repeat(16, 16), 0x0B},                     // columns 7-22
+                            });
 }
 
 TEST(InstallAnimation, OnlyThePipeEndAt51ReachesTheLastArrowCell) {
@@ -214,26 +231,26 @@ TEST(InstallAnimation, TheNextPassRedrawsTheDiskEdgeAndTurnsBack) {
     Harness h(keys_for_passes(17));
     run_passes(h, 17);
     expect_spans(h.display, {
-        {13, 50, chr(186), 0x0E},
-        {11, 44, " " + chr(200) + chr(187) + " ", 0x0C},  // P = 50
-        {10, 25, repeat(220, 21) + "  ", 0x0B},
-        {14, 27, repeat(223, 21) + "  ", 0x0B},
-    });
+                                {13, 50, chr(186), 0x0E},
+                                {11, 44, " " + chr(200) + chr(187) + " ", 0x0C},  // P = 50
+                                {10, 25, repeat(220, 21) + "  ", 0x0B},
+                                {14, 27, repeat(223, 21) + "  ", 0x0B},
+                            });
 }
 
 TEST(InstallAnimation, After31PassesThePipeEndIsBackAt36) {
     Harness h(keys_for_passes(31));
     run_passes(h, 31);
     expect_spans(h.display, {
-        {10, 25, repeat(220, 7) + blanks(16), 0x0B},  // the walls shrank back to 31 and 33
-        {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
-        {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
-        {14, 27, repeat(223, 7) + blanks(16), 0x0B},
-        {16, 6, chr(16), 0x0C},  // a new trip, a new colour
-        {9, 7, chr(16), 0x0C},
-        {16, 7, repeat(16, 16), 0x0B},
-        {9, 8, repeat(16, 15), 0x0B},
-    });
+                                {10, 25, repeat(220, 7) + blanks(16), 0x0B},  // the walls shrank back to 31 and 33
+                                {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
+                                {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
+                                {14, 27, repeat(223, 7) + blanks(16), 0x0B},
+                                {16, 6, chr(16), 0x0C},  // a new trip, a new colour
+                                {9, 7, chr(16), 0x0C},
+                                {16, 7, repeat(16, 16), 0x0B},
+                                {9, 8, repeat(16, 15), 0x0B},
+                            });
     EXPECT_EQ(h.text_at(11, 34, 16), blanks(16));
     EXPECT_EQ(h.text_at(13, 36, 14), blanks(14));
 }
@@ -310,14 +327,12 @@ TEST(InstallTunes, BothTunesAreQueuedAtOnceInOrder) {
     h.answers(1);
     run_passes(h, 1);
     const std::string note = "/132@0.000", gap = "0/18@0.000", rest = "0/151@0.000";
-    std::vector<std::string> first = {"523" + note,  gap, "659" + note,  gap, "784" + note, gap,
-                                      "784" + note,  gap, rest,          "1568" + note, gap,
-                                      "1568" + note, gap};
-    std::vector<std::string> second = {rest, "1319" + note, gap, "1319" + note, gap, rest,
-                                       "523" + note, gap, "523" + note, gap, "659" + note, gap,
-                                       "784" + note, gap, "784" + note, gap, rest,
-                                       "1568" + note, gap, "1568" + note, gap, rest,
-                                       "1397" + note, gap, "1397" + note, gap};
+    std::vector<std::string> first = {"523" + note, gap,  "659" + note,  gap, "784" + note,  gap, "784" + note,
+                                      gap,          rest, "1568" + note, gap, "1568" + note, gap};
+    std::vector<std::string> second = {
+        rest, "1319" + note, gap, "1319" + note, gap,           rest,         "523" + note,  gap,  "523" + note,
+        gap,  "659" + note,  gap, "784" + note,  gap,           "784" + note, gap,           rest, "1568" + note,
+        gap,  "1568" + note, gap, rest,          "1397" + note, gap,          "1397" + note, gap};
     std::vector<std::string> expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(sound_lines(dir.file("t")), expected);
@@ -325,8 +340,7 @@ TEST(InstallTunes, BothTunesAreQueuedAtOnceInOrder) {
 
 TEST(InstallTunes, SoundFlagOtherThanOneIsSilentWithTheSamePictures) {
     testing::ScratchDir dir;
-    Harness with(keys_for_passes(20), false, dir.file("on")),
-        without(keys_for_passes(20), false, dir.file("off"));
+    Harness with(keys_for_passes(20), false, dir.file("on")), without(keys_for_passes(20), false, dir.file("off"));
     with.answers(1);
     without.answers(2);
     run_passes(with, 20);

@@ -114,16 +114,15 @@ TEST(MailDeliveryFrames, TheLetterRisesFiveFramesThenSlidesInNine) {
     Trace trace;
     Computer computer({clock, recorder, trace, player}, {});
     end_reason_of([&] { mail_introduction(computer.runtime()); });
-    std::vector<std::pair<int, int>> expected = {{10, 18}, {9, 17}, {8, 16}, {7, 15}, {6, 14},
-                                                 {6, 14},  {6, 13}, {6, 12}, {6, 11}, {6, 10},
-                                                 {6, 9},   {6, 8},  {6, 7},  {6, 6}};
+    std::vector<std::pair<int, int>> expected = {{10, 18}, {9, 17}, {8, 16}, {7, 15}, {6, 14}, {6, 14}, {6, 13},
+                                                 {6, 12},  {6, 11}, {6, 10}, {6, 9},  {6, 8},  {6, 7},  {6, 6}};
     EXPECT_EQ(recorder.frames, expected);
 }
 
 TEST(MailExecutable, WrongKeyThenEnterEndsThroughTheCommonExitWithOneTone) {
     ScratchDir dir;
-    auto result = testing::run_demo({"--headless", "--demo", "mail", "--keys", "a a F1 ENTER", "--trace",
-                                     dir.file("t"), "--dump", dir.file("s.bin")});
+    auto result = testing::run_demo({"--headless", "--demo", "mail", "--keys", "a a F1 ENTER", "--trace", dir.file("t"),
+                                     "--dump", dir.file("s.bin")});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     auto lines = read_lines(dir.file("t"));
     int sounds = 0;

@@ -181,25 +181,24 @@ TEST_F(SendTest, WrongKeysAtTheHandlerGiveTonesOnlyWithSound) {
 TEST(SendExecutable, InjectedFaultsThroughTheWholeDemonstration) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    auto result = testing::run_demo(
-        {"--headless", "--demo", "fileutil", "--sound", "off", "--drive-a", (dir.path() / "a").string(),
-         "--disk-faults", "1:71,4:72", "--trace", dir.file("t"), "--dump-text", dir.file("s.txt"), "--keys",
-         "SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER ENTER ENTER"});
+    auto result = testing::run_demo({"--headless", "--demo", "fileutil", "--sound", "off", "--drive-a",
+                                     (dir.path() / "a").string(), "--disk-faults", "1:71,4:72", "--trace",
+                                     dir.file("t"), "--dump-text", dir.file("s.txt"), "--keys",
+                                     "SPACE SPACE a a a a a ENTER a SPACE ENTER ENTER ENTER ENTER"});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), junk_record());
     auto lines = read_lines(dir.file("t"));
     std::vector<std::string> disk;
     for (const auto& line : lines)
         if (line.find(R"("event":"disk")") != std::string::npos) disk.push_back(line.substr(0, line.find(",\"t\"")));
-    EXPECT_EQ(disk, (std::vector<std::string>{
-                        R"({"event":"disk","op":"open","attempt":1,"code":71)",
-                        R"({"event":"disk","op":"open","attempt":2,"code":0)",
-                        R"({"event":"disk","op":"close","attempt":3,"code":0)",
-                        R"({"event":"disk","op":"open","attempt":4,"code":72)",
-                        R"({"event":"disk","op":"open","attempt":5,"code":0)",
-                        R"({"event":"disk","op":"close","attempt":6,"code":0)",
-                        R"({"event":"disk","op":"open","attempt":7,"code":0)",
-                        R"({"event":"disk","op":"close","attempt":8,"code":0)"}));
+    EXPECT_EQ(disk, (std::vector<std::string>{R"({"event":"disk","op":"open","attempt":1,"code":71)",
+                                              R"({"event":"disk","op":"open","attempt":2,"code":0)",
+                                              R"({"event":"disk","op":"close","attempt":3,"code":0)",
+                                              R"({"event":"disk","op":"open","attempt":4,"code":72)",
+                                              R"({"event":"disk","op":"open","attempt":5,"code":0)",
+                                              R"({"event":"disk","op":"close","attempt":6,"code":0)",
+                                              R"({"event":"disk","op":"open","attempt":7,"code":0)",
+                                              R"({"event":"disk","op":"close","attempt":8,"code":0)"}));
     testing::expect_common_exit_at_end(lines);
     auto screen = read_lines(dir.file("s.txt"));
     ASSERT_EQ(screen.size(), 25u);

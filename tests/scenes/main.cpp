@@ -93,10 +93,9 @@ int main(int argc, char** argv) {
     }
     kavron::LiveHost host = kavron::native_host();
     if (!frames_dir.empty()) {
-        host.open_screen = [open = host.open_screen, frames_dir](const kavron::Options& options,
-                                                                const kavron::RealClock& clock,
-                                                                const kavron::SignalWatch& signals,
-                                                                const kavron::WakePipe& wake) {
+        host.open_screen = [open = host.open_screen, frames_dir](
+                               const kavron::Options& options, const kavron::RealClock& clock,
+                               const kavron::SignalWatch& signals, const kavron::WakePipe& wake) {
             kavron::LiveScreen screen = open(options, clock, signals, wake);
             screen.front_end = std::make_unique<SteppedFrontEnd>(std::move(screen.front_end), frames_dir);
             return screen;

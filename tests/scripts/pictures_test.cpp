@@ -25,7 +25,8 @@ TEST(Pictures, TheScriptMakesTheFilesInDocsAgain) {
         ++made;
         const std::string name = entry.path().filename().string();
         const std::string committed = std::string(KAVRON_SOURCE_DIR) + "/doc/pictures/" + name;
-        ASSERT_TRUE(std::filesystem::exists(committed)) << "doc/pictures/" << name << " is missing: run scripts/pictures";
+        ASSERT_TRUE(std::filesystem::exists(committed))
+            << "doc/pictures/" << name << " is missing: run scripts/pictures";
         EXPECT_TRUE(read_file(entry.path().string()) == read_file(committed))
             << "doc/pictures/" << name << " is not what scripts/pictures makes now: run it";
     }

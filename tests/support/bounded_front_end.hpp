@@ -29,8 +29,12 @@ public:
     void set_bound(std::function<std::int64_t()> bound_us) { bound_us_ = std::move(bound_us); }
 
     void present(const Display& display) override { inner_.present(display); }
-    void collect(Keyboard& keyboard) override { checked([&] { inner_.collect(keyboard); }); }
-    void on_empty(Keyboard& keyboard) override { checked([&] { inner_.on_empty(keyboard); }); }
+    void collect(Keyboard& keyboard) override {
+        checked([&] { inner_.collect(keyboard); });
+    }
+    void on_empty(Keyboard& keyboard) override {
+        checked([&] { inner_.on_empty(keyboard); });
+    }
     void on_key_wait(const Display& display, const KeyWant& want) override { inner_.on_key_wait(display, want); }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
         checked([&] { inner_.idle(keyboard, until_us); });

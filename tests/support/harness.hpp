@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "console/runtime.hpp"
 #include "app/computer.hpp"
+#include "console/runtime.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/trace_file.hpp"
-#include "tests/support/bounded_front_end.hpp"
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"
 #include "pc/program_end.hpp"
+#include "tests/support/bounded_front_end.hpp"
 
 namespace kavron::testing {
 
@@ -32,8 +32,8 @@ inline std::unique_ptr<Trace> make_trace(const std::string& path, const Clock& c
 }
 
 struct Harness {
-    explicit Harness(std::string_view keys = "", bool monochrome = false,
-                     std::string trace_path = {}, Drive* drive = nullptr, DiskFaults faults = {},
+    explicit Harness(std::string_view keys = "", bool monochrome = false, std::string trace_path = {},
+                     Drive* drive = nullptr, DiskFaults faults = {},
                      std::optional<ManagerAnswers> manager = std::nullopt, SoundRecorder* recorder = nullptr)
         : front_end(parse_key_script(keys), clock),
           bounded(front_end, clock),

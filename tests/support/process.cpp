@@ -31,8 +31,7 @@ RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& change : launch.environment)
-            replaced = replaced || change.substr(0, change.find('=')) == name;
+        for (const auto& change : launch.environment) replaced = replaced || change.substr(0, change.find('=')) == name;
         if (!replaced) environment.push_back(entry);
     }
     for (const auto& change : launch.environment)

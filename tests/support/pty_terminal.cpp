@@ -1,8 +1,5 @@
 #include "tests/support/pty_terminal.hpp"
 
-#include <iterator>
-#include <sstream>
-#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,8 @@ int settermprop(VTermProp prop, VTermValue* value, void* user) {
     return 1;
 }
 
-const VTermScreenCallbacks screen_callbacks = {nullptr, nullptr, nullptr, settermprop, nullptr, nullptr, nullptr, nullptr};
+const VTermScreenCallbacks screen_callbacks = {nullptr, nullptr, nullptr, settermprop,
+                                               nullptr, nullptr, nullptr, nullptr};
 
 // Terminal answers (to queries) go back to the program.
 void answer(const char* bytes, size_t length, void* user) {
@@ -51,7 +52,8 @@ void answer(const char* bytes, size_t length, void* user) {
 }
 
 bool inherited(const char* entry) {
-    static const char* const dropped[] = {"TERM=", "LANG=", "LANGUAGE=", "LC_", "LINES=", "COLUMNS=", "TMUX", "NO_COLOR="};
+    static const char* const dropped[] = {"TERM=",  "LANG=",    "LANGUAGE=", "LC_",
+                                          "LINES=", "COLUMNS=", "TMUX",      "NO_COLOR="};
     for (const char* prefix : dropped)
         if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) return false;
     return true;

@@ -17,7 +17,8 @@ using nlohmann::json;
 // The lines of text, or a problem when the last one has no line feed.
 std::string whole_lines(const std::string& text, std::vector<std::string>& lines) {
     if (text.empty()) return "empty";
-    if (text.back() != '\n') return "the last line is cut off: ..." + text.substr(text.size() - std::min<std::size_t>(text.size(), 40));
+    if (text.back() != '\n')
+        return "the last line is cut off: ..." + text.substr(text.size() - std::min<std::size_t>(text.size(), 40));
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return "";
@@ -30,7 +31,8 @@ std::uint32_t le32(const std::string& bytes, std::size_t at) {
 }
 
 std::uint32_t le16(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1]))
+                                                      << 8;
 }
 
 }  // namespace
@@ -61,7 +63,8 @@ std::string json_lines_problem(const std::string& path) {
     if (std::string problem = whole_lines(read_file(path), lines); !problem.empty()) return problem;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json value = json::parse(lines[i], nullptr, false);
-        if (value.is_discarded() || !value.is_object()) return "line " + std::to_string(i + 1) + " is not a JSON object";
+        if (value.is_discarded() || !value.is_object())
+            return "line " + std::to_string(i + 1) + " is not a JSON object";
     }
     return "";
 }
@@ -85,8 +88,10 @@ std::string wav_problem(const std::string& path) {
     const std::uint32_t data = le32(bytes, 40);
     if (le32(bytes, 4) != 36 + data) return "the RIFF size does not agree with the data size";
     const std::size_t present = bytes.size() - 44;
-    if (data > present) return "the header counts " + std::to_string(data) + " data bytes, the file has " + std::to_string(present);
-    if (present - data > 8192) return "the header counts " + std::to_string(data) + " data bytes of " + std::to_string(present);
+    if (data > present)
+        return "the header counts " + std::to_string(data) + " data bytes, the file has " + std::to_string(present);
+    if (present - data > 8192)
+        return "the header counts " + std::to_string(data) + " data bytes of " + std::to_string(present);
     if (data % 2 != 0) return "half a sample";
     return "";
 }

@@ -75,8 +75,7 @@ void draw_colours(Runtime& rt) {
 
 // Codes 0-31 and 127 straight into text memory (printing treats some of them as controls).
 void draw_low_glyphs(Display& display) {
-    for (int code = 0; code < 32; ++code)
-        display.put(15, 2 + code, static_cast<std::uint8_t>(code), 0x0F);
+    for (int code = 0; code < 32; ++code) display.put(15, 2 + code, static_cast<std::uint8_t>(code), 0x0F);
     display.put(15, 34, 127, 0x0F);
     display.put(15, 36, 130, 0x0F);  // é
     display.put(15, 37, 156, 0x0F);  // £
@@ -86,7 +85,8 @@ void draw_low_glyphs(Display& display) {
 void put_second_picture(Display& display) {
     for (int row = 1; row <= screen_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column)
-            display.put(row, column, (row + column) % 2 ? 177 : 32, static_cast<std::uint8_t>(0x10 * (row % 8) + column % 16));
+            display.put(row, column, (row + column) % 2 ? 177 : 32,
+                        static_cast<std::uint8_t>(0x10 * (row % 8) + column % 16));
     for (std::size_t i = 0; i < second_title.size(); ++i)
         display.put(1, 1 + static_cast<int>(i), static_cast<std::uint8_t>(second_title[i]), 0x70);
 }

@@ -14,7 +14,8 @@ namespace {
 std::uint32_t le(const std::string& bytes, std::size_t at, int size) {
     if (at + static_cast<std::size_t>(size) > bytes.size()) throw std::runtime_error("WAV too short");
     std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -65,8 +66,10 @@ std::vector<Burst> find_bursts(const std::vector<std::int16_t>& samples) {
         Burst burst{i, i};
         std::int64_t last = i;
         for (; i < n; ++i) {
-            if (samples[static_cast<std::size_t>(i)] != 0) last = i;
-            else if (i - last > 2) break;
+            if (samples[static_cast<std::size_t>(i)] != 0)
+                last = i;
+            else if (i - last > 2)
+                break;
         }
         burst.end = last + 1;
         i = burst.end;
@@ -75,8 +78,7 @@ std::vector<Burst> find_bursts(const std::vector<std::int16_t>& samples) {
     return bursts;
 }
 
-double crossing_frequency_hz(const std::vector<std::int16_t>& samples, const Burst& burst,
-                             int rate_hz) {
+double crossing_frequency_hz(const std::vector<std::int16_t>& samples, const Burst& burst, int rate_hz) {
     double first = -1, last = -1;
     int crossings = 0;
     for (std::int64_t i = burst.start + 1; i < burst.end; ++i) {

@@ -31,8 +31,7 @@ struct Burst {
 std::vector<Burst> find_bursts(const std::vector<std::int16_t>& samples);
 
 // Frequency of a burst from its rising zero crossings (interpolated between samples).
-double crossing_frequency_hz(const std::vector<std::int16_t>& samples, const Burst& burst,
-                             int rate_hz);
+double crossing_frequency_hz(const std::vector<std::int16_t>& samples, const Burst& burst, int rate_hz);
 
 // Largest magnitude and mean value of a burst.
 int peak_of(const std::vector<std::int16_t>& samples, const Burst& burst);

@@ -48,8 +48,8 @@ TEST(QueueRenderer, EntriesEndOnTheRunningTotalAcrossBuffers) {
 TEST(QueueRenderer, PlaysWhatTheWavFileRecords) {
     // The live output and the WAV file share the synthesis: the same entries, queued at
     // once, give the same samples.
-    const std::vector<SoundEntry> tune = {{523, 132}, {0, 18}, {659, 132}, {0, 18}, {0, 151},
-                                          {1568, 132}, {1568, 20}, {0, 18}};
+    const std::vector<SoundEntry> tune = {{523, 132}, {0, 18},     {659, 132}, {0, 18},
+                                          {0, 151},   {1568, 132}, {1568, 20}, {0, 18}};
     SharedSoundQueue queue;
     QueueRenderer renderer(queue, audio_rate_hz, 0.25);
     for (const auto& e : tune) queue.push(e);
@@ -64,8 +64,7 @@ TEST(QueueRenderer, PlaysWhatTheWavFileRecords) {
     }
     auto recorded = testing::read_wav(dir.file("w.wav")).samples;
     ASSERT_LE(recorded.size(), live.size());
-    EXPECT_EQ(std::vector<std::int16_t>(live.begin(), live.begin() + static_cast<long>(recorded.size())),
-              recorded);
+    EXPECT_EQ(std::vector<std::int16_t>(live.begin(), live.begin() + static_cast<long>(recorded.size())), recorded);
     for (std::size_t i = recorded.size(); i < live.size(); ++i) ASSERT_EQ(live[i], 0);
 }
 
@@ -87,7 +86,7 @@ TEST(QueueRenderer, EntryQueuedAfterAGapStartsWhenItIsTaken) {
 TEST(SilentPlayer, KeepsTheQueuesTiming) {
     SilentPlayer player;
     auto start = steady_clock::now();
-    player.append({450, 64});   // 109.8 ms
+    player.append({450, 64});  // 109.8 ms
     player.append({0, 64});
     EXPECT_EQ(player.pending(), 2);
     player.wait_until_pending_at_most(1);

@@ -49,6 +49,7 @@ const std::optional<std::string> unset;
 INSTANTIATE_TEST_SUITE_P(
     HomeAndState, DefaultDrive,
     ::testing::Values(
+        // clang-format off
         HomeCase{"Home", {unset, "/home/u", "/home/account"}, "/home/u" + in_home, "/home/u", "/home/u"},
         HomeCase{"HomeUnsetTakesTheAccounts", {unset, unset, "/home/account"}, "/home/account" + in_home,
                  "/home/account", "/home/account"},
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         HomeCase{"NoHomeAnywhere", {unset, unset, unset}, std::nullopt, "", ""},
         HomeCase{"EmptyHomes", {"", "", ""}, std::nullopt, "", ""},
         HomeCase{"RelativeHomes", {"state", "rel", "also/rel"}, std::nullopt, "", ""}),
+    // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DefaultDrive, ThisProcessHasItsEnvironmentAndItsAccount) {

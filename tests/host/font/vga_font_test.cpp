@@ -29,8 +29,8 @@ TEST(VgaFont, TheNinthColumnRepeatsTheEighthOnlyForLineDrawingCodes) {
         std::uint8_t code;
         bool ninth_repeats;
     };
-    for (const Case c : {Case{0xC4, true}, Case{0xDB, true}, Case{0xC0, true}, Case{0xDF, true},
-                         Case{0xBF, false}, Case{0xE0, false}, Case{0xB0, false}, Case{0xCD, true}}) {
+    for (const Case c : {Case{0xC4, true}, Case{0xDB, true}, Case{0xC0, true}, Case{0xDF, true}, Case{0xBF, false},
+                         Case{0xE0, false}, Case{0xB0, false}, Case{0xCD, true}}) {
         for (int y = 0; y < cell_height_px; ++y)
             EXPECT_EQ(glyph_pixel(c.code, 8, y), c.ninth_repeats && glyph_pixel(c.code, 7, y))
                 << "code " << int(c.code) << " row " << y;

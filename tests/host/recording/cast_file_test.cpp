@@ -22,12 +22,14 @@ TEST(CastText, KeepsUtf8AndEscapesControlsQuotesAndStrayBytes) {
         std::string json;
     };
     for (const Case& c : {Case{"plain", "\"plain\""}, Case{"\x1b[1;1H", "\"\\u001b[1;1H\""},
+                          // clang-format off
                           Case{"a\"b\\c", "\"a\\\"b\\\\c\""}, Case{"\r\n\x7f", "\"\\u000d\\u000a\\u007f\""},
                           Case{"\u2554\u2550\u2557 \u2591", "\"\u2554\u2550\u2557 \u2591\""},
                           Case{"\xC3", "\"\\u00c3\""},                       // a lead byte alone
                           Case{"\xC0\x80", "\"\\u00c0\\u0080\""},            // an overlong form
                           Case{"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // a surrogate
                           Case{"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""}}) {
+        // clang-format on
         EXPECT_EQ(json_text(c.text), c.json) << c.text;
         EXPECT_TRUE(nlohmann::json::accept(c.json)) << c.json;
     }
@@ -79,19 +81,39 @@ TEST(KeyInput, KeysAsAnXtermSendsThem) {
         Key key;
         std::string bytes;
     };
-    for (const Case& c : {Case{key_char(13), "\r"}, Case{key_char(' '), " "}, Case{key_char('a'), "a"},
-                          Case{key_char(27), "\x1b"}, Case{key_char(3), "\x03"}, Case{key_char(130), "\u00e9"},
-                          Case{key_char(156), "\u00a3"}, Case{key_scan(scan::f1), "\x1bOP"},
-                          Case{key_scan(scan::f5), "\x1b[15~"}, Case{key_scan(scan::f12), "\x1b[24~"},
-                          Case{key_scan(scan::up), "\x1b[A"}, Case{key_scan(scan::left), "\x1b[D"},
-                          Case{key_scan(scan::page_down), "\x1b[6~"}, Case{key_scan(scan::del), "\x1b[3~"},
-                          Case{key_scan(scan::shift_tab), "\x1b[Z"}, Case{key_scan(alt_letter_scan('x')), "\x1bx"},
-                          Case{key_scan(alt_letter_scan('p')), "\x1bp"}, Case{key_scan(alt_letter_scan('a')), "\x1b" "a"},
-                          Case{key_scan(alt_letter_scan('m')), "\x1bm"}, Case{key_scan(scan::alt_1), "\x1b" "1"},
-                          Case{key_scan(scan::alt_0), "\x1b" "0"}, Case{key_scan(28), ""}, Case{key_scan(13), ""},
-                          Case{key_scan(3), std::string(1, '\0')}, Case{key_char(0x7F), ""}})
-        EXPECT_EQ(key_input_text(c.key), c.bytes) << "key of " << c.key.size() << " characters, last "
-                                                  << int(static_cast<unsigned char>(c.key.back()));
+    for (const Case& c : {Case{key_char(13), "\r"},
+                          Case{key_char(' '), " "},
+                          Case{key_char('a'), "a"},
+                          Case{key_char(27), "\x1b"},
+                          Case{key_char(3), "\x03"},
+                          Case{key_char(130), "\u00e9"},
+                          Case{key_char(156), "\u00a3"},
+                          Case{key_scan(scan::f1), "\x1bOP"},
+                          Case{key_scan(scan::f5), "\x1b[15~"},
+                          Case{key_scan(scan::f12), "\x1b[24~"},
+                          Case{key_scan(scan::up), "\x1b[A"},
+                          Case{key_scan(scan::left), "\x1b[D"},
+                          Case{key_scan(scan::page_down), "\x1b[6~"},
+                          Case{key_scan(scan::del), "\x1b[3~"},
+                          Case{key_scan(scan::shift_tab), "\x1b[Z"},
+                          Case{key_scan(alt_letter_scan('x')), "\x1bx"},
+                          Case{key_scan(alt_letter_scan('p')), "\x1bp"},
+                          Case{key_scan(alt_letter_scan('a')),
+                               "\x1b"
+                               "a"},
+                          Case{key_scan(alt_letter_scan('m')), "\x1bm"},
+                          Case{key_scan(scan::alt_1),
+                               "\x1b"
+                               "1"},
+                          Case{key_scan(scan::alt_0),
+                               "\x1b"
+                               "0"},
+                          Case{key_scan(28), ""},
+                          Case{key_scan(13), ""},
+                          Case{key_scan(3), std::string(1, '\0')},
+                          Case{key_char(0x7F), ""}})
+        EXPECT_EQ(key_input_text(c.key), c.bytes)
+            << "key of " << c.key.size() << " characters, last " << int(static_cast<unsigned char>(c.key.back()));
 }
 
 // A cast's input events replay as the same keys: every key the cast gives a form, read back
@@ -114,7 +136,7 @@ TEST(KeyInput, EveryFormDecodesToItsKey) {
         for (KeyEvent& e : decoder.settle(1'000'000)) events.push_back(std::move(e));
         std::string shown = key.size() == 1 ? "character " : "scan code ";
         shown += std::to_string(static_cast<unsigned char>(key.back()));
-        const KeyEvent expected = key == key_char(3)    ? KeyEvent::ctrl_break()
+        const KeyEvent expected = key == key_char(3)      ? KeyEvent::ctrl_break()
                                   : key == key_char(0x1C) ? KeyEvent::quit()
                                   : key == key_char(0x1D) ? KeyEvent::menu()
                                                           : KeyEvent::pressed(key);

@@ -75,8 +75,8 @@ void expect_picture_of(const DecodedPng& png, const std::string& cells) {
             bool right = true;
             for (int y = 0; y < cell_height_px; ++y)
                 for (int x = 0; x < cell_width_px; ++x)
-                    right &= cell_pixel_at(png, row, column, x, y) ==
-                             (glyph_pixel(code, x, y) ? foreground : background);
+                    right &=
+                        cell_pixel_at(png, row, column, x, y) == (glyph_pixel(code, x, y) ? foreground : background);
             if (!right && ++wrong_cells <= 5)
                 ADD_FAILURE() << "cell " << row << "," << column << " (code " << int(code) << ", attribute "
                               << int(attribute) << ") is not its glyph in its colours";
@@ -160,9 +160,11 @@ TEST_P(ShowPicture, TheScreenshotShowsTheDumpCellByCell) {
 INSTANTIATE_TEST_SUITE_P(
     Shows, ShowPicture,
     ::testing::Values(ShowScreen{"InstallAnimation", "install", "a a @8000:SPACE"},
+                      // clang-format off
                       ShowScreen{"FileUtilityFinished", "fileutil", "SPACE SPACE a a a a a ENTER a SPACE ENTER"},
                       ShowScreen{"MailDelivered", "mail", "a a"},
                       ShowScreen{"DocumentationPage", "docs", ""}),
+    // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
 
 // The mail's last screen has both: "Fred" blinking white, and the boxes' line drawing.
@@ -177,9 +179,8 @@ TEST(Picture, BlinkingCellsInTheirVisiblePhaseAndLinesJoinAcrossTheNinthColumn) 
     const Rgb white = vga_colours[colour::white];
     const Rgb grey = vga_colours[colour::light_grey];
 
-    const auto [blink_row, blink_column] = first_cell(cells, [](std::uint8_t code, std::uint8_t attribute) {
-        return (attribute & 0x80) != 0 && code != ' ';
-    });
+    const auto [blink_row, blink_column] = first_cell(
+        cells, [](std::uint8_t code, std::uint8_t attribute) { return (attribute & 0x80) != 0 && code != ' '; });
     ASSERT_NE(blink_row, 0) << "a blinking cell on the screen";
     int lit = 0;
     for (int x = 0; x < cell_width_px; ++x) lit += pixels_in_column(png, blink_row, blink_column, x, white);
@@ -187,7 +188,8 @@ TEST(Picture, BlinkingCellsInTheirVisiblePhaseAndLinesJoinAcrossTheNinthColumn) 
 
     // A horizontal line (C4h) is lit in the ninth column where the eighth is; the vertical
     // line (B3h) is outside C0h-DFh, so its ninth column is background.
-    const auto [line_row, line_column] = first_cell(cells, [](std::uint8_t code, std::uint8_t) { return code == 0xC4; });
+    const auto [line_row, line_column] =
+        first_cell(cells, [](std::uint8_t code, std::uint8_t) { return code == 0xC4; });
     ASSERT_NE(line_row, 0);
     EXPECT_GT(pixels_in_column(png, line_row, line_column, 8, grey), 0);
     EXPECT_EQ(pixels_in_column(png, line_row, line_column, 8, grey),

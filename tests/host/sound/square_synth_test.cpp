@@ -19,10 +19,9 @@ struct DivisorCase {
 
 class Divisor : public ::testing::TestWithParam<DivisorCase> {};
 
-TEST_P(Divisor, RoundsAndStaysInRange) {
-    EXPECT_EQ(timer_divisor(GetParam().frequency_hz), GetParam().divisor);
-}
+TEST_P(Divisor, RoundsAndStaysInRange) { EXPECT_EQ(timer_divisor(GetParam().frequency_hz), GetParam().divisor); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Divisor,
                          ::testing::Values(DivisorCase{440, 2712},      // 2711.77
                                            DivisorCase{450, 2652},      // 2651.51
@@ -32,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Divisor,
                                            DivisorCase{30000, 40},      // 39.77
                                            DivisorCase{2000000, 1}),    // 0.6 is kept to 1
                          [](const auto& param_info) { return std::to_string(param_info.param.frequency_hz) + "Hz"; });
+// clang-format on
 
 TEST(SpeakerFrequency, IsTheTimerClockOverTheDivisor) {
     EXPECT_NEAR(speaker_frequency_hz(440), 439.963, 0.001);
@@ -60,7 +60,10 @@ TEST(SquareSynth, ToneAboveTheSafeShareOfTheRateIsSilent) {
 }
 
 TEST(SquareSynth, PeakFollowsTheVolumeWithoutDc) {
-    struct Case { int volume; double peak_dbfs; };
+    struct Case {
+        int volume;
+        double peak_dbfs;
+    };
     for (Case c : {Case{40, -12.04}, Case{100, -4.08}, Case{10, -24.08}}) {
         SquareSynth synth(48000, peak_for_volume(c.volume));
         auto s = render(synth, 1000, 48000);  // 999.98 Hz for one second
@@ -109,7 +112,7 @@ TEST(SquareSynth, EdgesAreBandLimited) {
     auto s = render(synth, 1001, 4800);
     int intermediate = 0;
     for (std::int16_t v : s) intermediate += (std::abs(v) < 8000);
-    EXPECT_GT(intermediate, 100);   // about two per edge
+    EXPECT_GT(intermediate, 100);  // about two per edge
     EXPECT_LT(intermediate, 900);
 }
 

@@ -21,16 +21,18 @@ TEST_P(UnitsToSamples, RoundsToTheNearestSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnitsToSamples,
-                         ::testing::Values(UnitsCase{1, 48000, 82},        // 82.39
+                         ::testing::Values(UnitsCase{1, 48000, 82},  // 82.39
+                                                                     // clang-format off
                                            UnitsCase{64, 48000, 5273},     // 5272.79
                                            UnitsCase{128, 48000, 10546},   // 10545.57
                                            UnitsCase{1000, 48000, 82388},  // 82388.24
                                            UnitsCase{1193180, 48000, 98304000},
                                            UnitsCase{1, 1000000, 1716},    // 1716.42 us
                                            UnitsCase{0, 48000, 0}),
+                                                                     // clang-format on
                          [](const auto& param_info) {
-                             return std::to_string(param_info.param.units) + "_units_at_" + std::to_string(param_info.param.rate_hz) +
-                                    "Hz";
+                             return std::to_string(param_info.param.units) + "_units_at_" +
+                                    std::to_string(param_info.param.rate_hz) + "Hz";
                          });
 
 TEST(SoundTimeline, BackToBackEntriesEndOnTheRunningTotal) {

@@ -24,14 +24,13 @@ double exact_samples(double units) { return units * 2048.0 * 48000.0 / 1193180.0
 
 struct Expected {
     int hz;
-    double start;   // exact sample
+    double start;  // exact sample
     double units;
 };
 
 class WavOfARun : public ::testing::Test {
 protected:
-    WavOfARun()
-        : wav(dir.file("run.wav"), peak_for_volume(40)), h("", false, {}, nullptr, {}, std::nullopt, &wav) {}
+    WavOfARun() : wav(dir.file("run.wav"), peak_for_volume(40)), h("", false, {}, nullptr, {}, std::nullopt, &wav) {}
 
     // Ends the run and reads the file back.
     testing::Wav finish() {
@@ -51,8 +50,7 @@ protected:
             EXPECT_LE(std::abs(static_cast<double>(b.start) - e.start), 1.0);
             EXPECT_LE(std::abs(static_cast<double>(b.length()) - exact_samples(e.units)), 1.0);
             double tone_hz = 1193180.0 / timer_divisor(e.hz);
-            EXPECT_NEAR(testing::crossing_frequency_hz(file.samples, b, file.rate_hz), tone_hz,
-                        tone_hz * 0.0005);
+            EXPECT_NEAR(testing::crossing_frequency_hz(file.samples, b, file.rate_hz), tone_hz, tone_hz * 0.0005);
             EXPECT_NEAR(testing::peak_of(file.samples, b), 8192, 8);  // -12 dBFS
             EXPECT_LT(std::abs(testing::mean_of(file.samples, b)), 100);
         }
@@ -64,10 +62,10 @@ protected:
 };
 
 TEST_F(WavOfARun, TonesSoundWhereAndHowLongTheQueueSaysAtTheSpeakersPitch) {
-    h.rt.beep();                  // 800 Hz, 128 units, at 0
-    h.rt.sound_tone(30000, 1);    // after the beep: too high to sound, 32 units of silence
-    h.rt.sound_tone(450, 2);      // after that, 64 units
-    h.rt.pause(300);              // from the start of the 450 Hz tone
+    h.rt.beep();                // 800 Hz, 128 units, at 0
+    h.rt.sound_tone(30000, 1);  // after the beep: too high to sound, 32 units of silence
+    h.rt.sound_tone(450, 2);    // after that, 64 units
+    h.rt.pause(300);            // from the start of the 450 Hz tone
     const double tone_start = exact_samples(128 + 32);
     const double arrival = static_cast<double>(sample_at_us(h.clock.now_us()));
     h.rt.play_music("MB T230 O3 L4 C E P4 O4 G");

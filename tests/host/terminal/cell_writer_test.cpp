@@ -138,6 +138,7 @@ const Pen underlined{231, black, false, true};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Writer,
     ::testing::Values(
+        // clang-format off
         Case{"FirstFrameClearsInTheCommonestBackgroundWithTheFirstCellsPen", xterm_256(), {}, {{0, 0, U"AB"}},
              "\x1b(B\x1b[0;38;5;231;48;5;16m\x1b[H\x1b[2JAB"},
         Case{"NothingChangedWritesNothing", xterm_256(), {{1, 5, U"A"}}, {{1, 5, U"A"}}, ""},
@@ -184,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Vt100FirstFrameHasNoColours", vt100(), {}, {{0, 0, U"AB", Pen{}}}, "\x1b[m\x0f\x1b[H\x1b[JAB", false},
         Case{"Vt100BackByBackspaces", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 8, U"B", Pen{}}}, "\b\b\bB", false},
         Case{"Vt100FarBackByReturnAndCount", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 5, U"B", Pen{}}}, "\r\x1b[5CB",
+             // clang-format on
              false},
+        // clang-format off
         Case{"Vt100DroppingUnderlineResets", vt100(), {{1, 5, U"A", Pen{-1, -1, false, true}}},
              {{1, 6, U"B", Pen{-1, -1, true}}}, "\x1b[m\x0f\x1b[1mB", false},
         Case{"Vt100AResetEndsTheLineDrawingSet", vt100(), {{1, 5, U"q", Pen{-1, -1, true}, true}},
@@ -193,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{0, 19, U"B", Pen{}}, {1, 0, U"C", Pen{}}}, "\n\bC\x1b[1;20HB", false},
         Case{"TheLastCellIsLeftWhereWritingItWouldScroll", wraps_at_once(), {{0, 0, U"A", Pen{}}},
              {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
+    // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A move asked for again is weighed again against the cells in between as they are now:
@@ -204,7 +208,8 @@ TEST(Writer, AMoveAskedAgainWeighsTheCellsAsTheyAreNow) {
     auto not_over = [](int, std::size_t) { return std::optional<std::size_t>(); };
     for (bool allowed_first : {true, false}) {
         for (bool allowed : {allowed_first, !allowed_first, allowed_first}) {
-            const CursorMove move = allowed ? costs.cheapest_move(from, 1, 8, over) : costs.cheapest_move(from, 1, 8, not_over);
+            const CursorMove move =
+                allowed ? costs.cheapest_move(from, 1, 8, over) : costs.cheapest_move(from, 1, 8, not_over);
             EXPECT_EQ(move.horizontal, allowed ? CursorMove::Part::rewrite : CursorMove::Part::count) << allowed;
             EXPECT_EQ(move.bytes, allowed ? 2u : 4u) << allowed;
         }
@@ -229,7 +234,8 @@ TEST(Writer, ANewSizeOrAForgottenTerminalIsClearedFirst) {
     writer.forget();
     bytes.clear();
     writer.write(wider, bytes);
-    EXPECT_EQ(::testing::PrintToString(bytes), ::testing::PrintToString(std::string("\x1b(B\x1b[0;48;5;16m\x1b[H\x1b[2J")));
+    EXPECT_EQ(::testing::PrintToString(bytes),
+              ::testing::PrintToString(std::string("\x1b(B\x1b[0;48;5;16m\x1b[H\x1b[2J")));
 }
 
 // Without back-colour erase the clear leaves the terminal's own background: every black
@@ -241,7 +247,8 @@ TEST(Writer, WithoutBackColourEraseBlanksAreWritten) {
     TermFrame frame(1, 3, TermCell{U' ', false, Pen{-1, black}, true});
     std::string bytes;
     writer.write(frame, bytes);
-    EXPECT_EQ(::testing::PrintToString(bytes), ::testing::PrintToString(std::string("\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[48;5;16m   ")));
+    EXPECT_EQ(::testing::PrintToString(bytes),
+              ::testing::PrintToString(std::string("\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[48;5;16m   ")));
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ const Show shows[] = {
 };
 
 const Terminal terminals[] = {
+    // clang-format off
     {"Xterm256", "xterm-256color", true}, {"Tmux256", "tmux-256color", true}, {"Xterm8", "xterm", true},
     {"Linux", "linux", false},            {"Vt100", "vt100", false},
+    // clang-format on
 };
 
 // The thread in C.UTF-8 while it lives (the renderer asks wcwidth which glyphs are narrow).
@@ -133,11 +135,12 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
     EXPECT_LE(cheapest_bytes, rows_bytes) << "the cheapest order costs more than row order";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShowsAndTerminals, CheapestOrder, ::testing::Combine(::testing::ValuesIn(shows), ::testing::ValuesIn(terminals)),
-    [](const auto& param_info) {
-        return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(ShowsAndTerminals, CheapestOrder,
+                         ::testing::Combine(::testing::ValuesIn(shows), ::testing::ValuesIn(terminals)),
+                         [](const auto& param_info) {
+                             return std::string(std::get<0>(param_info.param).name) + "_" +
+                                    std::get<1>(param_info.param).name;
+                         });
 
 }  // namespace
 }  // namespace kavron

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     CursorKeys, Decoding,
     ::testing::Values(Case{"Up", "\x1b[A", {ext(72)}}, Case{"Up_application", "\x1bOA", {ext(72)}},
+                      // clang-format off
                       Case{"Down", "\x1b[B", {ext(80)}}, Case{"Right", "\x1bOC", {ext(77)}},
                       Case{"Left", "\x1b[D", {ext(75)}}, Case{"Home_xterm", "\x1b[H", {ext(71)}},
                       Case{"Home_xterm_application", "\x1bOH", {ext(71)}},
@@ -88,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AltUp_has_no_PC_value", "\x1b[1;3A", {}},
                       Case{"ShiftTab", "\x1b[Z", {ext(15)}}, Case{"KeypadEnter", "\x1bOM", {ch(13)}},
                       Case{"Keypad5_ignored", "\x1b[E", {}}),
+    // clang-format on
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, Decoding,
     ::testing::Values(Case{"Letter", "a", {ch('a')}}, Case{"Space", " ", {ch(32)}},
+                      // clang-format off
                       Case{"Enter", "\r", {ch(13)}}, Case{"Tab", "\t", {ch(9)}},
                       Case{"Backspace_del", "\x7f", {ch(8)}}, Case{"Backspace_ctrl_h", "\x08", {ch(8)}},
                       Case{"CtrlA", "\x01", {ch(1)}}, Case{"CtrlS", "\x13", {ch(19)}},
@@ -105,11 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"broken_utf8_then_letter", "\xc3" "a", {ch('a')}},
                       Case{"stray_continuation", "\xa9" "b", {ch('b')}},
                       Case{"Mixed", "a\x1b[Ab", {ch('a'), ext(72), ch('b')}}),
+    // clang-format on
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(
     EscapeAndAlt, Decoding,
-    ::testing::Values(Case{"AltD", "\x1b" "d", {ext(32)}}, Case{"AltShiftD", "\x1b" "D", {ext(32)}},
+    ::testing::Values(Case{"AltD",
+                           "\x1b"
+                           "d",
+                           {ext(32)}},
+                      Case{"AltShiftD",
+                           "\x1b"
+                           "D",
+                           {ext(32)}},
+                      // clang-format off
                       Case{"AltQ", "\x1bq", {ext(16)}}, Case{"AltM", "\x1bm", {ext(50)}},
                       Case{"Alt1", "\x1b" "1", {ext(120)}}, Case{"Alt0", "\x1b" "0", {ext(129)}},
                       Case{"AltEquals", "\x1b=", {ext(131)}},
@@ -123,17 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TerminalReply_ignored", "\x1b[?1;2c", {}},
                       Case{"PasteMarker_ignored", "\x1b[200~", {}},
                       Case{"SequenceCutByCtrlC", "\x1b[1\x03", {KeyEvent::ctrl_break()}}),
+    // clang-format on
     name_of);
 
-INSTANTIATE_TEST_SUITE_P(
-    BreakAndQuit, Decoding,
-    ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
-                      Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
-                      Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},
-                      Case{"KeysAroundThemKeepTheirOrder", "a\x03" "b\x1c" "c\x1d" "d",
-                           {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c'), KeyEvent::menu(),
-                            ch('d')}}),
-    name_of);
+INSTANTIATE_TEST_SUITE_P(BreakAndQuit, Decoding,
+                         ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
+                                           Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
+                                           Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},
+                                           Case{"KeysAroundThemKeepTheirOrder",
+                                                "a\x03"
+                                                "b\x1c"
+                                                "c\x1d"
+                                                "d",
+                                                {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c'),
+                                                 KeyEvent::menu(), ch('d')}}),
+                         name_of);
 
 TEST(EscapeDelay, LoneEscWaitsForTheDelayThenComesAlone) {
     KeyDecoder decoder;

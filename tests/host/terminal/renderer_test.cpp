@@ -91,7 +91,8 @@ TEST(Renderer, TheHintStandsBelowThePictureWhereThereIsARow) {
     EXPECT_EQ(hinted.at(27, 41).pen, (Pen{terminal_colour(7, ColourMode::xterm256), 16}));
     for (int row = 0; row < 30; ++row)
         if (row != 27) {
-            for (int column = 0; column < 100; ++column) ASSERT_EQ(hinted.at(row, column), plain.at(row, column)) << row;
+            for (int column = 0; column < 100; ++column)
+                ASSERT_EQ(hinted.at(row, column), plain.at(row, column)) << row;
         }
     EXPECT_EQ(row_text(renderer.frame_of(display, false, 26, 80), 25), std::string(31, ' ') + "A key takes over.");
     const TermFrame exact = renderer.frame_of(display, false, 25, 80);
@@ -105,9 +106,9 @@ TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {
     Utf8Locale utf8;
     Renderer renderer({ColourMode::ansi16, false, true, ""}, {});
     Display display;
-    display.put(1, 1, ' ', 0x1E);   // a blank
-    display.put(1, 2, 219, 0x11);   // a block in its background's colour: kept, the same colour
-    display.put(1, 3, 'B', 0x9E);   // blinking
+    display.put(1, 1, ' ', 0x1E);  // a blank
+    display.put(1, 2, 219, 0x11);  // a block in its background's colour: kept, the same colour
+    display.put(1, 3, 'B', 0x9E);  // blinking
     TermFrame frame = renderer.frame_of(display, false, 25, 80);
     EXPECT_TRUE(frame.at(0, 0).background_only);
     EXPECT_EQ(frame.at(0, 0).pen.background, 4);

@@ -19,8 +19,8 @@ inline bool blank_glyph(char32_t glyph) { return glyph == 0 || glyph == U' ' || 
 // The cells that differ (at most `most` of them, described): every cell of the picture,
 // placed at top, left, with glyph, colours and attributes; where a colour cell shows no
 // glyph, only its background counts. Around the picture a colour terminal is black.
-inline std::vector<std::string> screen_differences(const PtyTerminal& t, const Display& model, ColourMode mode,
-                                                   int top, int left, std::size_t most = 10) {
+inline std::vector<std::string> screen_differences(const PtyTerminal& t, const Display& model, ColourMode mode, int top,
+                                                   int left, std::size_t most = 10) {
     std::vector<std::string> differences;
     for (int row = 1; row <= screen_rows && differences.size() < most; ++row) {
         for (int column = 1; column <= screen_columns && differences.size() < most; ++column) {
@@ -41,9 +41,9 @@ inline std::vector<std::string> screen_differences(const PtyTerminal& t, const D
             }
             if (!same) {
                 std::ostringstream out;
-                out << "row " << row << " column " << column << ": code " << int(character) << " attribute "
-                    << std::hex << int(attribute) << std::dec << " shows U+" << std::hex << std::uint32_t(got.glyph)
-                    << std::dec << " fg " << got.foreground << " bg " << got.background << (got.bold ? " bold" : "")
+                out << "row " << row << " column " << column << ": code " << int(character) << " attribute " << std::hex
+                    << int(attribute) << std::dec << " shows U+" << std::hex << std::uint32_t(got.glyph) << std::dec
+                    << " fg " << got.foreground << " bg " << got.background << (got.bold ? " bold" : "")
                     << (got.blink ? " blink" : "") << (got.underline ? " underline" : "")
                     << (got.reverse ? " reverse" : "");
                 differences.push_back(out.str());

@@ -60,19 +60,23 @@ public:
         while (bytes.size() < static_cast<std::size_t>(screen_bytes)) {
             char buffer[screen_bytes];
             ssize_t got = read(frames_, buffer, screen_bytes - bytes.size());
-            if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
-            else if (got == 0 || errno != EAGAIN) return message;
+            if (got > 0)
+                bytes.append(buffer, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EAGAIN)
+                return message;
         }
         message.kind = Kind::frame;
         for (int i = 0; i < screen_bytes; i += 2)
-            message.display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]),
+            message.display.put(i / 160 + 1, (i % 160) / 2 + 1,
+                                static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]),
                                 static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i) + 1]));
         return message;
     }
     // Lets the program go on.
     void ack() {
         char byte = 1;
-        if (ack_ >= 0) [[maybe_unused]] auto n = write(ack_, &byte, 1);
+        if (ack_ >= 0) [[maybe_unused]]
+            auto n = write(ack_, &byte, 1);
     }
     // Lets the program run on without stopping.
     void release() {
@@ -125,15 +129,16 @@ TEST_P(EveryFrame, TheTerminalShowsEachPictureOfTheShow) {
     ScratchDir dir, drive;
     Stepper stepper(dir);
     PtyTerminal t(25, 80);
-    t.start({KAVRON_SCENES_EXE, "show", "--frames", stepper.dir(), "--demo", show.demo, "--sound", "off",
-             "--pause-ms", "0", "--drive-a", drive.path().string()},
+    t.start({KAVRON_SCENES_EXE, "show", "--frames", stepper.dir(), "--demo", show.demo, "--sound", "off", "--pause-ms",
+             "0", "--drive-a", drive.path().string()},
             {"TERM=" + std::string(terminal.term), "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
     std::size_t keys_typed = 0;
     int frames = 0, frames_since_key = 0;
     bool ended_animation = false;
     for (;;) {
         Stepper::Message message = stepper.next(t);
-        ASSERT_NE(message.kind, Stepper::Kind::timeout) << "after " << frames << " frames: " << t.output().size() << " bytes";
+        ASSERT_NE(message.kind, Stepper::Kind::timeout)
+            << "after " << frames << " frames: " << t.output().size() << " bytes";
         if (message.kind == Stepper::Kind::end) break;
         if (message.kind == Stepper::Kind::wait) {
             t.send(keys_typed < show.keys.size() ? show.keys[keys_typed] : "\r");
@@ -144,10 +149,12 @@ TEST_P(EveryFrame, TheTerminalShowsEachPictureOfTheShow) {
             ++frames_since_key;
             // The program has written the frame before it said so; the pty may still hold some of it.
             std::vector<std::string> differences;
-            t.wait_for([&] {
-                differences = testing::screen_differences(t, message.display, terminal.mode, 0, 0);
-                return differences.empty();
-            }, 3000);
+            t.wait_for(
+                [&] {
+                    differences = testing::screen_differences(t, message.display, terminal.mode, 0, 0);
+                    return differences.empty();
+                },
+                3000);
             for (const std::string& difference : differences) ADD_FAILURE() << "frame " << frames << ": " << difference;
             if (!differences.empty()) {
                 t.send("\x1c");
@@ -172,7 +179,8 @@ TEST_P(EveryFrame, TheTerminalShowsEachPictureOfTheShow) {
     EXPECT_GT(frames, show.animation_frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, EveryFrame, ::testing::Combine(::testing::ValuesIn(shows), ::testing::ValuesIn(terminals)),
+INSTANTIATE_TEST_SUITE_P(Shows, EveryFrame,
+                         ::testing::Combine(::testing::ValuesIn(shows), ::testing::ValuesIn(terminals)),
                          [](const auto& param_info) {
                              return std::string(std::get<0>(param_info.param).name) + "On" +
                                     std::get<1>(param_info.param).name;

@@ -21,20 +21,20 @@
 #include "tests/host/terminal/screen_check.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
-#include "tests/support/recording_checks.hpp"
 #include "tests/support/pty_terminal.hpp"
+#include "tests/support/recording_checks.hpp"
 #include "tests/support/scenes.hpp"
 #include "tests/support/test_names.hpp"
 
 namespace kavron {
 namespace {
 
+using testing::blank_glyph;
 using testing::EmulatedCell;
+using testing::expect_screen;
 using testing::PtyTerminal;
 using testing::read_lines;
 using testing::ScratchDir;
-using testing::blank_glyph;
-using testing::expect_screen;
 
 constexpr std::string_view shell_text = "user@host:~$ before the demonstration";
 
@@ -214,13 +214,15 @@ TEST(Colours, MonochromeShowsTheAdaptersAttributes) {
 // Waits until the trace has n key events (the trace is written as the program goes).
 std::vector<std::string> keys_traced(PtyTerminal& t, const std::string& trace, std::size_t n) {
     std::vector<std::string> keys;
-    t.wait_for([&] {
-        keys.clear();
-        for (const auto& line : read_lines(trace))
-            if (auto at = line.find(R"("value":")"); at != std::string::npos)
-                keys.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
-        return keys.size() >= n;
-    }, 10'000);
+    t.wait_for(
+        [&] {
+            keys.clear();
+            for (const auto& line : read_lines(trace))
+                if (auto at = line.find(R"("value":")"); at != std::string::npos)
+                    keys.push_back(line.substr(at + 9, line.find('"', at + 9) - at - 9));
+            return keys.size() >= n;
+        },
+        10'000);
     return keys;
 }
 
@@ -237,11 +239,13 @@ TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
     s.terminal.pump(100);
     std::size_t drawn_bytes = s.terminal.output().size();
     const std::vector<Typed> typed = {
+        // clang-format off
         {"\x1bOP", "003b"},    {"\x1b[11~", "003b"}, {"\x1b[A", "0048"},  {"\x1bOB", "0050"},
         {"\x1b[H", "0047"},    {"\x1b[1~", "0047"},  {"\x1b[4~", "004f"}, {"\x1b" "d", "0020"},
         {"\xc3\xa9", "82"},    {"\r", "0d"},         {"\x7f", "08"},      {"\x13", "13"},
         {"\x11", "11"},        {"\x1a", "1a"},       {"\x03", "03"},      {"q", "71"},
         {"\x16", "16"},        {"\x1b", "1b"},       {"x", "78"},
+        // clang-format on
     };
     for (const auto& key : typed) {
         s.terminal.send(key.bytes);
@@ -261,7 +265,8 @@ TEST(Keys, TypedBytesReachTheProgramAsPcKeys) {
 TEST(Keys, CtrlCDuringAPauseIsCtrlBreakAtTheNextSound) {
     ScratchDir dir;
     Session s(25, 80);
-    s.terminal.start(scene_command("break", {"--trace", dir.file("t"), "--pause-ms", "0.5"}), environment("xterm-256color"));
+    s.terminal.start(scene_command("break", {"--trace", dir.file("t"), "--pause-ms", "0.5"}),
+                     environment("xterm-256color"));
     ASSERT_TRUE(s.terminal.wait_for_text(testing::break_title));
     s.terminal.send("\x03");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
@@ -290,11 +295,13 @@ std::string signal_name(const ::testing::TestParamInfo<FatalSignal>& param_info)
 // Every signal whose default action ends the process (signal(7)), but SIGKILL and SIGSTOP.
 std::vector<FatalSignal> fatal_signals() {
     std::vector<FatalSignal> all = {
+        // clang-format off
         {SIGTERM, false}, {SIGHUP, false},  {SIGINT, false},    {SIGPIPE, false},   {SIGALRM, false},
         {SIGUSR1, false}, {SIGUSR2, false}, {SIGIO, false},     {SIGPROF, false},   {SIGVTALRM, false},
         {SIGSTKFLT, false}, {SIGPWR, false}, {SIGRTMIN, false}, {SIGRTMIN + 1, false}, {SIGRTMAX, false},
         {SIGQUIT, true},  {SIGABRT, true},  {SIGBUS, true},     {SIGFPE, true},     {SIGILL, true},
         {SIGSYS, true},   {SIGTRAP, true},  {SIGXCPU, true},    {SIGXFSZ, true},
+        // clang-format on
     };
     all.push_back({SIGSEGV, true});
     return all;
@@ -303,7 +310,8 @@ std::vector<FatalSignal> fatal_signals() {
 // The sanitizers' own handlers would turn a crash signal into their report and status 1.
 std::vector<std::string> environment_for_signals() {
     auto env = environment("xterm-256color");
-    env.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
+    env.push_back(
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0");
     env.push_back("TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
     env.push_back("SDL_AUDIODRIVER=dummy");
     return env;
@@ -342,7 +350,7 @@ bool start_traced(Session& s, const std::string& scene, std::string_view title, 
 // A signal, or Ctrl-\, while the script waits for a long foreground sound to end.
 struct DuringSound {
     const char* name;
-    int signal;         // 0: Ctrl-\ typed
+    int signal;  // 0: Ctrl-\ typed
     int exit_status;
     const char* reason;
 };
@@ -405,8 +413,7 @@ void expect_recordings_whole(const ScratchDir& dir) {
 // The Install show into its animation, every recording on.
 void start_recorded_install(Session& s, const ScratchDir& dir) {
     s.terminal.start({KAVRON_DEMO_EXE, "--demo", "install", "--trace", dir.file("t"), "--record", dir.file("c.cast"),
-                      "--wav", dir.file("w.wav"), "--screenshot", dir.file("s.png"), "--screenshots",
-                      dir.file("sd")},
+                      "--wav", dir.file("w.wav"), "--screenshot", dir.file("s.png"), "--screenshots", dir.file("sd")},
                      environment_for_signals());
     ASSERT_TRUE(s.terminal.wait_for_text("Press any key")) << s.terminal.output();
     s.terminal.send(" ");
@@ -685,8 +692,10 @@ TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(TooSmall, SignalWhileTooSmall,
                          ::testing::Values(SignalWhileSmall{"TERM_at_a_key_wait", SIGTERM, "keys", testing::keys_title},
+                                           // clang-format off
                                            SignalWhileSmall{"HUP_at_a_key_wait", SIGHUP, "keys", testing::keys_title},
                                            SignalWhileSmall{"TERM_during_a_sound", SIGTERM, "tone", testing::tone_title}),
+                         // clang-format on
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A stop asked for from outside hands the terminal back; going on takes it again. Here the
@@ -698,7 +707,8 @@ TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
     s.terminal.pump(100);
     std::size_t mark = s.terminal.output().size();
     s.terminal.signal(SIGTSTP);
-    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.output().find("\x1b[?1049h", mark) != std::string::npos; }));
+    ASSERT_TRUE(
+        s.terminal.wait_for([&] { return s.terminal.output().find("\x1b[?1049h", mark) != std::string::npos; }));
     std::size_t handed_back = s.terminal.output().find("\x1b[?1049l", mark);
     EXPECT_NE(handed_back, std::string::npos) << "the main screen came back first";
     EXPECT_NE(s.terminal.output().find("\x1b[?25h", mark), std::string::npos) << "with the cursor";

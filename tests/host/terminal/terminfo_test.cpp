@@ -31,13 +31,12 @@ TEST_P(TerminfoFlags, AreTheEntrysOwn) {
     EXPECT_EQ(caps.bce, c.bce) << "bce";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, TerminfoFlags,
-    ::testing::Values(FlagCase{"xterm_256color_all_three", "xterm-256color", true, true, true},
-                      FlagCase{"tmux_256color_without_bce", "tmux-256color", true, true, false},
-                      FlagCase{"ansi_without_xenl", "ansi", true, false, false},
-                      FlagCase{"vt52_without_am", "vt52", false, false, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, TerminfoFlags,
+                         ::testing::Values(FlagCase{"xterm_256color_all_three", "xterm-256color", true, true, true},
+                                           FlagCase{"tmux_256color_without_bce", "tmux-256color", true, true, false},
+                                           FlagCase{"ansi_without_xenl", "ansi", true, false, false},
+                                           FlagCase{"vt52_without_am", "vt52", false, false, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace kavron

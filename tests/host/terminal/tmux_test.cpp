@@ -1,8 +1,8 @@
 // End to end under tmux: the scene program in a detached 80x25 pane, keys through
 // send-keys, the picture through capture-pane. Skipped where tmux is not installed.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -140,7 +140,8 @@ private:
 };
 
 std::string scene_shell_command(const std::string& scene, const std::string& trace) {
-    return std::string("env TERM=tmux-256color LANG=C.UTF-8 ") + KAVRON_SCENES_EXE + " " + scene + " --demo 0 --trace " + trace;
+    return std::string("env TERM=tmux-256color LANG=C.UTF-8 ") + KAVRON_SCENES_EXE + " " + scene +
+           " --demo 0 --trace " + trace;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

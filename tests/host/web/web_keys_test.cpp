@@ -34,6 +34,7 @@ struct SameAsTerminal {
 
 TEST(WebKeys, GiveTheValuesTheTerminalGivesForTheSameKeys) {
     const SameAsTerminal cases[] = {
+        // clang-format off
         {"Enter", "Enter", none, "\r"},
         {"Escape", "Escape", none, "\x1b"},
         {"Tab", "Tab", none, "\t"},
@@ -67,6 +68,7 @@ TEST(WebKeys, GiveTheValuesTheTerminalGivesForTheSameKeys) {
         {"c", "KeyC", ctrl, "\x03"},
         {"\\", "Backslash", ctrl, "\x1c"},
         {"]", "BracketRight", ctrl, "\x1d"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " / " + std::string(c.code));
@@ -109,11 +111,13 @@ TEST(WebKeys, TheBrowserKeepsKeysThePcHasNot) {
         WebModifiers held;
     };
     const Kept kept[] = {
+        // clang-format off
         {"Shift", "ShiftLeft", shift}, {"Control", "ControlLeft", ctrl}, {"CapsLock", "CapsLock", none},
         {"Dead", "BracketLeft", none}, {"F13", "F13", none},             {"ArrowLeft", "ArrowLeft", alt},
         {"r", "KeyR", meta},           {"l", "KeyL", {false, true, false, true}},
         {"😀", "", none},              {"€", "KeyE", none},               {"Unidentified", "", none},
         {"Tab", "Tab", meta},
+        // clang-format on
     };
     for (const auto& k : kept) {
         SCOPED_TRACE(std::string(k.key) + " / " + std::string(k.code));

@@ -71,9 +71,9 @@ TEST(WebPlayer, HandsWebAudioTheWavFilesSamplesAtTheirPlaces) {
     testing::ScratchDir dir;
     PageSound page(dir.file("run.wav"));
     Runtime& rt = page.computer.runtime();
-    rt.sound_tone(450, 2);   // foreground: the second waits for the first, then follows at once
+    rt.sound_tone(450, 2);  // foreground: the second waits for the first, then follows at once
     rt.sound_tone(450, 2);
-    rt.pause(300);           // a gap: the wave starts afresh
+    rt.pause(300);  // a gap: the wave starts afresh
     rt.beep();
     rt.play_music("MB o3 t230 l4;C;E;G;G;P4;O4;G;G;");
     rt.play_music("MB t230 o4;p4;e;e;O3;P4;C;C;E;G;G;p4;o4;g;g;p4;f;f;");

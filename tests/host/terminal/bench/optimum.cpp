@@ -165,7 +165,8 @@ private:
                     const auto at = static_cast<std::size_t>(row * after_.columns + col);
                     const TermCell& now = shown(at, written);
                     if (set != (now.alternate ? CharacterSet::on : CharacterSet::off)) return std::nullopt;
-                    if (!looks_as(TermCell{now.glyph, now.alternate, *pen, false}, after_.cells[at])) return std::nullopt;
+                    if (!looks_as(TermCell{now.glyph, now.alternate, *pen, false}, after_.cells[at]))
+                        return std::nullopt;
                     bytes += glyph_size(now);
                     if (bytes >= limit) return std::nullopt;
                 }
@@ -206,8 +207,10 @@ std::vector<State> merged(std::vector<State> states) {
         auto same = std::find_if(out.begin(), out.end(), [&](const State& s) {
             return same_place(s.cursor, state.cursor) && s.pen == state.pen && s.set == state.set;
         });
-        if (same == out.end()) out.push_back(state);
-        else same->bytes = std::min(same->bytes, state.bytes);
+        if (same == out.end())
+            out.push_back(state);
+        else
+            same->bytes = std::min(same->bytes, state.bytes);
     }
     return out;
 }

@@ -11,9 +11,9 @@ namespace kavron::bench {
 struct PictureFigures {
     int pictures = 0;
     std::size_t bytes = 0;
-    double ms_each = 0;              // CPU: the mean of each picture's fastest of five encodings
-    std::size_t optipng_bytes = 0;   // 0: optipng not run
-    std::string optipng_problem;     // why not, or ""
+    double ms_each = 0;             // CPU: the mean of each picture's fastest of five encodings
+    std::size_t optipng_bytes = 0;  // 0: optipng not run
+    std::string optipng_problem;    // why not, or ""
 };
 
 // optipng: its path, or "" for none.

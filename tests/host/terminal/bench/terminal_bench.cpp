@@ -65,7 +65,7 @@ int pipe_end_column(const PtyTerminal& t) {
 struct PassFigures {
     bool ok = false;
     double bytes_per_pass = 0;
-    long cpu_ms = -1;   // the demonstration's CPU over the passes measured
+    long cpu_ms = -1;  // the demonstration's CPU over the passes measured
     double seconds = 0;
 };
 
@@ -85,12 +85,14 @@ PassFigures measure_passes(PtyTerminal& t, int passes, pid_t demo_pid) {
     if (!start_animation(t)) return figures;
     int column = -1;
     auto next_boundary = [&] {
-        return t.wait_for([&] {
-            int now = pipe_end_column(t);
-            if (now == column) return false;
-            column = now;
-            return now >= 0;
-        }, 20'000);
+        return t.wait_for(
+            [&] {
+                int now = pipe_end_column(t);
+                if (now == column) return false;
+                column = now;
+                return now >= 0;
+            },
+            20'000);
     };
     if (!next_boundary() || !next_boundary()) return figures;  // the first drawing, then the first pass
     std::size_t start_bytes = t.output().size();
@@ -110,8 +112,8 @@ struct Memory {
     bool ok = false;
     long rss_kb = 0;
     long peak_kb = 0;
-    int libraries = 0;       // shared objects mapped
-    int sdl_libraries = 0;   // ... of them SDL2's
+    int libraries = 0;      // shared objects mapped
+    int sdl_libraries = 0;  // ... of them SDL2's
 };
 
 Memory memory_of(pid_t pid) {
@@ -204,8 +206,18 @@ Run measure_tmux(const std::string& tmux, const std::string& exe, const std::str
     }
     auto in_tmux = [&](const std::string& demo) {
         std::string command = "env SDL_AUDIODRIVER=dummy LANG=C.UTF-8 " + exe + " --demo " + demo + " --sound off";
-        return std::vector<std::string>{tmux, "-u", "-L", socket, "-f", config.string(), "new-session",
-                                        "-x", std::to_string(columns), "-y", std::to_string(rows), command};
+        return std::vector<std::string>{tmux,
+                                        "-u",
+                                        "-L",
+                                        socket,
+                                        "-f",
+                                        config.string(),
+                                        "new-session",
+                                        "-x",
+                                        std::to_string(columns),
+                                        "-y",
+                                        std::to_string(rows),
+                                        command};
     };
     auto kill_server = [&] {
         std::string command = tmux + " -L " + socket + " kill-server 2>/dev/null";
@@ -241,7 +253,8 @@ void print(const Run& run, int passes) {
         std::printf("  %-12s Install: not measured (the animation did not show)\n", run.label.c_str());
     }
     if (run.docs_frame_bytes) {
-        std::printf("  %-12s Documentation page, first full frame: %zu bytes", run.label.c_str(), *run.docs_frame_bytes);
+        std::printf("  %-12s Documentation page, first full frame: %zu bytes", run.label.c_str(),
+                    *run.docs_frame_bytes);
         if (run.docs_wait_cpu_ms >= 0) std::printf(", CPU at its wait %ld ms in 2 s", run.docs_wait_cpu_ms);
         std::printf("\n");
     } else {
@@ -277,7 +290,9 @@ Timing time_run(const std::vector<std::string>& command) {
     if (wait4(pid, &status, 0, &usage) != pid) return {};
     Timing timing;
     timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     timing.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return timing;
 }
@@ -302,19 +317,22 @@ void print_startup(const std::string& exe, const std::string& tmux) {
         theirs_wall.push_back(b.wall);
         ratios.push_back(a.wall / b.wall);
     }
-    std::printf("Start-up: kavron-demo --headless --demo docs --keys '' %.2f ms, tmux -V %.2f ms (wall, median of %zu"
-                " runs each, in turn); ratio %.2f\n",
-                1000 * median(ours_wall), 1000 * median(theirs_wall), ours_wall.size(), median(ratios));
+    std::printf(
+        "Start-up: kavron-demo --headless --demo docs --keys '' %.2f ms, tmux -V %.2f ms (wall, median of %zu"
+        " runs each, in turn); ratio %.2f\n",
+        1000 * median(ours_wall), 1000 * median(theirs_wall), ours_wall.size(), median(ratios));
 }
 
 // The CPU a headless Install run takes for `passes` more passes of the animation, bare and with
 // --record, the least of three tries each; the ratio of the two is what recording costs.
 void print_recording(const std::string& exe) {
     const int pass_ms = 41 * 12;
-    std::filesystem::path cast = std::filesystem::temp_directory_path() / ("kavron-bench-" + std::to_string(getpid()) + ".cast");
+    std::filesystem::path cast =
+        std::filesystem::temp_directory_path() / ("kavron-bench-" + std::to_string(getpid()) + ".cast");
     auto cpu = [&](int passes, bool record) {
-        std::vector<std::string> command = {exe, "--headless", "--demo", "install", "--sound", "off", "--keys",
-                                            "a a @" + std::to_string((passes + 2) * pass_ms) + ":SPACE"};
+        std::vector<std::string> command = {
+            exe,       "--headless", "--demo", "install",
+            "--sound", "off",        "--keys", "a a @" + std::to_string((passes + 2) * pass_ms) + ":SPACE"};
         if (record) command.insert(command.end(), {"--record", cast.string()});
         double least = -1;
         for (int i = 0; i < 3; ++i) {
@@ -328,9 +346,10 @@ void print_recording(const std::string& exe) {
     double recorded = cpu(many, true) - cpu(few, true);
     std::filesystem::remove(cast);
     const double passes = many - few;
-    std::printf("Recording: a headless Install pass takes %.2f us bare and %.2f us with --record (CPU over %.0f passes); "
-                "ratio %.1f\n",
-                1e6 * bare / passes, 1e6 * recorded / passes, passes, bare > 0 ? recorded / bare : 0.0);
+    std::printf(
+        "Recording: a headless Install pass takes %.2f us bare and %.2f us with --record (CPU over %.0f passes); "
+        "ratio %.1f\n",
+        1e6 * bare / passes, 1e6 * recorded / passes, passes, bare > 0 ? recorded / bare : 0.0);
 }
 
 }  // namespace
@@ -355,8 +374,10 @@ int main(int argc, char** argv) {
             std::cerr << "kavron-bench-terminal: " << option << " needs a value\n";
             return 2;
         }
-        if (option == "--passes") passes = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--term") terms.push_back(argv[i + 1]);
+        if (option == "--passes")
+            passes = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--term")
+            terms.push_back(argv[i + 1]);
         else {
             std::cerr << "kavron-bench-terminal: unknown option " << option << "\n";
             return 2;
@@ -395,16 +416,17 @@ int main(int argc, char** argv) {
                         optimum.bytes_per_pass, optimum.frames);
         kavron::bench::WriterFigures writer = kavron::bench::measure_writer(term, passes);
         if (writer.problem.empty()) {
-            std::printf("  %-12s Install: %8.1f bytes/pass; first picture:", "in process", writer.install_bytes_per_pass);
-            for (const auto& first : writer.first_frames)
-                std::printf(" %s %zu", first.show.c_str(), first.bytes);
+            std::printf("  %-12s Install: %8.1f bytes/pass; first picture:", "in process",
+                        writer.install_bytes_per_pass);
+            for (const auto& first : writer.first_frames) std::printf(" %s %zu", first.show.c_str(), first.bytes);
             std::printf(" bytes\n");
         } else {
             std::printf("  %-12s not measured (%s)\n", "in process", writer.problem.c_str());
         }
         if (direct.install && direct.install->ok) {
             std::printf("  Install bytes/pass, kavron-demo /");
-            if (optimum.problem.empty()) std::printf(" optimum %.2f,", direct.install->bytes_per_pass / optimum.bytes_per_pass);
+            if (optimum.problem.empty())
+                std::printf(" optimum %.2f,", direct.install->bytes_per_pass / optimum.bytes_per_pass);
             if (peer && peer->install && peer->install->ok)
                 std::printf(" tmux %.2f", direct.install->bytes_per_pass / peer->install->bytes_per_pass);
             std::printf("\n");
@@ -415,8 +437,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     const kavron::bench::PictureFigures pictures = kavron::bench::measure_pictures(on_path("optipng"));
-    std::printf("Pictures: %d at the shows' key waits, %zu bytes, %.2f ms of CPU a picture to encode", pictures.pictures,
-                pictures.bytes, pictures.ms_each);
+    std::printf("Pictures: %d at the shows' key waits, %zu bytes, %.2f ms of CPU a picture to encode",
+                pictures.pictures, pictures.bytes, pictures.ms_each);
     if (pictures.optipng_bytes > 0)
         std::printf("; optipng -o7 of the same screens as 8-bit RGB: %zu bytes, ratio %.3f\n", pictures.optipng_bytes,
                     static_cast<double>(pictures.bytes) / static_cast<double>(pictures.optipng_bytes));
@@ -424,10 +446,11 @@ int main(int argc, char** argv) {
         std::printf(" (%s)\n", pictures.optipng_problem.c_str());
     if (in_process) return ok ? 0 : 1;
     if (silent.ok)
-        std::printf("Memory of a silent terminal run (the documentation page, --sound off): RSS %ld KiB (%.2f MiB, "
-                    "%.2f MB), peak %ld KiB; %d shared libraries mapped, %d of them SDL2's\n",
-                    silent.rss_kb, static_cast<double>(silent.rss_kb) / 1024, static_cast<double>(silent.rss_kb) * 1024 / 1e6,
-                    silent.peak_kb, silent.libraries, silent.sdl_libraries);
+        std::printf(
+            "Memory of a silent terminal run (the documentation page, --sound off): RSS %ld KiB (%.2f MiB, "
+            "%.2f MB), peak %ld KiB; %d shared libraries mapped, %d of them SDL2's\n",
+            silent.rss_kb, static_cast<double>(silent.rss_kb) / 1024, static_cast<double>(silent.rss_kb) * 1024 / 1e6,
+            silent.peak_kb, silent.libraries, silent.sdl_libraries);
     if (tmux.empty())
         std::printf("Start-up: not compared (tmux is not installed)\n");
     else
