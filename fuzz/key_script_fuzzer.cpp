@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto keys = kavron::parse_key_script(script);
         for (const auto& key : keys)
-            if (!key.is_break && (key.key.empty() || key.key.size() > 2)) std::abort();
+            if (!key.is_break && !key.is_menu && (key.key.empty() || key.key.size() > 2)) std::abort();
     } catch (const kavron::KeyScriptError&) {
     }
     try {
