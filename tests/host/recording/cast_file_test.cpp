@@ -81,39 +81,21 @@ TEST(KeyInput, KeysAsAnXtermSendsThem) {
         Key key;
         std::string bytes;
     };
-    for (const Case& c : {Case{key_char(13), "\r"},
-                          Case{key_char(' '), " "},
-                          Case{key_char('a'), "a"},
-                          Case{key_char(27), "\x1b"},
-                          Case{key_char(3), "\x03"},
-                          Case{key_char(130), "\u00e9"},
-                          Case{key_char(156), "\u00a3"},
-                          Case{key_scan(scan::f1), "\x1bOP"},
-                          Case{key_scan(scan::f5), "\x1b[15~"},
-                          Case{key_scan(scan::f12), "\x1b[24~"},
-                          Case{key_scan(scan::up), "\x1b[A"},
-                          Case{key_scan(scan::left), "\x1b[D"},
-                          Case{key_scan(scan::page_down), "\x1b[6~"},
-                          Case{key_scan(scan::del), "\x1b[3~"},
-                          Case{key_scan(scan::shift_tab), "\x1b[Z"},
-                          Case{key_scan(alt_letter_scan('x')), "\x1bx"},
-                          Case{key_scan(alt_letter_scan('p')), "\x1bp"},
-                          Case{key_scan(alt_letter_scan('a')),
-                               "\x1b"
-                               "a"},
-                          Case{key_scan(alt_letter_scan('m')), "\x1bm"},
-                          Case{key_scan(scan::alt_1),
-                               "\x1b"
-                               "1"},
-                          Case{key_scan(scan::alt_0),
-                               "\x1b"
-                               "0"},
-                          Case{key_scan(28), ""},
-                          Case{key_scan(13), ""},
-                          Case{key_scan(3), std::string(1, '\0')},
-                          Case{key_char(0x7F), ""}})
-        EXPECT_EQ(key_input_text(c.key), c.bytes)
-            << "key of " << c.key.size() << " characters, last " << int(static_cast<unsigned char>(c.key.back()));
+    // clang-format off
+    for (const Case& c : {Case{key_char(13), "\r"}, Case{key_char(' '), " "}, Case{key_char('a'), "a"},
+                          Case{key_char(27), "\x1b"}, Case{key_char(3), "\x03"}, Case{key_char(130), "\u00e9"},
+                          Case{key_char(156), "\u00a3"}, Case{key_scan(scan::f1), "\x1bOP"},
+                          Case{key_scan(scan::f5), "\x1b[15~"}, Case{key_scan(scan::f12), "\x1b[24~"},
+                          Case{key_scan(scan::up), "\x1b[A"}, Case{key_scan(scan::left), "\x1b[D"},
+                          Case{key_scan(scan::page_down), "\x1b[6~"}, Case{key_scan(scan::del), "\x1b[3~"},
+                          Case{key_scan(scan::shift_tab), "\x1b[Z"}, Case{key_scan(alt_letter_scan('x')), "\x1bx"},
+                          Case{key_scan(alt_letter_scan('p')), "\x1bp"}, Case{key_scan(alt_letter_scan('a')), "\x1b" "a"},
+                          Case{key_scan(alt_letter_scan('m')), "\x1bm"}, Case{key_scan(scan::alt_1), "\x1b" "1"},
+                          Case{key_scan(scan::alt_0), "\x1b" "0"}, Case{key_scan(28), ""}, Case{key_scan(13), ""},
+                          Case{key_scan(3), std::string(1, '\0')}, Case{key_char(0x7F), ""}})
+        EXPECT_EQ(key_input_text(c.key), c.bytes) << "key of " << c.key.size() << " characters, last "
+                                                  << int(static_cast<unsigned char>(c.key.back()));
+    // clang-format on
 }
 
 // A cast's input events replay as the same keys: every key the cast gives a form, read back

@@ -111,17 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     // clang-format on
     name_of);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EscapeAndAlt, Decoding,
-    ::testing::Values(Case{"AltD",
-                           "\x1b"
-                           "d",
-                           {ext(32)}},
-                      Case{"AltShiftD",
-                           "\x1b"
-                           "D",
-                           {ext(32)}},
-                      // clang-format off
+    ::testing::Values(Case{"AltD", "\x1b" "d", {ext(32)}}, Case{"AltShiftD", "\x1b" "D", {ext(32)}},
                       Case{"AltQ", "\x1bq", {ext(16)}}, Case{"AltM", "\x1bm", {ext(50)}},
                       Case{"Alt1", "\x1b" "1", {ext(120)}}, Case{"Alt0", "\x1b" "0", {ext(129)}},
                       Case{"AltEquals", "\x1b=", {ext(131)}},
@@ -135,21 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TerminalReply_ignored", "\x1b[?1;2c", {}},
                       Case{"PasteMarker_ignored", "\x1b[200~", {}},
                       Case{"SequenceCutByCtrlC", "\x1b[1\x03", {KeyEvent::ctrl_break()}}),
-    // clang-format on
     name_of);
 
-INSTANTIATE_TEST_SUITE_P(BreakAndQuit, Decoding,
-                         ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
-                                           Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
-                                           Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},
-                                           Case{"KeysAroundThemKeepTheirOrder",
-                                                "a\x03"
-                                                "b\x1c"
-                                                "c\x1d"
-                                                "d",
-                                                {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c'),
-                                                 KeyEvent::menu(), ch('d')}}),
-                         name_of);
+INSTANTIATE_TEST_SUITE_P(
+    BreakAndQuit, Decoding,
+    ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
+                      Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
+                      Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},
+                      Case{"KeysAroundThemKeepTheirOrder", "a\x03" "b\x1c" "c\x1d" "d",
+                           {ch('a'), KeyEvent::ctrl_break(), ch('b'), KeyEvent::quit(), ch('c'), KeyEvent::menu(),
+                            ch('d')}}),
+    name_of);
+// clang-format on
 
 TEST(EscapeDelay, LoneEscWaitsForTheDelayThenComesAlone) {
     KeyDecoder decoder;
