@@ -81,53 +81,38 @@ TEST(InstallIntroduction, LeavesTheWholeIntroductionPicture) {
     show_install_introduction(h.rt);
     expect_spans(h.display, benefit_box);
     expect_spans(h.display, explanation);
+    // clang-format off
     expect_spans(h.display, {
-                                // Prompts erased to black.
-                                {24, 65, blanks(15), 0x0A},
-                                {6, 9, blanks(38), 0x0A},
-                                // The applications.
-                                {1, 9, "First, we need some imaginary app-", 0x0A},
-                                {2, 9, "lication programs. For this example", 0x0A},
-                                {3, 9, "we'll use a spreadsheet program", 0x0A},
-                                {4, 9, "called `VELACALC' and a word pro-", 0x0A},
-                                {5, 9, "cessor called `VELARITE'.", 0x0A},
-                                // VELACALC box, rows 2-11, columns 4-6.
-                                {2, 4, chr(218) + chr(196) + chr(191), 0x0A},
-                                {3, 4, chr(179), 0x0A},
-                                {3, 5, "V", 0x0E},
-                                {3, 6, chr(179), 0x0A},
-                                {10, 4, chr(179), 0x0A},
-                                {10, 5, "C", 0x0E},
-                                {10, 6, chr(179), 0x0A},
-                                {11, 4, chr(192) + chr(196) + chr(217), 0x0A},
-                                // VELARITE box, rows 15-24, columns 3-5.
-                                {15, 3, chr(218) + chr(196) + chr(191), 0x0A},
-                                {16, 3, chr(179), 0x0A},
-                                {16, 4, "V", 0x0E},
-                                {16, 5, chr(179), 0x0A},
-                                {23, 3, chr(179), 0x0A},
-                                {23, 4, "E", 0x0E},
-                                {23, 5, chr(179), 0x0A},
-                                {24, 3, chr(192) + chr(196) + chr(217), 0x0A},
-                                // The product box, rows 7-18, columns 16-22, open at rows 9 and 16.
-                                {7, 16, chr(201) + repeat(205, 5) + chr(187), 0x0F},
-                                {8, 16, chr(188), 0x0F},
-                                {8, 22, chr(200), 0x0F},
-                                {10, 16, chr(187), 0x0F},
-                                {10, 19, "K", 0x0C},
-                                {10, 22, chr(201), 0x0F},
-                                {11, 16, chr(186), 0x0F},
-                                {11, 19, "A", 0x0C},
-                                {11, 22, chr(186), 0x0F},
-                                {14, 16, chr(186), 0x0F},
-                                {14, 22, chr(186), 0x0F},
-                                {15, 16, chr(188), 0x0F},
-                                {15, 19, "N", 0x0C},
-                                {15, 22, chr(200), 0x0F},
-                                {17, 16, chr(187), 0x0F},
-                                {17, 22, chr(201), 0x0F},
-                                {18, 16, chr(200) + repeat(205, 5) + chr(188), 0x0F},
-                            });
+        // Prompts erased to black.
+        {24, 65, blanks(15), 0x0A},
+        {6, 9, blanks(38), 0x0A},
+        // The applications.
+        {1, 9, "First, we need some imaginary app-", 0x0A},
+        {2, 9, "lication programs. For this example", 0x0A},
+        {3, 9, "we'll use a spreadsheet program", 0x0A},
+        {4, 9, "called `VELACALC' and a word pro-", 0x0A},
+        {5, 9, "cessor called `VELARITE'.", 0x0A},
+        // VELACALC box, rows 2-11, columns 4-6.
+        {2, 4, chr(218) + chr(196) + chr(191), 0x0A},
+        {3, 4, chr(179), 0x0A}, {3, 5, "V", 0x0E}, {3, 6, chr(179), 0x0A},
+        {10, 4, chr(179), 0x0A}, {10, 5, "C", 0x0E}, {10, 6, chr(179), 0x0A},
+        {11, 4, chr(192) + chr(196) + chr(217), 0x0A},
+        // VELARITE box, rows 15-24, columns 3-5.
+        {15, 3, chr(218) + chr(196) + chr(191), 0x0A},
+        {16, 3, chr(179), 0x0A}, {16, 4, "V", 0x0E}, {16, 5, chr(179), 0x0A},
+        {23, 3, chr(179), 0x0A}, {23, 4, "E", 0x0E}, {23, 5, chr(179), 0x0A},
+        {24, 3, chr(192) + chr(196) + chr(217), 0x0A},
+        // The product box, rows 7-18, columns 16-22, open at rows 9 and 16.
+        {7, 16, chr(201) + repeat(205, 5) + chr(187), 0x0F},
+        {8, 16, chr(188), 0x0F}, {8, 22, chr(200), 0x0F},
+        {10, 16, chr(187), 0x0F}, {10, 19, "K", 0x0C}, {10, 22, chr(201), 0x0F},
+        {11, 16, chr(186), 0x0F}, {11, 19, "A", 0x0C}, {11, 22, chr(186), 0x0F},
+        {14, 16, chr(186), 0x0F}, {14, 22, chr(186), 0x0F},
+        {15, 16, chr(188), 0x0F}, {15, 19, "N", 0x0C}, {15, 22, chr(200), 0x0F},
+        {17, 16, chr(187), 0x0F}, {17, 22, chr(201), 0x0F},
+        {18, 16, chr(200) + repeat(205, 5) + chr(188), 0x0F},
+    });
+    // clang-format on
     std::string names_down;
     for (int r = 3; r <= 10; ++r) names_down += h.text_at(r, 5, 1);
     for (int r = 16; r <= 23; ++r) names_down += h.text_at(r, 4, 1);
@@ -161,29 +146,28 @@ TEST(InstallBoxes, DrawnTwiceTheScreenIsUnchanged) {
 TEST(InstallAnimation, FirstPassDrawsThePipeEndAt36AndTheFirstArrows) {
     Harness h(keys_for_passes(1));
     run_passes(h, 1);
+    // clang-format off
     expect_spans(h.display, {
-                                // Inlets and hard disk.
-                                {9, 23, chr(219) + chr(219), 0x0A},
-                                {10, 24, chr(219), 0x0A},
-                                {14, 24, chr(219) + chr(223) + chr(223), 0x0A},
-                                {15, 24, chr(219), 0x0A},
-                                {16, 23, chr(219) + chr(219), 0x0A},
-                                {10, 50, chr(220), 0x0E},
-                                {11, 50, chr(186), 0x0E},
-                                {13, 50, chr(186), 0x0E},
-                                {14, 50, chr(223), 0x0E},
-                                {13, 64, chr(24), 0x0E},
-                                {14, 64, "Hard Disk", 0x0E},
-                                {25, 15, " Press any key to return to KAVRON Menu . . .", 0x70},
-                                // The pipe at P = 36.
-                                {10, 25, repeat(220, 7) + " ", 0x0B},
-                                {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
-                                {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
-                                {14, 27, repeat(223, 7) + " ", 0x0B},
-                                // The first two arrows, light cyan.
-                                {16, 6, chr(16), 0x0B},
-                                {9, 7, chr(16), 0x0B},
-                            });
+        // Inlets and hard disk.
+        {9, 23, chr(219) + chr(219), 0x0A},
+        {10, 24, chr(219), 0x0A},
+        {14, 24, chr(219) + chr(223) + chr(223), 0x0A},
+        {15, 24, chr(219), 0x0A},
+        {16, 23, chr(219) + chr(219), 0x0A},
+        {10, 50, chr(220), 0x0E}, {11, 50, chr(186), 0x0E},
+        {13, 50, chr(186), 0x0E}, {14, 50, chr(223), 0x0E},
+        {13, 64, chr(24), 0x0E}, {14, 64, "Hard Disk", 0x0E},
+        {25, 15, " Press any key to return to KAVRON Menu . . .", 0x70},
+        // The pipe at P = 36.
+        {10, 25, repeat(220, 7) + " ", 0x0B},
+        {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
+        {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
+        {14, 27, repeat(223, 7) + " ", 0x0B},
+        // The first two arrows, light cyan.
+        {16, 6, chr(16), 0x0B},
+        {9, 7, chr(16), 0x0B},
+    });
+    // clang-format on
     EXPECT_EQ(h.text_at(16, 7, 16), blanks(16));
     EXPECT_EQ(h.text_at(9, 8, 15), blanks(15));
 }
@@ -208,14 +192,16 @@ TEST(InstallAnimation, Row12AfterASweep) {
 TEST(InstallAnimation, After16PassesThePipeEndIsAt51) {
     Harness h(keys_for_passes(16));
     run_passes(h, 16);
+    // clang-format off
     expect_spans(h.display, {
-                                {10, 25, repeat(220, 22) + " ", 0x0B},  // columns 25-46
-                                {11, 45, " " + chr(200) + chr(187) + " ", 0x0C},
-                                {13, 47, " " + chr(201) + chr(188) + " ", 0x0C},  // the space falls on the disk edge
-                                {14, 27, repeat(223, 22) + " ", 0x0B},            // columns 27-48
-                                {16, 6, repeat(16, 17), 0x0B},                    // columns 6-22
-                                {9, 7, repeat(16, 16), 0x0B},                     // columns 7-22
-                            });
+        {10, 25, repeat(220, 22) + " ", 0x0B},  // columns 25-46
+        {11, 45, " " + chr(200) + chr(187) + " ", 0x0C},
+        {13, 47, " " + chr(201) + chr(188) + " ", 0x0C},  // the space falls on the disk edge
+        {14, 27, repeat(223, 22) + " ", 0x0B},  // columns 27-48
+        {16, 6, repeat(16, 17), 0x0B},          // columns 6-22
+        {9, 7, repeat(16, 16), 0x0B},           // columns 7-22
+    });
+    // clang-format on
 }
 
 TEST(InstallAnimation, OnlyThePipeEndAt51ReachesTheLastArrowCell) {
@@ -230,27 +216,31 @@ TEST(InstallAnimation, OnlyThePipeEndAt51ReachesTheLastArrowCell) {
 TEST(InstallAnimation, TheNextPassRedrawsTheDiskEdgeAndTurnsBack) {
     Harness h(keys_for_passes(17));
     run_passes(h, 17);
+    // clang-format off
     expect_spans(h.display, {
-                                {13, 50, chr(186), 0x0E},
-                                {11, 44, " " + chr(200) + chr(187) + " ", 0x0C},  // P = 50
-                                {10, 25, repeat(220, 21) + "  ", 0x0B},
-                                {14, 27, repeat(223, 21) + "  ", 0x0B},
-                            });
+        {13, 50, chr(186), 0x0E},
+        {11, 44, " " + chr(200) + chr(187) + " ", 0x0C},  // P = 50
+        {10, 25, repeat(220, 21) + "  ", 0x0B},
+        {14, 27, repeat(223, 21) + "  ", 0x0B},
+    });
+    // clang-format on
 }
 
 TEST(InstallAnimation, After31PassesThePipeEndIsBackAt36) {
     Harness h(keys_for_passes(31));
     run_passes(h, 31);
+    // clang-format off
     expect_spans(h.display, {
-                                {10, 25, repeat(220, 7) + blanks(16), 0x0B},  // the walls shrank back to 31 and 33
-                                {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
-                                {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
-                                {14, 27, repeat(223, 7) + blanks(16), 0x0B},
-                                {16, 6, chr(16), 0x0C},  // a new trip, a new colour
-                                {9, 7, chr(16), 0x0C},
-                                {16, 7, repeat(16, 16), 0x0B},
-                                {9, 8, repeat(16, 15), 0x0B},
-                            });
+        {10, 25, repeat(220, 7) + blanks(16), 0x0B},  // the walls shrank back to 31 and 33
+        {11, 30, " " + chr(200) + chr(187) + " ", 0x0C},
+        {13, 32, " " + chr(201) + chr(188) + " ", 0x0C},
+        {14, 27, repeat(223, 7) + blanks(16), 0x0B},
+        {16, 6, chr(16), 0x0C},  // a new trip, a new colour
+        {9, 7, chr(16), 0x0C},
+        {16, 7, repeat(16, 16), 0x0B},
+        {9, 8, repeat(16, 15), 0x0B},
+    });
+    // clang-format on
     EXPECT_EQ(h.text_at(11, 34, 16), blanks(16));
     EXPECT_EQ(h.text_at(13, 36, 14), blanks(14));
 }

@@ -206,18 +206,10 @@ Run measure_tmux(const std::string& tmux, const std::string& exe, const std::str
     }
     auto in_tmux = [&](const std::string& demo) {
         std::string command = "env SDL_AUDIODRIVER=dummy LANG=C.UTF-8 " + exe + " --demo " + demo + " --sound off";
-        return std::vector<std::string>{tmux,
-                                        "-u",
-                                        "-L",
-                                        socket,
-                                        "-f",
-                                        config.string(),
-                                        "new-session",
-                                        "-x",
-                                        std::to_string(columns),
-                                        "-y",
-                                        std::to_string(rows),
-                                        command};
+        // clang-format off
+        return std::vector<std::string>{tmux, "-u", "-L", socket, "-f", config.string(), "new-session",
+                                        "-x", std::to_string(columns), "-y", std::to_string(rows), command};
+        // clang-format on
     };
     auto kill_server = [&] {
         std::string command = tmux + " -L " + socket + " kill-server 2>/dev/null";
