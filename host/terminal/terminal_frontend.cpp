@@ -25,6 +25,10 @@ timespec timeout_until(std::int64_t deadline_us, std::int64_t now_us) {
     return {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
 }
 
+// How long the start waits for a terminal asked to grow: a window manager and a remote link
+// answer within this; a terminal that refuses costs no more.
+constexpr std::int64_t grow_wait_us = 500'000;
+
 // The run ends as after SIGHUP when the terminal has gone.
 [[noreturn]] void hung_up() { throw ProgramEnd{EndReason::signal, SIGHUP}; }
 

@@ -68,8 +68,8 @@ private:
     bool too_small() const { return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns()); }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
-    // At the start: asks a terminal too small to grow, and waits up to grow_wait_us for it
-    // to have grown enough (or for a signal, which the first wait then ends the run for).
+    // At the start: asks a terminal too small to grow, and waits a moment for it to have
+    // grown enough (or for a signal, which the first wait then ends the run for).
     void ask_to_grow();
     // Reads what the terminal has sent, without waiting; false when it has hung up.
     bool read_input(Keyboard& keyboard);
@@ -104,9 +104,5 @@ private:
     bool menu_ = false;           // the menu's run, not a show's
     bool picture_shown_ = false;  // a picture has been drawn (not only the notice)
 };
-
-// How long the start waits for a terminal asked to grow: a window manager and a remote link
-// answer within this; a terminal that refuses costs no more.
-inline constexpr std::int64_t grow_wait_us = 500'000;
 
 }  // namespace kavron
