@@ -52,6 +52,9 @@ public:
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
+    void on_show(std::int16_t selector) override {
+        if (inner_ != nullptr) inner_->on_show(selector);
+    }
     void show_hint(std::string_view line) override {
         if (inner_ != nullptr) inner_->show_hint(line);
     }

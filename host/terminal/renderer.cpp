@@ -62,6 +62,19 @@ std::vector<std::string_view> wrapped(std::string_view text, int width) {
     return lines;
 }
 
+// How much the window must grow to hold the picture: "one row taller", "3 columns wider",
+// "5 rows taller and 10 columns wider".
+std::string growth(int rows, int columns) {
+    auto count = [](int n, const char* one, const char* many) {
+        return n == 1 ? std::string("one ") + one : std::to_string(n) + " " + many;
+    };
+    const int more_rows = std::max(screen_rows - rows, 0), more_columns = std::max(screen_columns - columns, 0);
+    std::string rows_part = more_rows > 0 ? count(more_rows, "row taller", "rows taller") : "";
+    std::string columns_part = more_columns > 0 ? count(more_columns, "column wider", "columns wider") : "";
+    if (rows_part.empty()) return columns_part;
+    return columns_part.empty() ? rows_part : rows_part + " and " + columns_part;
+}
+
 }  // namespace
 
 Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
@@ -108,16 +121,33 @@ TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool 
     return {glyph_[character], alternate_set_[character], pen_of(look), false};
 }
 
-TermFrame Renderer::notice(int rows, int columns) {
-    TermFrame frame(rows, columns);
+TermFrame Renderer::notice(int rows, int columns) const {
+    // Every cell in the terminal's own colours, the notice's and the blanks around it alike.
+    TermFrame frame(rows, columns, TermCell{});
     const std::string size = "Terminal too small: " + std::to_string(screen_columns) + "x" +
                              std::to_string(screen_rows) + " needed, now " + std::to_string(columns) + "x" +
-                             std::to_string(rows);
+                             std::to_string(rows) + ".";
+    const std::string waits = std::string(notice_words_.menu ? "The menu" : "The show") +
+                              " waits until the window is at least " + growth(rows, columns) + ".";
+    std::string_view keys =
+        notice_words_.nothing_shown ? "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored."
+        : notice_words_.menu        ? "Ctrl-\\ ends the program; other keys are ignored."
+                                    : "Ctrl-] leaves the show, Ctrl-\\ ends the program; other keys are ignored.";
+    const int width = std::min(columns, screen_columns);
+    std::vector<std::vector<std::string_view>> paragraphs = {wrapped(size, width), wrapped(waits, width),
+                                                             wrapped(keys, width)};
+    // Short of rows, what the window needs is left out first; then the way out goes on top,
+    // and what still has no row is cut.
+    auto lines = [&paragraphs] {
+        std::size_t n = 0;
+        for (const auto& paragraph : paragraphs) n += paragraph.size();
+        return n;
+    };
+    if (lines() > static_cast<std::size_t>(rows)) paragraphs.erase(paragraphs.begin() + 1);
+    if (lines() > static_cast<std::size_t>(rows)) std::swap(paragraphs[0], paragraphs[1]);
     int row = 0;
-    for (std::string_view paragraph :
-         {std::string_view(size),
-          std::string_view("The show waits until it is larger; keys typed meanwhile are ignored.")})
-        for (std::string_view line : wrapped(paragraph, columns)) put_text(frame, row++, 0, line);
+    for (const auto& paragraph : paragraphs)
+        for (std::string_view line : paragraph) put_text(frame, row++, 0, line);
     return frame;
 }
 

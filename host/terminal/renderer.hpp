@@ -1,7 +1,9 @@
 #pragma once
 // The display's visible text memory as terminal cells: the 80x25 picture centred in the
-// terminal, the rest black; while the terminal is smaller than 80x25 a short notice, wrapped
-// to the terminal's width, stands in for the picture. A hint line may stand on the row below
+// terminal, the rest black; while the terminal is smaller than 80x25 a short notice in the
+// terminal's own colours, wrapped to its width (at most 80 columns), stands in for the
+// picture: what is too small, what waits until the window is larger, and which keys still
+// act. A hint line may stand on the row below
 // the picture, in the black around it, when the terminal has one. The cell writer turns each
 // frame into the bytes that change what the terminal shows. Script thread only.
 
@@ -25,6 +27,12 @@ struct RendererSettings {
     std::string line_drawing;
 };
 
+// What the notice says besides the sizes.
+struct NoticeWords {
+    bool menu = false;          // the menu waits (otherwise a show)
+    bool nothing_shown = true;  // no picture was shown yet: Esc, q, Ctrl-C and Ctrl-\ end the program
+};
+
 class Renderer {
 public:
     Renderer(RendererSettings settings, TerminalCapabilities capabilities);
@@ -39,6 +47,8 @@ public:
         hint_ = line;
         frame_valid_ = false;
     }
+    // What the notice says from the next draw on.
+    void set_notice(NoticeWords words) { notice_words_ = words; }
     // The terminal's contents are unknown (resized, taken again): the next draw repaints.
     void invalidate() {
         writer_.forget();
@@ -56,10 +66,11 @@ private:
     // One cell of the picture.
     TermCell cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const;
     // The notice that stands in for the picture.
-    static TermFrame notice(int rows, int columns);
+    TermFrame notice(int rows, int columns) const;
 
     RendererSettings settings_;
-    std::string hint_;                       // plain ASCII
+    std::string hint_;  // plain ASCII
+    NoticeWords notice_words_;
     std::array<char32_t, 256> glyph_{};      // what each code is drawn as
     std::array<bool, 256> alternate_set_{};  // ... from the line-drawing set
     CellWriter writer_;

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -163,6 +165,11 @@ void check_terminal() {
     if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (use --headless to run without one)");
 }
 
+// Types whose window takes the request (or ignores it unseen), by the start of TERM.
+constexpr std::string_view size_request_types[] = {"xterm", "rxvt", "mlterm", "vte", "gnome", "konsole", "putty"};
+// Types among those known to ignore it: asking would only delay the notice.
+constexpr std::string_view size_request_ignored[] = {"xterm-kitty"};
+
 bool same_terminal(int a, int b) {
     const char* name_a = ttyname(a);
     if (name_a == nullptr) return false;
@@ -172,6 +179,13 @@ bool same_terminal(int a, int b) {
 }
 
 }  // namespace
+
+bool takes_size_request(std::string_view term, bool inside_multiplexer) {
+    if (inside_multiplexer) return false;
+    auto starts = [term](std::string_view type) { return term.starts_with(type); };
+    return std::any_of(std::begin(size_request_types), std::end(size_request_types), starts) &&
+           std::none_of(std::begin(size_request_ignored), std::end(size_request_ignored), starts);
+}
 
 TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_screen_(full_screen) {
     check_terminal();
@@ -262,6 +276,15 @@ void TerminalSession::write(std::string_view bytes) const {
             return;  // the terminal has gone: the next read says so
         }
     }
+}
+
+bool TerminalSession::ask_for_size(int rows, int columns) const {
+    if (!active_ || !full_screen_ || rows <= 0 || columns <= 0) return false;
+    const char* term = std::getenv("TERM");
+    const bool inside_multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr;
+    if (!takes_size_request(term != nullptr ? term : "", inside_multiplexer)) return false;
+    write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    return true;
 }
 
 int TerminalSession::resize_fd() const { return g_saved.winch_pipe[0]; }

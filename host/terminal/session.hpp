@@ -8,7 +8,9 @@
 // dumps core (SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU,
 // SIGXFSZ) restores the saved modes and writes reset strings computed at opening, then goes
 // on to the old handler: the process dies by the same signal. The other ending signals are
-// the SignalWatch's. One session at a time; script thread only.
+// the SignalWatch's. A terminal too small for the picture may be asked to grow (XTWINOPS,
+// CSI 8 ; rows ; columns t) where its type is known to take or harmlessly ignore the
+// request. One session at a time; script thread only.
 
 #include <memory>
 #include <stdexcept>
@@ -26,6 +28,12 @@ class TerminalUnavailable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// True when a terminal of this type (TERM) may be sent the window-size request: the xterm
+// family and the terminals that take xterm's window operations, none of which shows it,
+// but not inside tmux or screen (whose panes keep their size; inside_multiplexer: TMUX or
+// STY is set), not a Linux console, not a terminal known to ignore it.
+bool takes_size_request(std::string_view term, bool inside_multiplexer);
 
 class TerminalSession {
 public:
@@ -74,6 +82,10 @@ public:
     int columns() const { return columns_; }
     // Writes bytes to the terminal, all of them (one write() unless the terminal takes less).
     void write(std::string_view bytes) const;
+    // Asks the terminal's window to become rows x columns, where its type takes the request
+    // (takes_size_request, with TERM, TMUX and STY); a full-screen session only. True when
+    // asked: a resize may follow (take_resize).
+    bool ask_for_size(int rows, int columns) const;
     // What the terminal's description says its keys send (only escape sequences).
     std::vector<KeySequence> key_sequences() const;
 

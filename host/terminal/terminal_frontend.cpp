@@ -25,6 +25,10 @@ timespec timeout_until(std::int64_t deadline_us, std::int64_t now_us) {
     return {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
 }
 
+// How long the start waits for a terminal asked to grow: a window manager and a remote link
+// answer within this; a terminal that refuses costs no more.
+constexpr std::int64_t grow_wait_us = 500'000;
+
 // The run ends as after SIGHUP when the terminal has gone.
 [[noreturn]] void hung_up() { throw ProgramEnd{EndReason::signal, SIGHUP}; }
 
@@ -39,7 +43,24 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& c
       session_(!settings.monochrome, !settings.keys_only),
       mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
       renderer_({mode_, settings.soft_blink, session_.unicode(), session_.line_drawing()}, session_.capabilities()),
-      decoder_(session_.key_sequences()) {}
+      decoder_(session_.key_sequences()) {
+    ask_to_grow();
+}
+
+void TerminalFrontEnd::ask_to_grow() {
+    if (!too_small() ||
+        !session_.ask_for_size(std::max(session_.rows(), screen_rows), std::max(session_.columns(), screen_columns)))
+        return;
+    const std::int64_t deadline_us = clock_.now_us() + grow_wait_us;
+    for (std::int64_t now_us = clock_.now_us(); too_small() && now_us < deadline_us; now_us = clock_.now_us()) {
+        timespec timeout = timeout_until(deadline_us, now_us);
+        pollfd fds[2] = {{session_.resize_fd(), POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
+        if (ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) return;  // a signal: the first wait ends the run
+        if (fds[0].revents != 0) session_.drain_events();
+        session_.take_resize();  // nothing is drawn yet: the first picture takes the new size
+    }
+}
 
 void TerminalFrontEnd::check_signals() const {
     if (int number = signals_.pending(); number != 0) throw ProgramEnd{EndReason::signal, number};
@@ -70,7 +91,9 @@ void TerminalFrontEnd::present(const Display& display) {
     shown_ = &display;
     blink_off_ = blink_off_at(clock_.now_us());
     frame_.clear();
+    renderer_.set_notice({menu_, !picture_shown_});
     renderer_.draw(display, blink_off_, session_.rows(), session_.columns(), frame_);
+    if (Renderer::fits(session_.rows(), session_.columns())) picture_shown_ = true;
     if (frame_.empty()) return;
     session_.write(frame_);
     if (!start_memory_returned_) {
@@ -87,14 +110,20 @@ void TerminalFrontEnd::redraw() {
 
 void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
     // Keys answer what the viewer sees: while the notice stands they are dropped. The quit
-    // and back-to-menu keys answer nothing on the screen, so they still act.
-    bool dropped = too_small();
+    // and back-to-menu keys answer nothing on the screen, so they still act. Before any
+    // picture was shown nothing has been seen that a key could answer: Esc, q, Q and Ctrl-C
+    // end the program there, the way out of a terminal that will not grow.
+    const bool dropped = too_small();
+    const bool leaving = dropped && !picture_shown_;
     for (const KeyEvent& event : events) {
         switch (event.kind) {
             case KeyEvent::Kind::key:
+                if (leaving && (event.key == key_char(27) || event.key == "q" || event.key == "Q"))
+                    throw ProgramEnd{EndReason::quit};
                 if (!dropped) keyboard.press(event.key);  // dropped when full, as on the PC
                 break;
             case KeyEvent::Kind::ctrl_break:
+                if (leaving) throw ProgramEnd{EndReason::quit};
                 if (!dropped) keyboard.press_break();
                 break;
             case KeyEvent::Kind::quit: throw ProgramEnd{EndReason::quit};

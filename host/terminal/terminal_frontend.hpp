@@ -3,10 +3,14 @@
 // frame), turns terminal input into PC keys, and waits in poll() on the terminal, the
 // signal pipe, the resize pipe and the sound player's wake pipe, so a wait costs no CPU.
 // Ctrl-C sets the Ctrl-Break latch; Ctrl-\ ends the run (reason quit), Ctrl-] ends it with
-// reason menu_key; SIGTERM, SIGHUP and SIGINT end it (reason signal). While the terminal is
-// too small for the picture the show holds: keys typed are read and dropped (Ctrl-\ and
-// Ctrl-] still act), and every wait (for a key, a pause, the sound queue) first waits for
-// the picture to be back; sounds already queued play on. Script thread only.
+// reason menu_key; SIGTERM, SIGHUP and SIGINT end it (reason signal). A terminal too small
+// for the picture at the start is asked to grow (TerminalSession::ask_for_size), and the
+// front end waits a moment for it to do so, so that the first picture is drawn at the new
+// size. While the terminal is too small the show (or the menu) holds behind the notice:
+// keys typed are read and dropped, but Ctrl-\ and Ctrl-] still act, and until a first
+// picture has been shown Esc, q, Q and Ctrl-C end the run too (reason quit); every wait (for
+// a key, a pause, the sound queue) first waits for the picture to be back; sounds already
+// queued play on. Script thread only.
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +50,8 @@ public:
     void present(const Display& display) override;
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard&) override {}
+    // Selector 0 is a run without a show: the menu's. The notice names what waits.
+    void on_show(std::int16_t selector) override { menu_ = selector == 0; }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
@@ -62,6 +68,9 @@ private:
     bool too_small() const { return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns()); }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
+    // At the start: asks a terminal too small to grow, and waits a moment for it to have
+    // grown enough (or for a signal, which the first wait then ends the run for).
+    void ask_to_grow();
     // Reads what the terminal has sent, without waiting; false when it has hung up.
     bool read_input(Keyboard& keyboard);
     // Puts decoded keys into the keyboard; the quit key ends the run.
@@ -92,6 +101,8 @@ private:
     bool blink_off_ = false;          // the blink phase it was drawn in
     std::string frame_;               // the bytes of one frame
     bool start_memory_returned_ = false;
+    bool menu_ = false;           // the menu's run, not a show's
+    bool picture_shown_ = false;  // a picture has been drawn (not only the notice)
 };
 
 }  // namespace kavron

@@ -51,6 +51,23 @@ void answer(const char* bytes, size_t length, void* user) {
     }
 }
 
+}  // namespace
+
+// A control sequence libvterm does not know: the window-size request is noted (and
+// honoured once the bytes are read, when the terminal does so).
+int size_request(const char* leader, const long args[], int argcount, const char* intermed, char command, void* user) {
+    if (command != 't' || leader != nullptr || intermed != nullptr || argcount != 3 || CSI_ARG(args[0]) != 8) return 0;
+    auto* terminal = static_cast<PtyTerminal*>(user);
+    std::pair<int, int> size{static_cast<int>(CSI_ARG(args[1])), static_cast<int>(CSI_ARG(args[2]))};
+    terminal->size_requests_.push_back(size);
+    if (terminal->honour_size_requests_) terminal->asked_size_ = size;
+    return 1;
+}
+
+namespace {
+
+const VTermParserCallbacks unknown_sequences = {nullptr, nullptr, nullptr, size_request, nullptr, nullptr, nullptr};
+
 bool inherited(const char* entry) {
     static const char* const dropped[] = {"TERM=",  "LANG=",    "LANGUAGE=", "LC_",
                                           "LINES=", "COLUMNS=", "TMUX",      "NO_COLOR="};
@@ -73,6 +90,7 @@ PtyTerminal::PtyTerminal(int rows, int columns) : rows_(rows), columns_(columns)
     vterm_output_set_callback(vterm_, answer, &master_);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_set_callbacks(screen_, &screen_callbacks, &props_);
+    vterm_screen_set_unrecognised_fallbacks(screen_, &unknown_sequences, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
@@ -130,6 +148,11 @@ bool PtyTerminal::read_some(int timeout_ms) {
     if (n <= 0) return false;
     output_.append(bytes, static_cast<std::size_t>(n));
     vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+    if (asked_size_) {
+        auto [rows, columns] = *asked_size_;
+        asked_size_.reset();
+        if (rows > 0 && columns > 0) resize(rows, columns);
+    }
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include <termios.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -59,6 +61,12 @@ public:
     void send(std::string_view bytes);
     // Changes the terminal's size (the program gets SIGWINCH).
     void resize(int rows, int columns);
+    // What the terminal does with the program's window-size requests (CSI 8 ; rows ; columns
+    // t): ignores them, as libvterm does, or grows (or shrinks) as asked, as an xterm that
+    // allows window operations does.
+    void honour_size_requests(bool honour) { honour_size_requests_ = honour; }
+    // The window-size requests the program sent, rows and columns each.
+    const std::vector<std::pair<int, int>>& size_requests() const { return size_requests_; }
     // Sends a signal to the program.
     void signal(int number);
     // Waits for the program to end, reading its output: its exit status, or 128 + signal;
@@ -99,6 +107,11 @@ private:
     VTermScreen* screen_ = nullptr;
     TerminalProps props_;
     std::string output_;
+    bool honour_size_requests_ = false;
+    std::vector<std::pair<int, int>> size_requests_;
+    std::optional<std::pair<int, int>> asked_size_;  // honoured once libvterm has read the bytes
+
+    friend int size_request(const char*, const long[], int, const char*, char, void*);
 };
 
 // The cell at row, column (from 0) of a libvterm screen.

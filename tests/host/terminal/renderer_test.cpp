@@ -55,28 +55,89 @@ TEST(Renderer, ThePictureStandsCentredInBlack) {
 
 TEST(Renderer, TooSmallGivesTheNoticeInTheTerminalsOwnColours) {
     Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
-    TermFrame frame = renderer.frame_of(Display(), false, 25, 79);
-    EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 79x25");
-    EXPECT_EQ(row_text(frame, 1), "The show waits until it is larger; keys typed meanwhile are ignored.");
-    EXPECT_EQ(frame.at(0, 0).pen, Pen{});
+    TermFrame frame = renderer.frame_of(Display(), false, 24, 80);
+    EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 80x24.");
+    EXPECT_EQ(row_text(frame, 1), "The show waits until the window is at least one row taller.");
+    EXPECT_EQ(row_text(frame, 2), "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored.");
+    for (const TermCell& cell : frame.cells) ASSERT_EQ(cell.pen, Pen{}) << "the blanks as well as the words";
 }
 
-// A narrow terminal gets the whole notice, a word to a line where the words are long.
-TEST(Renderer, TheNoticeWrapsToTheTerminalsWidth) {
+// What waits, how much larger the window must be, and which keys still act once a picture
+// has been shown.
+struct NoticeCase {
+    const char* name;
+    NoticeWords words;
+    int rows, columns;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
+class Notice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(Notice, SaysWhatWaitsForWhatAndTheWayOut) {
+    const NoticeCase& c = GetParam();
     Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
-    TermFrame frame = renderer.frame_of(Display(), false, 25, 40);
+    renderer.set_notice(c.words);
+    TermFrame frame = renderer.frame_of(Display(), false, c.rows, c.columns);
     std::vector<std::string> rows;
-    for (int row = 0; row < 5; ++row) rows.push_back(row_text(frame, row));
-    EXPECT_EQ(rows, (std::vector<std::string>{"Terminal too small: 80x25 needed, now", "40x25",
-                                              "The show waits until it is larger; keys", "typed meanwhile are ignored.",
-                                              ""}));
-    TermFrame narrow = renderer.frame_of(Display(), false, 25, 8);
-    EXPECT_EQ(row_text(narrow, 0), "Terminal");
-    EXPECT_EQ(row_text(narrow, 1), "too");
-    EXPECT_EQ(row_text(narrow, 13), "meanwhil") << "a word longer than the line is cut";
-    TermFrame flat = renderer.frame_of(Display(), false, 1, 200);
-    EXPECT_EQ(row_text(flat, 0), "Terminal too small: 80x25 needed, now 200x1");
+    for (int row = 0; row < std::min(c.rows, static_cast<int>(c.lines.size()) + 1); ++row)
+        rows.push_back(row_text(frame, row));
+    std::vector<std::string> wanted = c.lines;
+    if (wanted.size() < static_cast<std::size_t>(c.rows)) wanted.push_back("");
+    EXPECT_EQ(rows, wanted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, Notice,
+    ::testing::Values(
+        NoticeCase{"menu_at_the_start",
+                   {true, true},
+                   24,
+                   80,
+                   {"Terminal too small: 80x25 needed, now 80x24.",
+                    "The menu waits until the window is at least one row taller.",
+                    "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored."}},
+        NoticeCase{"menu_after_a_picture",
+                   {true, false},
+                   25,
+                   79,
+                   {"Terminal too small: 80x25 needed, now 79x25.",
+                    "The menu waits until the window is at least one column wider.",
+                    "Ctrl-\\ ends the program; other keys are ignored."}},
+        NoticeCase{"show_after_a_picture",
+                   {false, false},
+                   20,
+                   70,
+                   {"Terminal too small: 80x25 needed, now 70x20.",
+                    "The show waits until the window is at least 5 rows taller and 10", "columns wider.",
+                    "Ctrl-] leaves the show, Ctrl-\\ ends the program; other keys are", "ignored."}},
+        // Never wider than 80 columns, however wide the terminal.
+        NoticeCase{"wide_and_short",
+                   {false, false},
+                   10,
+                   200,
+                   {"Terminal too small: 80x25 needed, now 200x10.",
+                    "The show waits until the window is at least 15 rows taller.",
+                    "Ctrl-] leaves the show, Ctrl-\\ ends the program; other keys are ignored."}},
+        // Short of rows, what the window needs goes, then the way out goes first.
+        NoticeCase{"two_rows",
+                   {false, true},
+                   2,
+                   80,
+                   {"Terminal too small: 80x25 needed, now 80x2.",
+                    "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored."}},
+        NoticeCase{
+            "one_row", {false, true}, 1, 80, {"Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored."}},
+        // A narrow terminal gets the words a line each where they are long; in a tiny one the
+        // way out comes first, cut where the rows end.
+        NoticeCase{
+            "narrow", {true, false}, 25, 8, {"Terminal", "too",      "small:",   "80x25",   "needed,", "now",
+                                             "8x25.",    "The menu", "waits",    "until",   "the",     "window",
+                                             "is at",    "least 72", "columns",  "wider.",  "Ctrl-\\", "ends the",
+                                             "program;", "other",    "keys are", "ignored."}},
+        NoticeCase{"tiny", {false, true}, 2, 10, {"Esc, q,", "Ctrl-C or"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The hint stands on the row below the picture, centred, grey on black; a terminal without
 // a row to spare shows none, and the picture is the same with or without it.

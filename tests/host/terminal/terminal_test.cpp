@@ -485,6 +485,146 @@ TEST(TooSmall, AtTheStartTheNoticeStandsUntilTheTerminalIsLargeEnough) {
     expect_restored(s);
 }
 
+// A start too small asks the terminal to grow (to 80x25, never smaller on a side), where
+// its type takes the request; one that grows shows the first picture at its new size, the
+// notice never; one that refuses shows the notice. A multiplexer's pane and the Linux
+// console are not asked, nor a terminal large enough.
+struct GrowCase {
+    const char* name;
+    const char* term;
+    std::vector<std::string> environment;  // besides TERM and LANG
+    int rows, columns;
+    bool honours;  // the emulated terminal grows as asked
+    std::vector<std::pair<int, int>> asked;
+};
+
+void PrintTo(const GrowCase& c, std::ostream* out) { *out << c.name; }
+
+class StartTooSmall : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(StartTooSmall, AsksTheTerminalToGrowWhereItTakesTheRequest) {
+    const GrowCase& c = GetParam();
+    Session s(c.rows, c.columns);
+    s.terminal.honour_size_requests(c.honours);
+    auto env = environment(c.term);
+    env.insert(env.end(), c.environment.begin(), c.environment.end());
+    s.terminal.start(scene_command("picture"), env);
+    const bool grows = c.honours && !c.asked.empty();
+    if (grows || (c.rows >= 25 && c.columns >= 80)) {
+        const int top = (s.terminal.rows() - 25) / 2, left = (s.terminal.columns() - 80) / 2;
+        ASSERT_TRUE(s.terminal.wait_for([&] {
+            return s.terminal.row_text(top).find(testing::picture_title) == static_cast<std::size_t>(left);
+        })) << s.terminal.output();
+        EXPECT_EQ(s.terminal.output().find("too small"), std::string::npos)
+            << "the notice came before the first picture";
+    } else {
+        ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
+    }
+    EXPECT_EQ(s.terminal.size_requests(), c.asked);
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheStart, StartTooSmall,
+    ::testing::Values(
+        GrowCase{"xterm_at_80x24_grows", "xterm-256color", {}, 24, 80, true, {{25, 80}}},
+        GrowCase{"wide_xterm_keeps_its_width", "xterm-256color", {}, 24, 100, true, {{25, 100}}},
+        GrowCase{"rxvt_grows_wider", "rxvt-unicode-256color", {}, 30, 79, true, {{30, 80}}},
+        GrowCase{"xterm_that_refuses_shows_the_notice", "xterm-256color", {}, 24, 80, false, {{25, 80}}},
+        GrowCase{"tmux_pane_is_not_asked", "tmux-256color", {}, 24, 80, true, {}},
+        GrowCase{"xterm_inside_tmux_is_not_asked",
+                 "xterm-256color",
+                 {"TMUX=/tmp/tmux-1000/default,1234,0"},
+                 24,
+                 80,
+                 true,
+                 {}},
+        GrowCase{"xterm_inside_screen_is_not_asked", "xterm-256color", {"STY=1234.pts-0.host"}, 24, 80, true, {}},
+        GrowCase{"linux_console_is_not_asked", "linux", {}, 24, 80, true, {}},
+        GrowCase{"large_enough_is_not_asked", "xterm-256color", {}, 25, 80, true, {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The keys at the notice. Before a first picture nothing has been seen that a key could
+// answer: Esc, q, Q and Ctrl-C end the program (status 0) besides Ctrl-\ and Ctrl-]. Once a
+// picture was shown only Ctrl-\ and Ctrl-] act, which answer nothing on the screen; Ctrl-]
+// leaves a show (with --demo, the program) and does nothing on the menu. The notice says so,
+// names what waits, and stands in the terminal's own colours, blanks and words alike (no
+// black left from the picture's surround on a light theme).
+struct NoticeKeyCase {
+    const char* name;
+    bool menu;             // the menu, not --demo docs
+    bool after_a_picture;  // shown at 30x100 first, then made 70x20
+    std::string key;
+    const char* reason;  // how the run ends: promptly, with status 0; nullptr: it goes on
+};
+
+void PrintTo(const NoticeKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class NoticeKeys : public ::testing::TestWithParam<NoticeKeyCase> {};
+
+TEST_P(NoticeKeys, EndTheRunOrAreDropped) {
+    const NoticeKeyCase& c = GetParam();
+    ScratchDir dir;
+    Session s(c.after_a_picture ? 30 : 20, c.after_a_picture ? 100 : 70);
+    auto env = environment("xterm-256color");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<std::string> command = {KAVRON_DEMO_EXE, "--sound", "off", "--trace", dir.file("t")};
+    if (!c.menu) command.insert(command.end(), {"--demo", "docs"});
+    s.terminal.start(command, env);
+    const std::string picture = c.menu ? "KAVRON Demonstrations" : "KAVRON DOCUMENTATION";
+    if (c.after_a_picture) {
+        ASSERT_TRUE(s.terminal.wait_for_text(picture)) << s.terminal.output();
+        s.terminal.resize(20, 70);
+    }
+    ASSERT_TRUE(s.terminal.wait_for_text("80x25 needed, now 70x20.")) << s.terminal.output();
+    s.terminal.pump(100);
+    EXPECT_TRUE(s.terminal.shows(c.menu ? "The menu waits until the window is at least 5 rows taller and 10"
+                                        : "The show waits until the window is at least 5 rows taller and 10"));
+    EXPECT_TRUE(s.terminal.shows(!c.after_a_picture ? "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys"
+                                 : c.menu           ? "Ctrl-\\ ends the program; other keys are ignored."
+                                                    : "Ctrl-] leaves the show, Ctrl-\\ ends the program; other keys"));
+    for (int row = 0; row < s.terminal.rows(); ++row)
+        for (int column = 0; column < s.terminal.columns(); ++column) {
+            const EmulatedCell cell = s.terminal.cell(row, column);
+            ASSERT_TRUE(cell.background == -1 && cell.foreground == -1)
+                << "the terminal's own colours at " << row << "," << column << ": fg " << cell.foreground << " bg "
+                << cell.background;
+        }
+
+    s.terminal.send(c.key);
+    if (c.reason != nullptr) {
+        EXPECT_EQ(s.terminal.wait_exit(3'000), 0) << "the run did not end promptly";
+        EXPECT_EQ(end_reason(dir.file("t")), c.reason);
+        expect_restored(s);
+        return;
+    }
+    s.terminal.pump(600);
+    EXPECT_TRUE(s.terminal.alternate_screen()) << "the program ended";
+    EXPECT_EQ(end_reason(dir.file("t")), "");
+    s.terminal.resize(25, 80);
+    ASSERT_TRUE(s.terminal.wait_for_text(picture)) << "the picture came back, still waiting";
+    s.terminal.send("\x1c");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    EXPECT_EQ(end_reason(dir.file("t")), "quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(TooSmall, NoticeKeys,
+                         ::testing::Values(
+                             // clang-format off
+                             NoticeKeyCase{"esc_at_the_start", false, false, "\x1b", "quit"},
+                             NoticeKeyCase{"q_at_the_start", false, false, "q", "quit"},
+                             NoticeKeyCase{"Q_at_the_start_of_the_menu", true, false, "Q", "quit"},
+                             NoticeKeyCase{"ctrl_c_at_the_start", false, false, "\x03", "quit"},
+                             NoticeKeyCase{"ctrl_close_bracket_at_the_start", false, false, "\x1d", "menu_key"},
+                             NoticeKeyCase{"esc_after_a_picture", false, true, "\x1b", nullptr},
+                             NoticeKeyCase{"q_after_a_picture_of_the_menu", true, true, "q", nullptr},
+                             NoticeKeyCase{"ctrl_close_bracket_after_a_picture", false, true, "\x1d", "menu_key"},
+                             NoticeKeyCase{"ctrl_close_bracket_after_a_picture_of_the_menu", true, true, "\x1d", nullptr},
+                             NoticeKeyCase{"ctrl_backslash_after_a_picture_of_the_menu", true, true, "\x1c", "quit"}),
+                         // clang-format on
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 class UnusableTerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UnusableTerminal, IsRefusedNamingItsType) {
@@ -546,7 +686,7 @@ TEST_P(Resize, TooSmallShowsANoticeAndGrowingBackRedrawsCentred) {
     s.terminal.resize(20, 70);
     ASSERT_TRUE(s.terminal.wait_for_text("too small")) << s.terminal.output();
     EXPECT_TRUE(s.terminal.shows("80x25 needed, now 70x20"));
-    EXPECT_TRUE(s.terminal.shows("keys typed meanwhile are ignored"));
+    EXPECT_TRUE(s.terminal.shows("other keys are ignored"));
     EXPECT_FALSE(s.terminal.shows(testing::picture_title));
     s.terminal.resize(30, 100);
     expect_centred_picture(s, "");
@@ -595,6 +735,9 @@ TEST(TooSmall, KeysTypedWhileTheNoticeIsUpAreDropped) {
     s.terminal.send("\r");
     s.terminal.send("\x1b[A");
     s.terminal.send("\x03");  // Ctrl-C, the Ctrl-Break key, too
+    s.terminal.send("q");     // and the keys that end a start with nothing shown yet
+    s.terminal.pump(100);
+    s.terminal.send("\x1b");
     s.terminal.pump(300);
     s.terminal.resize(25, 80);
     ASSERT_TRUE(s.terminal.wait_for_text(testing::keys_title));

@@ -1,0 +1,248 @@
+// End to end in a real xterm on a virtual X display (Xvfb), opened at 80x24 as `xterm -e`
+// opens it: the program asks for a window one row taller. An xterm that allows window
+// operations grows, and the show is there to take ENTER; one that refuses them (Debian's
+// default) keeps the notice, which drops ENTER and lets Esc end the program with status 0.
+// Keys are typed with xdotool. Skipped where xterm, Xvfb or xdotool is not installed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/support/process.hpp"
+
+extern char** environ;
+
+namespace kavron {
+namespace {
+
+using testing::read_file;
+using testing::read_lines;
+using testing::ScratchDir;
+using Clock = std::chrono::steady_clock;
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Ours without what would lead the programs astray (a multiplexer's variables, the locale,
+// another display), with DISPLAY (unless "") and a UTF-8 locale.
+std::vector<std::string> x_environment(const std::string& display) {
+    std::vector<std::string> env = {"LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"};
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string_view entry = *e;
+        if (entry.starts_with("DISPLAY=") || entry.starts_with("TMUX") || entry.starts_with("STY=") ||
+            entry.starts_with("LANG") || entry.starts_with("LC_") || entry.starts_with("TERM=") ||
+            entry.starts_with("WINDOWID=") || entry.starts_with("XAUTHORITY="))
+            continue;
+        env.emplace_back(entry);
+    }
+    return env;
+}
+
+// A process of the test's, its output to /dev/null but for one descriptor it keeps; ended
+// (SIGTERM, then SIGKILL) when the test is done with it.
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int keep_fd = -1) {
+        std::vector<std::string> argument_copies = arguments, env_copies = environment;
+        std::vector<char*> argv, envp;
+        for (auto& a : argument_copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env_copies) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);  // clears FD_CLOEXEC
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ <= 0 || ended_) return;
+        kill(pid_, SIGTERM);
+        if (!wait(2'000)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Waits up to timeout_ms for the end; true when it ended (status() then says how).
+    bool wait(int timeout_ms) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!ended_ && pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ended_;
+    }
+    int status() const { return status_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+// A command of the test's to its end: its exit status, -1 when it did not end in 10 s.
+int run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    Child child(arguments, environment);
+    return child.started() && child.wait(10'000) ? child.status() : -1;
+}
+
+// An X server of its own, on the first free display (Xvfb -displayfd).
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int number[2];
+        if (pipe2(number, O_CLOEXEC) != 0) return;
+        server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(number[1]),
+                                                                   "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+                                          x_environment(""), number[1]);
+        close(number[1]);
+        std::string digits;
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < deadline && (digits.empty() || digits.back() != '\n')) {
+            pollfd readable{number[0], POLLIN, 0};
+            if (poll(&readable, 1, 100) <= 0) continue;
+            char c;
+            if (read(number[0], &c, 1) != 1) break;
+            digits += c;
+        }
+        close(number[0]);
+        if (!digits.empty() && digits.back() == '\n') name_ = ":" + digits.substr(0, digits.size() - 1);
+    }
+    // ":N", or "" when the server did not start.
+    const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string name_;
+};
+
+// Rows of the terminal whose device is named in a file (0 when unknown).
+int rows_of_terminal_in(const std::string& file) {
+    std::string path = read_file(file);
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    if (path.empty()) return 0;
+    int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    winsize size{};
+    int rows = ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+    close(fd);
+    return rows;
+}
+
+// Waits up to timeout_ms for a condition, looking every 50 ms.
+template <typename Condition>
+bool eventually(Condition&& condition, int timeout_ms = 10'000) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The trace's line of an event, or "".
+std::string traced(const std::string& trace, std::string_view event) {
+    const std::string wanted = "\"event\":\"" + std::string(event) + "\"";
+    for (const auto& line : read_lines(trace))
+        if (line.find(wanted) != std::string::npos) return line;
+    return "";
+}
+
+struct XtermCase {
+    const char* name;
+    bool allows_window_ops;
+};
+
+void PrintTo(const XtermCase& c, std::ostream* out) { *out << c.name; }
+
+class Xterm : public ::testing::TestWithParam<XtermCase> {};
+
+TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
+    for (const char* program : {"xterm", "Xvfb", "xdotool"})
+        if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
+    const XtermCase& c = GetParam();
+    ScratchDir dir;
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> env = x_environment(display.name());
+    // As a desktop's terminal runs it: xterm -e, the program's own status noted beside it.
+    const std::string script =
+        R"(printf '%s\n' "$WINDOWID" > "$1/window"; tty > "$1/tty"; "$0" --demo docs --sound off )"
+        R"(--drive-a "$1" --trace "$1/trace"; echo $? > "$1/status")";
+    Child xterm({"xterm", "-geometry", "80x24", "-xrm",
+                 std::string("XTerm*allowWindowOps: ") + (c.allows_window_ops ? "true" : "false"), "-e", "/bin/sh",
+                 "-c", script, KAVRON_DEMO_EXE, dir.path().string()},
+                env);
+    ASSERT_TRUE(xterm.started());
+    ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "startup").empty(); })) << "the show did not start";
+    std::string window = read_file(dir.file("window"));
+    while (!window.empty() && window.back() == '\n') window.pop_back();
+    ASSERT_FALSE(window.empty()) << "xterm gave no WINDOWID";
+    // Keys go where the focus is: on the xterm, with no window manager to give it.
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", window}, env), 0);
+    auto type = [&](const char* key) { EXPECT_EQ(run({"xdotool", "key", key}, env), 0) << key; };
+
+    if (c.allows_window_ops) {
+        EXPECT_TRUE(eventually([&] { return rows_of_terminal_in(dir.file("tty")) == 25; }))
+            << "the window did not grow: " << rows_of_terminal_in(dir.file("tty")) << " rows";
+        type("Return");  // the documentation page's ENTER
+        ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "end").empty(); }))
+            << "the show did not take ENTER";
+        EXPECT_NE(traced(dir.file("trace"), "end").find(R"("reason":"common_exit")"), std::string::npos);
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // twice what the start waits for the window
+        EXPECT_EQ(rows_of_terminal_in(dir.file("tty")), 24) << "refused, yet grown";
+        type("Return");  // would end the show, were it shown
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(traced(dir.file("trace"), "end"), "") << "a key answered the notice";
+        type("Escape");
+        ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "end").empty(); }))
+            << "Esc did not end the program at the notice";
+        EXPECT_NE(traced(dir.file("trace"), "end").find(R"("reason":"quit")"), std::string::npos);
+    }
+    ASSERT_TRUE(eventually([&] { return !read_file(dir.file("status")).empty(); }));
+    EXPECT_EQ(read_file(dir.file("status")), "0\n");
+    EXPECT_TRUE(xterm.wait(5'000)) << "xterm stayed after the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheStart, Xterm,
+                         ::testing::Values(XtermCase{"allowing_window_ops", true},
+                                           XtermCase{"refusing_window_ops", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace kavron
