@@ -163,7 +163,7 @@ void TranscriptFile::write(std::string_view reading) {
     if (error == 0) return;
     if (error == EPIPE) throw ProgramEnd{EndReason::signal, SIGPIPE};  // nobody reads on
     if (failure_.empty()) failure_ = std::string("cannot write the transcript: ") + std::strerror(error);
-    throw ProgramEnd{EndReason::output_failed};
+    throw ProgramEnd{EndReason::write_error};
 }
 
 }  // namespace kavron

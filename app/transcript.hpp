@@ -84,7 +84,7 @@ public:
     explicit TranscriptFile(int fd);
 
     // Writes a reading. A closed pipe ends the run as SIGPIPE would (status 128 + 13); any
-    // other failure ends it (EndReason::output_failed), and failure() says why.
+    // other failure ends it (EndReason::write_error), and failure() says why.
     void write(std::string_view reading);
     // Why the transcript could not be written, as one message; "" while it could.
     const std::string& failure() const { return failure_; }

@@ -8,18 +8,18 @@
 namespace kavron {
 
 enum class EndReason {
-    common_exit,    // the demonstration handed back to the menu
-    break_key,      // Ctrl-Break met a sound
-    unhandled,      // a failure no handler took
-    script_end,     // the headless key script was used up
-    quit,           // the viewer's quit key
-    signal,         // SIGTERM, SIGHUP or an outside SIGINT
-    no_manager,     // no resident manager to talk to
-    menu_exit,      // the viewer left the built-in manager's menu
-    taken_over,     // attract mode: a person pressed a key; the menu takes over
-    moved_on,       // attract mode: a show kept asking for keys; the round goes on without it
-    menu_key,       // the back-to-menu key: the show ends without a hand-back, the menu comes
-    output_failed,  // what the run writes as it goes (the transcript) could not be written
+    common_exit,  // the demonstration handed back to the menu
+    break_key,    // Ctrl-Break met a sound
+    unhandled,    // a failure no handler took
+    script_end,   // the headless key script was used up
+    quit,         // the viewer's quit key
+    signal,       // SIGTERM, SIGHUP or an outside SIGINT
+    no_manager,   // no resident manager to talk to
+    menu_exit,    // the viewer left the built-in manager's menu
+    taken_over,   // attract mode: a person pressed a key; the menu takes over
+    moved_on,     // attract mode: a show kept asking for keys; the round goes on without it
+    menu_key,     // the back-to-menu key: the show ends without a hand-back, the menu comes
+    write_error,  // what the run writes as it goes (the transcript) could not be written
 };
 
 // The reason as the trace spells it.
