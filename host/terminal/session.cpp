@@ -186,14 +186,14 @@ bool same_terminal(int a, int b) {
 TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_screen_(full_screen) {
     try {
         input_fd_ = check_terminal(full_screen_, opened_fd_);
+        // The keys alone need no cursor, nor any known terminal type: without a description
+        // the key decoder's own table of sequences serves.
+        terminfo_ = std::make_unique<Terminfo>(full_screen_ ? 1 : input_fd_);
+        if (full_screen_ && !terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
     } catch (...) {
         close_opened();
         throw;
     }
-    // The keys alone need no cursor, nor any known terminal type: without a description the
-    // key decoder's own table of sequences serves.
-    terminfo_ = std::make_unique<Terminfo>(full_screen_ ? 1 : input_fd_);
-    if (full_screen_ && !terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
     capabilities_ = terminfo_->capabilities();
     g_saved.input_fd = input_fd_;
     tcgetattr(input_fd_, &g_saved.input);
