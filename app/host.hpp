@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/frontend.hpp"
@@ -59,6 +60,9 @@ struct LiveHost {
     // Called each time the run has closed a file it wrote on drive A: (the page offers it);
     // empty: nobody asks.
     std::function<void()> drive_written;
+    // Where the transcript's readings go, one call a reading (the page's live region); empty:
+    // standard output.
+    std::function<void(std::string_view reading)> transcript_out;
 };
 
 }  // namespace kavron

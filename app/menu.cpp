@@ -195,6 +195,22 @@ Key menu_wait_key(Runtime& rt, const KeyWant& want = {}) {
     }
 }
 
+// The highlighted show in words, for a transcript, e.g. "Picked: 5 File Utility, a file
+// cabinet, then a movie that writes A:JUNK, about 95 s": the highlight is only colours.
+std::string picked_line(const DemoChoice& show) {
+    // A first word without capitals after its first letter is lower case within the line.
+    auto within = [](std::string_view text) {
+        auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+        std::string out(text);
+        const std::string_view first = text.substr(0, text.find(' '));
+        if (!first.empty() && capital(first[0]) && std::none_of(first.begin() + 1, first.end(), capital))
+            out[0] = static_cast<char>(out[0] - 'A' + 'a');
+        return out;
+    };
+    return "Picked: " + std::to_string(show.selector) + " " + std::string(show.title) + ", " + within(show.shows) +
+           ", " + within(show.takes);
+}
+
 // Ends a show without a hand-back: its last words stay, one line asks for the key that
 // brings the menu back.
 void ask_for_the_menu_key(Runtime& rt) {
@@ -323,7 +339,8 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
 MenuPick pick_show(Runtime& rt, MenuState& state) {
     for (;;) {
         draw_menu(rt, state);
-        const Key key = menu_wait_key(rt, {std::nullopt, pointed_keys});
+        const std::string highlighted = picked_line(demo_choices[state.highlighted]);
+        const Key key = menu_wait_key(rt, {std::nullopt, pointed_keys, highlighted});
         if (key.empty()) continue;
         if (key == key_scan(scan::f1) || key == "?") {
             show_menu_help(rt, state);

@@ -275,7 +275,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     bool colour = false;
     app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
     app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
-    app.add_flag("--transcript", options.transcript, "Each screen as plain text, for screen readers");
+    app.add_flag("--transcript", options.transcript, "Screens as plain text for screen readers; F2 rereads");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
         ->type_name("FILE")
         ->check(non_empty);

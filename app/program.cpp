@@ -144,8 +144,8 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
 // files. With the menu, the screen and the hand-back are those of the last program run.
 // Returns the exit status.
 int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound, const HostDrive& drive,
-            const NotedDrive& noted, Recorder* recorder, TraceFile* trace_file, const SignalWatch& signals,
-            const ProgramEnd& end) {
+            const NotedDrive& noted, Recorder* recorder, const TranscriptFile* transcript_file, TraceFile* trace_file,
+            const SignalWatch& signals, const ProgramEnd& end) {
     computer.runtime().end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
@@ -162,6 +162,8 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     write("the screen text", options.dump_text_file, screen_text(computer.display));
     if (const auto& handed_back = computer.manager->handed_back())
         write("the hand-back file", options.hand_back_file, *handed_back + "\n");
+    if (transcript_file != nullptr && !transcript_file->failure().empty())
+        problems.push_back(transcript_file->failure());
     bool written = problems.empty();
     for (const auto& why_not : problems) complain(std::cerr, why_not);
     written &= close_sound_output(sound, std::cerr);
@@ -241,8 +243,16 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     if (trace_file) trace_file->set_clock(stage.clock.get());
     SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
     FrontEnd& recorded = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
+    std::optional<TranscriptFile> transcript_file;
     std::optional<TranscriptWriter> transcript;
-    if (options.transcript) transcript.emplace(recorded, std::cout);
+    if (options.transcript) {
+        ReadingOut out = host.transcript_out;
+        if (!out) {
+            transcript_file.emplace(STDOUT_FILENO);
+            out = [&transcript_file](std::string_view reading) { transcript_file->write(reading); };
+        }
+        transcript.emplace(recorded, std::move(out));
+    }
     FrontEnd& front_end = transcript ? *transcript : recorded;
 
     HostDrive drive = options.drive_a.empty() ? HostDrive(default_drive->directory, default_drive->made_below)
@@ -270,8 +280,8 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
             run_program(computer);
         throw std::logic_error("the run returned without an end");
     } catch (const ProgramEnd& end) {
-        return end_run(computer, front_end, options, sound, drive, noted, recorder.get(), trace_file.get(), signals,
-                       end);
+        return end_run(computer, front_end, options, sound, drive, noted, recorder.get(),
+                       transcript_file ? &*transcript_file : nullptr, trace_file.get(), signals, end);
     } catch (const std::exception& e) {
         computer.runtime().end_program();
         front_end.finish();

@@ -23,10 +23,13 @@ struct RowKey {
 // What a wait for a key wants, for a front end whose person may point instead of type (a tap
 // on the page's screen): the key that answers it, none when any key does; and rows that
 // stand for keys of their own (a menu's lines), outliving the wait. With rows, a point
-// elsewhere is no key.
+// elsewhere is no key. For a person who does not see the screen (a transcript), what the
+// wait has picked in words, where only colours show it (the menu's highlighted show); valid
+// during the wait, "" for nothing.
 struct KeyWant {
     std::optional<Key> key;
     std::span<const RowKey> rows;
+    std::string_view picked = {};
 };
 
 // The want of a wait that one key answers.

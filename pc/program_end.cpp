@@ -14,6 +14,7 @@ std::string_view end_reason_name(EndReason reason) {
         case EndReason::menu_exit: return "menu_exit";
         case EndReason::taken_over: return "taken_over";
         case EndReason::moved_on: return "moved_on";
+        case EndReason::write_error: return "write_error";
         case EndReason::menu_key: return "menu_key";
     }
     return "unknown";

@@ -19,6 +19,7 @@ enum class EndReason {
     taken_over,   // attract mode: a person pressed a key; the menu takes over
     moved_on,     // attract mode: a show kept asking for keys; the round goes on without it
     menu_key,     // the back-to-menu key: the show ends without a hand-back, the menu comes
+    write_error,  // what the run writes as it goes (the transcript) could not be written
 };
 
 // The reason as the trace spells it.

@@ -54,6 +54,7 @@ LiveHost native_host() {
             },
         .open_recorder = open_recorder,
         .drive_written = {},
+        .transcript_out = {},
     };
 }
 

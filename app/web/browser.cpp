@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/dump.hpp"
 #include "host/system/clock.hpp"
 
 namespace kavron {
@@ -69,8 +68,6 @@ void BrowserPage::show_state(PageState state, long key_waits) {
     page_show_state(static_cast<int>(state), static_cast<int>(key_waits));
 }
 
-void BrowserPage::show_text(const Display& display) { page_show_text(screen_transcript(display).c_str()); }
-
 void BrowserPage::show_name(std::int16_t selector) { page_show_name(selector); }
 
 void BrowserPage::show_attract(bool running) { page_show_attract(running ? 1 : 0); }
@@ -105,6 +102,8 @@ LiveHost browser_host(Browser& browser) {
                 return LiveScreen{std::make_unique<WebFrontEnd>(clock, browser.page), false};
             },
         .drive_written = [] { page_drive_written(); },
+        // The live region reads what the transcript reads.
+        .transcript_out = [](std::string_view reading) { page_show_text(std::string(reading).c_str()); },
     };
 }
 

@@ -12,7 +12,6 @@ class BrowserPage : public Page {
 public:
     void draw(const std::uint8_t* rgba, std::span<const PixelRect> parts) override;
     void show_state(PageState state, long key_waits) override;
-    void show_text(const Display& display) override;
     void show_name(std::int16_t selector) override;
     void show_attract(bool running) override;
     bool steady_blink() override;

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         std::exit(status_usage);
     }
     page.options->web_menu = true;
+    page.options->transcript = true;  // into the page's live region
     if (!page.notice.empty()) kavron::complain(std::cerr, page.notice);
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);

@@ -1,6 +1,7 @@
 #include "host/system/line_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,10 @@ namespace kavron {
 LineFile::LineFile(const std::string& path, std::size_t buffered) : buffered_(buffered) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) error_ = errno;
+    if (buffered_ > 0) pending_.reserve(buffered_ + buffered_ / 4);
+}
+
+LineFile::LineFile(int fd, std::size_t buffered) : fd_(fd), owned_(false), buffered_(buffered) {
     if (buffered_ > 0) pending_.reserve(buffered_ + buffered_ / 4);
 }
 
@@ -35,9 +40,7 @@ void LineFile::flush() {
             // What went out past the last whole line is taken back (nothing to do where the
             // file is a pipe).
             const std::size_t whole = done > 0 ? pending_.rfind('\n', done - 1) + 1 : 0;
-            if (done > whole) {
-                [[maybe_unused]] int ignored = ::ftruncate(fd_, size_ + static_cast<long long>(whole));
-            }
+            if (done > whole) take_back(done, whole);
             pending_.clear();
             return;
         }
@@ -47,10 +50,23 @@ void LineFile::flush() {
     pending_.clear();
 }
 
+void LineFile::take_back(std::size_t written, std::size_t whole) {
+    long long keep = size_ + static_cast<long long>(whole);
+    if (!owned_) {
+        // From the descriptor's own offset: the file may hold what others wrote before.
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return;
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0) return;
+        keep = end - static_cast<long long>(written - whole);
+    }
+    [[maybe_unused]] int ignored = ::ftruncate(fd_, keep);
+}
+
 void LineFile::close() {
     if (fd_ < 0) return;
     flush();
-    if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
+    if (owned_ && ::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
     fd_ = -1;
 }
 

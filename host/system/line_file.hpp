@@ -3,7 +3,8 @@
 // (the trace, the terminal cast): lines go out whole, each at once or, where the file is
 // made with a buffer, several in one write when the buffer fills or flush() is called; a
 // write cut short (a full disk, a size limit) is taken back to the last whole line, so that
-// the file ends with a whole line whatever happens to the program, a kill included.
+// the file ends with a whole line whatever happens to the program, a kill included. It may
+// also write to a descriptor that is open already (standard output), which it leaves open.
 
 #include <cstddef>
 #include <string>
@@ -16,6 +17,9 @@ public:
     // Creates the file, or empties it; error() says when it could not. Lines are held until
     // they fill `buffered` bytes or flush() (0: each goes out as it is made).
     explicit LineFile(const std::string& path, std::size_t buffered = 0);
+    // Writes to an open descriptor from where it stands; close() leaves it open. A write cut
+    // short is taken back only where the descriptor is a regular file.
+    LineFile(int fd, std::size_t buffered);
     ~LineFile();
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
@@ -32,9 +36,13 @@ public:
     bool is_open() const { return fd_ >= 0; }
 
 private:
+    // Cuts the file back to the last whole line of a write cut short after `written` bytes.
+    void take_back(std::size_t written, std::size_t whole);
+
     int fd_ = -1;
+    bool owned_ = true;  // opened here, and closed here
     int error_ = 0;
-    long long size_ = 0;  // bytes of whole lines in the file
+    long long size_ = 0;  // bytes of whole lines in a file opened here
     std::size_t buffered_ = 0;
     std::string pending_;  // whole lines not yet written
 };

@@ -31,6 +31,7 @@ constexpr int crash_signals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGI
 constexpr std::size_t crash_count = sizeof crash_signals / sizeof crash_signals[0];
 
 struct SavedTerminal {
+    int input_fd = 0;  // standard input, or the controlling terminal opened for the keys
     termios input{};
     termios output{};
     bool has_output = false;  // output is a different terminal from input
@@ -61,7 +62,7 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 
 // The modes and the screen as they were; only async-signal-safe calls.
 void restore_saved_terminal() {
-    tcsetattr(0, TCSADRAIN, &g_saved.input);
+    tcsetattr(g_saved.input_fd, TCSADRAIN, &g_saved.input);
     if (g_saved.has_output) tcsetattr(1, TCSADRAIN, &g_saved.output);
     write_all(1, g_saved.reset, g_saved.reset_length);
 }
@@ -157,12 +158,21 @@ std::pair<int, int> reported_size(int fd) {
     return {size.ws_row, size.ws_col};
 }
 
-// Refuses to run without a terminal, saying why. A terminal too small is taken all the same:
-// the notice stands in for the picture until it is large enough, as after a resize (a
-// window opened small and made full screen a moment later).
-void check_terminal() {
-    if (!isatty(0)) throw TerminalUnavailable("standard input is not a terminal (use --headless to run without one)");
-    if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (use --headless to run without one)");
+// Refuses to run without a terminal, saying why; the descriptor the keys come from. A
+// terminal too small is taken all the same: the notice stands in for the picture until it
+// is large enough, as after a resize (a window opened small and made full screen a moment
+// later). Taking the keys only, any output will do, and the keys come from the controlling
+// terminal when standard input is not one (a program whose input is a pipe or a file).
+int check_terminal(bool full_screen, int& opened) {
+    if (full_screen) {
+        if (!isatty(0)) throw TerminalUnavailable("standard input is not a terminal (--headless runs without one)");
+        if (!isatty(1)) throw TerminalUnavailable("standard output is not a terminal (--headless runs without one)");
+        return 0;
+    }
+    if (isatty(0)) return 0;
+    opened = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (opened >= 0 && isatty(opened)) return opened;
+    throw TerminalUnavailable("no terminal to read the keys from (--headless reads a key script)");
 }
 
 // Types whose window takes the request (or ignores it unseen), by the start of TERM.
@@ -188,12 +198,20 @@ bool takes_size_request(std::string_view term, bool inside_multiplexer) {
 }
 
 TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_screen_(full_screen) {
-    check_terminal();
-    terminfo_ = std::make_unique<Terminfo>(1);
-    if (!terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
+    try {
+        input_fd_ = check_terminal(full_screen_, opened_fd_);
+        // The keys alone need no cursor, nor any known terminal type: without a description
+        // the key decoder's own table of sequences serves.
+        terminfo_ = std::make_unique<Terminfo>(full_screen_ ? 1 : input_fd_);
+        if (full_screen_ && !terminfo_->problem().empty()) throw TerminalUnavailable(terminfo_->problem());
+    } catch (...) {
+        close_opened();
+        throw;
+    }
     capabilities_ = terminfo_->capabilities();
-    tcgetattr(0, &g_saved.input);
-    g_saved.has_output = !same_terminal(0, 1);
+    g_saved.input_fd = input_fd_;
+    tcgetattr(input_fd_, &g_saved.input);
+    g_saved.has_output = full_screen_ && !same_terminal(0, 1);
     if (g_saved.has_output) tcgetattr(1, &g_saved.output);
     choose_locale();
     install_resize_watch();
@@ -225,6 +243,12 @@ void TerminalSession::end() {
     remove_resize_watch();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
     terminfo_.reset();
+    close_opened();
+}
+
+void TerminalSession::close_opened() {
+    if (opened_fd_ >= 0) ::close(opened_fd_);
+    opened_fd_ = -1;
 }
 
 void TerminalSession::choose_locale() {
@@ -238,14 +262,14 @@ void TerminalSession::choose_locale() {
 
 void TerminalSession::set_raw_modes() {
     termios modes{};
-    if (tcgetattr(0, &modes) != 0) return;
+    if (tcgetattr(input_fd_, &modes) != 0) return;
     modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     if (full_screen_) modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line feed only moves down
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSADRAIN, &modes);
+    tcsetattr(input_fd_, TCSADRAIN, &modes);
     if (full_screen_ && g_saved.has_output && tcgetattr(1, &modes) == 0) {
         modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         tcsetattr(1, TCSADRAIN, &modes);
@@ -253,7 +277,7 @@ void TerminalSession::set_raw_modes() {
 }
 
 void TerminalSession::read_size() {
-    auto [rows, columns] = reported_size(1);
+    auto [rows, columns] = reported_size(full_screen_ ? 1 : input_fd_);
     if (rows <= 0 || columns <= 0) {
         rows = terminfo_->number("lines");
         columns = terminfo_->number("cols");

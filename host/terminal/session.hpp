@@ -1,16 +1,17 @@
 #pragma once
 // The terminal taken over for a run, and given back at every end. Opening checks that
-// standard input and output are a terminal (of any size) with a usable terminfo entry,
-// saves its modes, switches to raw input (Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes)
-// and unprocessed output, the alternate screen and a hidden cursor. Ending restores the
-// modes and the screen the user had, cursor and attributes reset; so does a stop asked for
-// from outside (SIGTSTP), until the program is continued. A signal whose default action
-// dumps core (SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU,
-// SIGXFSZ) restores the saved modes and writes reset strings computed at opening, then goes
-// on to the old handler: the process dies by the same signal. The other ending signals are
-// the SignalWatch's. A terminal too small for the picture may be asked to grow (XTWINOPS,
-// CSI 8 ; rows ; columns t) where its type is known to take or harmlessly ignore the
-// request. One session at a time; script thread only.
+// standard input and output are a terminal (of any size) with a usable terminfo entry
+// (taking the keys only: that standard input or else the controlling terminal is one, of
+// any type, whatever the output is), saves its modes, switches to raw input (Ctrl-C,
+// Ctrl-S, Ctrl-Q, Ctrl-Z arrive as bytes) and unprocessed output, the alternate screen and a
+// hidden cursor. Ending restores the modes and the screen the user had, cursor and
+// attributes reset; so does a stop asked for from outside (SIGTSTP), until the program is
+// continued. A signal whose default action dumps core (SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ) restores the saved modes and writes
+// reset strings computed at opening, then goes on to the old handler: the process dies by
+// the same signal. The other ending signals are the SignalWatch's. A terminal too small for
+// the picture may be asked to grow (XTWINOPS, CSI 8 ; rows ; columns t) where its type is
+// known to take or harmlessly ignore the request. One session at a time; script thread only.
 
 #include <memory>
 #include <stdexcept>
@@ -38,9 +39,10 @@ bool takes_size_request(std::string_view term, bool inside_multiplexer);
 class TerminalSession {
 public:
     // Takes the terminal; with want_colour false (or no colours) it is used as monochrome.
-    // Without full_screen only the input is taken (raw keys): the output stays as it is, for
-    // plain lines, with no alternate screen, no hidden cursor and nothing to reset.
-    // Throws TerminalUnavailable.
+    // Without full_screen only the input is taken (raw keys) from standard input, or from
+    // /dev/tty when that is no terminal: the output is left alone, for plain lines, with no
+    // alternate screen, no hidden cursor and nothing to reset, and it need not be a
+    // terminal; TERM may name a type without a cursor, or none. Throws TerminalUnavailable.
     explicit TerminalSession(bool want_colour, bool full_screen = true);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -60,7 +62,7 @@ public:
     // The terminal's line-drawing letters (terminfo's acsc).
     const std::string& line_drawing() const { return line_drawing_; }
     // The terminal's input.
-    int input_fd() const { return 0; }
+    int input_fd() const { return input_fd_; }
     // Readable after the terminal was resized, stopped or continued; drain_events() empties
     // it once poll() has said so (the flags below tell what happened).
     int resize_fd() const;
@@ -96,6 +98,8 @@ private:
     void set_raw_modes();
     // Asks the terminal for its size.
     void read_size();
+    // Closes the controlling terminal when it was opened for the keys.
+    void close_opened();
     // The terminal's modes as they were, attributes off, cursor shown, main screen.
     void hand_back();
     // What takes the terminal over: the alternate screen, the hidden cursor, the
@@ -103,6 +107,8 @@ private:
     std::string start_strings() const;
 
     bool full_screen_ = true;
+    int input_fd_ = 0;
+    int opened_fd_ = -1;  // /dev/tty, opened for the keys
     std::unique_ptr<Terminfo> terminfo_;
     TerminalCapabilities capabilities_;
     std::string line_drawing_;

@@ -114,7 +114,6 @@ void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us,
     }
     steady_blink_ = page_.steady_blink();
     page_.show_state(for_key ? PageState::key : PageState::pause, key_waits_);
-    if (for_key && shown_ != nullptr) page_.show_text(*shown_);
     // Taps are keys only within this wait, and only where the script waits for one.
     tap_ = for_key ? Tap::wanted_key : (looked_ && !or_key) ? Tap::enter : Tap::nothing;
     struct TapsEnd {

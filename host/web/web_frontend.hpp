@@ -35,8 +35,6 @@ public:
     virtual void draw(const std::uint8_t* rgba, std::span<const PixelRect> parts) = 0;
     // Shows the state and the number of key waits reached so far.
     virtual void show_state(PageState state, long key_waits) = 0;
-    // At a key wait: the screen as text, for those who read it (a screen reader).
-    virtual void show_text(const Display& display) = 0;
     // What the screen shows from now on: a show by its demo selector, 0 for the menu.
     virtual void show_name(std::int16_t selector) = 0;
     // Attract mode runs, or no longer runs.

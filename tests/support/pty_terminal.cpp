@@ -107,11 +107,16 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::preload(std::string_view text) { vterm_input_write(vterm_, text.data(), text.size()); }
 
-void PtyTerminal::start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+void PtyTerminal::start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                        int input_fd, int output_fd) {
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e)
         if (inherited(*e)) env_strings.emplace_back(*e);
-    env_strings.insert(env_strings.end(), environment.begin(), environment.end());
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=')) + "=";
+        std::erase_if(env_strings, [&](const std::string& e) { return e.starts_with(name); });
+        if (entry.find('=') != std::string::npos) env_strings.push_back(entry);
+    }
     std::vector<char*> argv, envp;
     std::vector<std::string> argument_copies = arguments;
     for (auto& a : argument_copies) argv.push_back(a.data());
@@ -124,8 +129,8 @@ void PtyTerminal::start(const std::vector<std::string>& arguments, const std::ve
     if (pid_ == 0) {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
-        dup2(slave_, 0);
-        dup2(slave_, 1);
+        dup2(input_fd >= 0 ? input_fd : slave_, 0);
+        dup2(output_fd >= 0 ? output_fd : slave_, 1);
         dup2(slave_, 2);
         rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);

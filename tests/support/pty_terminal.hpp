@@ -44,10 +44,12 @@ public:
 
     // Shows text as if a shell had printed it before the program started.
     void preload(std::string_view text);
-    // Starts a program with the pty as its controlling terminal and standard streams.
+    // Starts a program with the pty as its controlling terminal and standard streams
+    // (standard input and output another descriptor where one is given, e.g. a pipe).
     // environment entries NAME=VALUE replace the inherited ones; TERM, LANG and the locale
-    // variables, LINES, COLUMNS and NO_COLOR are not inherited.
-    void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+    // variables, LINES, COLUMNS and NO_COLOR are not inherited; NAME alone unsets it.
+    void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               int input_fd = -1, int output_fd = -1);
 
     // Reads output until the condition holds or timeout_ms passes; returns the condition.
     bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10'000);

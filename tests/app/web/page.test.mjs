@@ -214,6 +214,27 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('the live region: a move on the menu reads the pick, F2 the whole screen again', async () => {
+      const { context, page, errors } = await openPage('');
+      await reachWait(page, 1);
+      const menu = await page.textContent('#said');
+      const picked = (show) => new RegExp(`\\n\\nPicked: ${show}, [^\\n]*\\n$`);
+      assert.match(menu, picked('3 Install'));
+      await page.keyboard.press('ArrowDown');
+      await reachWait(page, 2);
+      assert.equal(await page.textContent('#said'),
+        'Picked: 5 File Utility, a file cabinet, then a movie that writes A:JUNK, about 95 s\n');
+      await page.keyboard.press('F2');
+      await page.waitForFunction(() => document.getElementById('said').textContent.startsWith('KAVRON Demonstrations'));
+      const again = await page.textContent('#said');
+      assert.match(again, picked('5 File Utility'));
+      assert.equal(again.replace(picked('5 File Utility'), ''), menu.replace(picked('3 Install'), ''));
+      await page.keyboard.press('Enter');  // F2 was no key: ENTER starts the show picked
+      await page.waitForFunction(() => document.getElementById('said').textContent.includes('FILE UTILITY'));
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('mail: each wait, the blink, the wrong-key tone as the native WAV has it', async () => {
       const { context, page, errors } = await openPage('?demo=mail', { capture: true });
       const steps = [a, a, f1, enter];

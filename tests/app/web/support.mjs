@@ -174,8 +174,8 @@ export function tones(samples, rate = 48000) {
   return out;
 }
 
-// True when the live region's text is the native transcript's last screen: the transcript
-// ends with it, after a blank line between screens or at its start.
+// True when the live region's text is the native transcript's last reading: the transcript
+// ends with it, after a blank line between readings or at its start.
 export function lastScreenOf(transcript, said) {
   if (said === '' || !transcript.endsWith(said)) return false;
   const before = transcript.slice(0, transcript.length - said.length);

@@ -644,6 +644,21 @@ TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.err.find("not a terminal"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("--headless"), std::string::npos) << result.err;
+    EXPECT_LE(result.err.size(), 81u) << "one line within 80 columns: " << result.err;
+}
+
+// The keys from a terminal, the picture to a pipe: one line within 80 columns naming the way.
+TEST(WrongPlace, StandardOutputNotATerminalIsOneLine) {
+    Session s(25, 80);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"), -1, fds[1]);
+    close(fds[1]);
+    EXPECT_EQ(s.terminal.wait_exit(), 1);
+    close(fds[0]);
+    const std::string said = "kavron-demo: standard output is not a terminal (--headless runs without one)\r\n";
+    EXPECT_EQ(s.terminal.output(), said);
+    EXPECT_LE(said.size() - 2, 80u);
 }
 
 // A display holding the 4000 bytes of a screen dump.

@@ -24,7 +24,6 @@ struct FakePage : Page {
         draws.emplace_back(parts.begin(), parts.end());
     }
     void show_state(PageState state, long key_waits) override { states.push_back({state, key_waits}); }
-    void show_text(const Display& display) override { texts.push_back(display.character(1, 1)); }
     void show_name(std::int16_t selector) override { names.push_back(selector); }
     void show_attract(bool running) override { attract.push_back(running); }
     bool steady_blink() override { return steady; }
@@ -53,7 +52,6 @@ struct FakePage : Page {
     std::vector<std::vector<PixelRect>> draws;
     std::vector<std::pair<PageState, long>> states;
     std::vector<std::optional<std::int64_t>> waits;
-    std::vector<std::uint8_t> texts;  // the first cell of each screen read out
     std::vector<std::int16_t> names;
     std::vector<bool> attract;
     bool steady = false;
@@ -156,20 +154,6 @@ TEST_F(WebFrontEndTest, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenStep
     page.arriving.push_back({6'000, tap(12)});
     front_end.idle(keyboard, 7'000);
     EXPECT_TRUE(keyboard.empty());
-}
-
-TEST_F(WebFrontEndTest, EachKeyWaitReadsTheScreenOutOnceAndPausesDoNot) {
-    display.put(1, 1, 'A', 0x07);
-    front_end.present(display);
-    page.arriving.push_back({1'000, {false, key_char('x')}});
-    front_end.idle(keyboard, std::nullopt);
-    keyboard.take();
-    front_end.idle(keyboard, 5'000);
-    display.put(1, 1, 'B', 0x07);
-    front_end.present(display);
-    page.arriving.push_back({6'000, {false, key_char('x')}});
-    front_end.idle(keyboard, std::nullopt);
-    EXPECT_EQ(page.texts, (std::vector<std::uint8_t>{'A', 'B'}));
 }
 
 TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
