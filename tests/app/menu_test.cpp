@@ -489,6 +489,37 @@ TEST(Menu, KeysTypedForALeftShowDoNotReachTheMenu) {
     EXPECT_TRUE(shows_menu(m));
 }
 
+struct PendingBreakCase {
+    const char* name;
+    const char* keys;  // a Ctrl-Break not yet read when the back-to-menu key leaves the show
+};
+
+void PrintTo(const PendingBreakCase& c, std::ostream* out) { *out << c.name; }
+
+class PendingBreak : public ::testing::TestWithParam<PendingBreakCase> {};
+
+// A Ctrl-Break still pending when the back-to-menu key leaves a show goes as a key typed for
+// the show goes: the menu does not read it as a key of its own (a wait more, a script one
+// wait off).
+TEST_P(PendingBreak, GoesAsAKeyTypedForTheShow) {
+    const std::string with_break = GetParam().keys;
+    std::string with_a_key = with_break;
+    with_a_key.replace(with_a_key.find("BREAK"), 5, "x");
+    MenuRun a(with_break), b(with_a_key);
+    EXPECT_EQ(a.run(), b.run());
+    EXPECT_EQ(a.h.bounded.key_waits(), b.h.bounded.key_waits());
+    EXPECT_EQ(a.events(), b.events());
+    EXPECT_EQ(a.screen(), b.screen());
+    EXPECT_FALSE(a.h.keyboard.break_pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PendingBreak,
+    ::testing::Values(PendingBreakCase{"AtTheMailsPrompt", "7 @3000:BREAK @3000:CTRL+]"},
+                      PendingBreakCase{"AtTheMailsPromptThenTheDocumentation", "7 @3000:BREAK @3000:CTRL+] 9 ENTER"},
+                      PendingBreakCase{"AfterAPauseOfTheMenuTour", "5 SPACE SPACE a @1500:BREAK @1500:CTRL+] 9"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // F1 and ? show the keys and the options most people need.
 TEST(Menu, HelpNamesTheKeysAndTheCommonOptions) {
     MenuRun m("F1");
