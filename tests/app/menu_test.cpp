@@ -260,6 +260,38 @@ TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
     EXPECT_NE(m.lines()[17].find("Sound off"), std::string::npos) << m.lines()[17];
 }
 
+struct SoundLineCase {
+    const char* name;
+    std::int16_t flag;  // the sound flag the menu starts with
+    const char* keys;   // on the menu, before the line is read
+    bool on;
+};
+
+void PrintTo(const SoundLineCase& c, std::ostream* out) { *out << c.name; }
+
+class SoundLine : public ::testing::TestWithParam<SoundLineCase> {};
+
+// The line says on exactly when the shows play their tunes: a flag of 1, as the manager's
+// answer means; any other number is off, and S makes it 1.
+TEST_P(SoundLine, SaysOnOnlyWhenTheTunesPlay) {
+    const SoundLineCase& c = GetParam();
+    MenuRun menu(c.keys, c.flag);
+    EXPECT_EQ(menu.run(), EndReason::script_end);
+    EXPECT_EQ(menu.h.text_at(18, 12, 9), c.on ? "Sound on " : "Sound off");
+    EXPECT_EQ(menu.h.display.attribute(18, 18) & 0x0F, c.on ? colour::light_green : colour::light_red);
+
+    MenuRun install(std::string(c.keys) + " 3 a a", c.flag);
+    EXPECT_EQ(install.run(), EndReason::script_end);
+    EXPECT_EQ(!matching(install.events(), R"("event":"sound")").empty(), c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SoundLine,
+                         ::testing::Values(SoundLineCase{"One", 1, "", true}, SoundLineCase{"Zero", 0, "", false},
+                                           SoundLineCase{"Two", 2, "", false}, SoundLineCase{"MinusOne", -1, "", false},
+                                           SoundLineCase{"TwoSwitchedOn", 2, "S", true},
+                                           SoundLineCase{"OneSwitchedOff", 1, "S", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Menu, DocumentationLooksExactlyAsWithDemo) {
     MenuRun m("9");
     EXPECT_EQ(m.run(), EndReason::script_end);
