@@ -81,16 +81,18 @@ Setup person(std::string keys) {
     return setup;
 }
 
-// The program's menu loop over a headless machine with a drive A: and a recording trace.
+// The program's menu loop over a headless machine with a drive A: and a recording trace; a
+// run that goes on past an hour of virtual time stops the test (a key that did not take over).
 class AttractRun {
 public:
     explicit AttractRun(Setup setup)
         : setup_(std::move(setup)),
           front_end(parse_key_script(setup_.keys), clock),
+          bounded(front_end, clock, [] { return std::int64_t{3'600'000'000}; }),
           player(clock),
           trace(clock),
           drive(dir.path() / "a"),
-          computer({clock, front_end, trace, player, nullptr, &drive},
+          computer({clock, bounded, trace, player, nullptr, &drive},
                    {.manager = ManagerAnswers{setup_.sound, 0},
                     .runtime = {.pause_count_us = 1000, .disk_faults = setup_.faults}}) {
         if (!setup_.drive_missing) std::filesystem::create_directory(dir.path() / "a");
@@ -120,6 +122,7 @@ private:
 public:
     VirtualClock clock;
     HeadlessFrontEnd front_end;
+    testing::BoundedFrontEnd bounded;
     VirtualPlayer player;
     RecordingTrace trace;
     HostDrive drive;
@@ -194,6 +197,12 @@ std::string demo_screen(std::int16_t selector, const std::vector<std::int64_t>& 
 }
 
 constexpr std::int16_t round_order[] = {3, 5, 7, 9};
+
+// The viewer's looks and patience as the manual page and the README give them.
+constexpr std::int64_t documented_prompt_look_ms = 4000;
+constexpr std::int64_t documented_animation_look_ms = 20000;
+constexpr std::int64_t documented_menu_look_ms = 5000;
+constexpr int documented_extra_enters = 5;
 
 TEST(Attract, TwoRoundsGiveTheShowsInOrderEachPromptAsARunOfThatShow) {
     AttractRun a(person("@400000:9"));
@@ -289,6 +298,7 @@ struct TakeOverCase {
     DiskFaults faults;
     const char* event_before;  // an event that must come first, proving the moment
     bool in_a_show = true;     // not on the menu between rounds
+    const char* key = "9";     // the person's key
 };
 
 void PrintTo(const TakeOverCase& c, std::ostream* out) { *out << c.name; }
@@ -301,7 +311,7 @@ TEST_P(TakeOver, AKeyAtAChosenTimeEndsTheShowCleanlyAndShowsTheMenu) {
     probe.run();
     const std::int64_t at_ms = (*c.prompt ? time_of(probe.events(), "viewer", c.prompt) / 1000 : 0) + c.after_ms;
 
-    AttractRun a(person("@" + std::to_string(at_ms) + ":9").with_faults(c.faults));
+    AttractRun a(person("@" + std::to_string(at_ms) + ":" + c.key).with_faults(c.faults));
     EXPECT_EQ(a.run(), EndReason::script_end);
     const auto& events = a.events();
     ASSERT_EQ(named(events, "take_over").size(), 1u);
@@ -312,6 +322,7 @@ TEST_P(TakeOver, AKeyAtAChosenTimeEndsTheShowCleanlyAndShowsTheMenu) {
     EXPECT_EQ(shows_of(events).back().handed_back, !c.in_a_show) << "a show taken over hands nothing back";
     EXPECT_EQ(a.player.pending(), 0) << "the sound stopped";
     EXPECT_TRUE(a.computer.keyboard.empty());
+    EXPECT_FALSE(a.computer.keyboard.break_pending());
     // The bar on the show that was interrupted (the menu keeps its own between rounds).
     const std::size_t entry = c.in_a_show ? static_cast<std::size_t>((shows_of(events).back().selector - 3) / 2) : 0;
     EXPECT_EQ(a.computer.display.attribute(6 + 3 * static_cast<int>(entry), 4) >> 4, colour::light_grey);
@@ -325,11 +336,17 @@ TEST_P(TakeOver, AKeyAtAChosenTimeEndsTheShowCleanlyAndShowsTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, TakeOver,
-    ::testing::Values(TakeOverCase{"AtTheFirstPrompt", "", 1000, {}, ""},
-                      TakeOverCase{"WhileTheInstallTunesPlay", "applications", 1000, {}, "sound"},
-                      TakeOverCase{"InAPauseOfTheMenuTour", "menu tour", 5000, {}, ""},
-                      TakeOverCase{"AtTheDiskMessageWithTheFileOpen", "files marked", 1000, {{2, 57}}, "disk"},
-                      TakeOverCase{"OnTheMenuBetweenRounds", "documentation page", 1000, {}, "", false}),
+    ::testing::Values(
+        TakeOverCase{"AtTheFirstPrompt", "", 1000, {}, ""},
+        TakeOverCase{"WhileTheInstallTunesPlay", "applications", 1000, {}, "sound"},
+        TakeOverCase{"InAPauseOfTheMenuTour", "menu tour", 5000, {}, ""},
+        TakeOverCase{"AtTheDiskMessageWithTheFileOpen", "files marked", 1000, {{2, 57}}, "disk"},
+        TakeOverCase{"OnTheMenuBetweenRounds", "documentation page", 1000, {}, "", false},
+        // Ctrl-Break is a person's key too, not the viewer's.
+        TakeOverCase{"ACtrlBreakAtTheFirstPrompt", "", 3000, {}, "", true, "BREAK"},
+        TakeOverCase{"ACtrlBreakWhileTheInstallTunesPlay", "applications", 1000, {}, "sound", true, "BREAK"},
+        TakeOverCase{"ACtrlBreakInAPauseOfTheMenuTour", "menu tour", 5000, {}, "", true, "BREAK"},
+        TakeOverCase{"ACtrlBreakOnTheMenuBetweenRounds", "documentation page", 1000, {}, "", false, "BREAK"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Attract, TheTunesStillPlayingAtTheTakeOverAreCutOff) {
@@ -420,7 +437,13 @@ TEST_P(DiskTrouble, TheLoopGoesOn) {
     EXPECT_EQ(file_utility.handed_back, !c.moves_on);
     EXPECT_GT(file_utility.presses.size(), file_utility_presses.size()) << "ENTER after each message";
     if (c.moves_on) {
-        EXPECT_EQ(file_utility.presses.size(), file_utility_presses.size() + extra_presses_per_show);
+        // Five more ENTERs after the table's, numbered, then the round goes on.
+        ASSERT_EQ(file_utility.presses.size(), file_utility_presses.size() + documented_extra_enters);
+        for (int n = 1; n <= documented_extra_enters; ++n) {
+            const Event& again = *file_utility.presses[file_utility_presses.size() + static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(again.fields.at("prompt"), "finished");
+            EXPECT_EQ(again.fields.at("again"), std::to_string(n));
+        }
     }
     EXPECT_TRUE(shows[2].handed_back && shows[3].handed_back);
 }
@@ -481,12 +504,12 @@ TEST_P(AttractPace, ScalesEveryLook) {
     ASSERT_FALSE(shows[3].presses.empty());
     auto us = [pace](std::int64_t ms) { return static_cast<std::int64_t>(ms * 1000 * pace); };
     // The first prompt is looked at from the show's start; the animation from its first pass.
-    EXPECT_EQ(shows[0].presses[0]->t_us - shows[0].start_us, us(prompt_look_ms));
+    EXPECT_EQ(shows[0].presses[0]->t_us - shows[0].start_us, us(documented_prompt_look_ms));
     const std::int64_t animation_look = shows[0].presses[2]->t_us - shows[0].presses[1]->t_us;
-    EXPECT_GE(animation_look, us(animation_look_ms));
-    EXPECT_LT(animation_look, us(animation_look_ms) + 1'500'000) << "a pass or two besides the look";
+    EXPECT_GE(animation_look, us(documented_animation_look_ms));
+    EXPECT_LT(animation_look, us(documented_animation_look_ms) + 1'500'000) << "a pass or two besides the look";
     // The menu, from the documentation page's ENTER to the next round.
-    EXPECT_EQ(shows[4].start_us - shows[3].presses.back()->t_us, us(menu_look_ms));
+    EXPECT_EQ(shows[4].start_us - shows[3].presses.back()->t_us, us(documented_menu_look_ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, AttractPace, ::testing::Values(1.0, 0.5, 2.0, 0.0), [](const auto& param_info) {

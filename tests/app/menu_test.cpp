@@ -260,6 +260,38 @@ TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
     EXPECT_NE(m.lines()[17].find("Sound off"), std::string::npos) << m.lines()[17];
 }
 
+struct SoundLineCase {
+    const char* name;
+    std::int16_t flag;  // the sound flag the menu starts with
+    const char* keys;   // on the menu, before the line is read
+    bool on;
+};
+
+void PrintTo(const SoundLineCase& c, std::ostream* out) { *out << c.name; }
+
+class SoundLine : public ::testing::TestWithParam<SoundLineCase> {};
+
+// The line says on exactly when the shows play their tunes: a flag of 1, as the manager's
+// answer means; any other number is off, and S makes it 1.
+TEST_P(SoundLine, SaysOnOnlyWhenTheTunesPlay) {
+    const SoundLineCase& c = GetParam();
+    MenuRun menu(c.keys, c.flag);
+    EXPECT_EQ(menu.run(), EndReason::script_end);
+    EXPECT_EQ(menu.h.text_at(18, 12, 9), c.on ? "Sound on " : "Sound off");
+    EXPECT_EQ(menu.h.display.attribute(18, 18) & 0x0F, c.on ? colour::light_green : colour::light_red);
+
+    MenuRun install(std::string(c.keys) + " 3 a a", c.flag);
+    EXPECT_EQ(install.run(), EndReason::script_end);
+    EXPECT_EQ(!matching(install.events(), R"("event":"sound")").empty(), c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SoundLine,
+                         ::testing::Values(SoundLineCase{"One", 1, "", true}, SoundLineCase{"Zero", 0, "", false},
+                                           SoundLineCase{"Two", 2, "", false}, SoundLineCase{"MinusOne", -1, "", false},
+                                           SoundLineCase{"TwoSwitchedOn", 2, "S", true},
+                                           SoundLineCase{"OneSwitchedOff", 1, "S", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Menu, DocumentationLooksExactlyAsWithDemo) {
     MenuRun m("9");
     EXPECT_EQ(m.run(), EndReason::script_end);
@@ -488,6 +520,37 @@ TEST(Menu, KeysTypedForALeftShowDoNotReachTheMenu) {
     EXPECT_EQ(m.run(), EndReason::script_end);
     EXPECT_TRUE(shows_menu(m));
 }
+
+struct PendingBreakCase {
+    const char* name;
+    const char* keys;  // a Ctrl-Break not yet read when the back-to-menu key leaves the show
+};
+
+void PrintTo(const PendingBreakCase& c, std::ostream* out) { *out << c.name; }
+
+class PendingBreak : public ::testing::TestWithParam<PendingBreakCase> {};
+
+// A Ctrl-Break still pending when the back-to-menu key leaves a show goes as a key typed for
+// the show goes: the menu does not read it as a key of its own (a wait more, a script one
+// wait off).
+TEST_P(PendingBreak, GoesAsAKeyTypedForTheShow) {
+    const std::string with_break = GetParam().keys;
+    std::string with_a_key = with_break;
+    with_a_key.replace(with_a_key.find("BREAK"), 5, "x");
+    MenuRun a(with_break), b(with_a_key);
+    EXPECT_EQ(a.run(), b.run());
+    EXPECT_EQ(a.h.bounded.key_waits(), b.h.bounded.key_waits());
+    EXPECT_EQ(a.events(), b.events());
+    EXPECT_EQ(a.screen(), b.screen());
+    EXPECT_FALSE(a.h.keyboard.break_pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PendingBreak,
+    ::testing::Values(PendingBreakCase{"AtTheMailsPrompt", "7 @3000:BREAK @3000:CTRL+]"},
+                      PendingBreakCase{"AtTheMailsPromptThenTheDocumentation", "7 @3000:BREAK @3000:CTRL+] 9 ENTER"},
+                      PendingBreakCase{"AfterAPauseOfTheMenuTour", "5 SPACE SPACE a @1500:BREAK @1500:CTRL+] 9"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // F1 and ? show the keys and the options most people need.
 TEST(Menu, HelpNamesTheKeysAndTheCommonOptions) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <string>
 
 #include "console/failure.hpp"
 #include "console/files.hpp"
@@ -111,6 +114,59 @@ TEST_F(FilesTest, FullDiskAtCloseClosesTheFileEmptyAndTheRetryIsNoAttempt) {
     files.close_file(1);  // the retried close
     EXPECT_EQ(disk_events().size(), 2u);
 }
+
+// A diskette with room for so many bytes of the file: a write reaching past them puts what
+// fits on the disk and then reports the disk full, as DOS does.
+class DiskWithRoomFor final : public Drive {
+public:
+    DiskWithRoomFor(const std::filesystem::path& directory, std::int64_t room_bytes)
+        : drive_(directory), room_bytes_(room_bytes) {}
+    int create(const std::string& name, int& handle) override { return drive_.create(name, handle); }
+    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+        const auto fits = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(room_bytes_ - offset, 0, static_cast<std::int64_t>(bytes.size())));
+        if (fits > 0) {
+            if (int code = drive_.write_at(handle, offset, bytes.first(fits)); code != disk_ok) return code;
+        }
+        return fits < bytes.size() ? failure::disk_full : disk_ok;
+    }
+    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
+    int close(int handle) override { return drive_.close(handle); }
+
+private:
+    HostDrive drive_;
+    std::int64_t room_bytes_;
+};
+
+struct FullCase {
+    const char* name;
+    std::int64_t room_bytes;
+    std::size_t line_length;  // a line of that many 'y'
+    std::size_t kept_bytes;   // the whole records written before the close
+};
+
+void PrintTo(const FullCase& c, std::ostream* out) { *out << c.name; }
+
+class FullAtClose : public FilesTest, public ::testing::WithParamInterface<FullCase> {};
+
+// The part of the last record that found room is not left behind in the file.
+TEST_P(FullAtClose, KeepsOnlyTheRecordsWrittenBeforeIt) {
+    const FullCase& c = GetParam();
+    DiskWithRoomFor disk(dir.path() / "a", c.room_bytes);
+    Files files(&disk, trace);
+    files.open_for_output("A:JUNK", 1);
+    files.write_line(1, std::string(c.line_length, 'y'));
+    EXPECT_EQ(code_of([&] { files.close_file(1); }), 61);
+    EXPECT_FALSE(files.is_open(1));
+    EXPECT_EQ(junk(), std::string(c.kept_bytes, 'y'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, FullAtClose,
+                         ::testing::Values(FullCase{"RoomForPartOfTheOnlyRecord", 10, 4, 0},
+                                           FullCase{"RoomForAllButTheLastByteOfTheRecord", 127, 4, 0},
+                                           FullCase{"RoomForOneRecordAndPartOfTheNext", record_bytes + 40, 200,
+                                                    record_bytes}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FilesTest, OtherCloseFailureKeepsTheFileOpenAndTheRetryWritesTheSameRecord) {
     Files files(&drive, trace, {{2, 72}, {3, 57}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/failure.hpp"
 #include "console/numbers.hpp"
@@ -213,6 +214,77 @@ TEST_F(ScreenTest, GlyphCodesUsedByTheScriptsPrint) {
     EXPECT_EQ(display.character(2, 5), 219);
     EXPECT_EQ(screen.cursor_column(), 6);
 }
+
+// The console's controls: 7 bell, 8 backspace, 9 tab, 10 and 13 line end, 12 clear screen,
+// 28 and 29 cursor right and left. Before each case every row holds its own letter in
+// attribute 07 and the current colours are yellow on blue (1E); a span of cells after it is
+// its characters and attributes, '.' for 07 (as before) and '#' for 1E.
+struct CellSpan {
+    int row, column;
+    const char* text;
+    const char* attributes;
+};
+
+struct ControlCase {
+    const char* name;
+    int row, column;  // cursor before
+    std::string text;
+    int after_row, after_column;  // cursor after
+    std::vector<CellSpan> after;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
+
+class Controls : public ScreenTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(Controls, MoveTheCursorAndChangeOnlyTheirCells) {
+    const ControlCase& c = GetParam();
+    mark_rows();
+    screen.set_colour(14, 1);
+    screen.move_cursor(c.row, c.column);
+    screen.print_text(c.text);
+    EXPECT_EQ(screen.cursor_row(), c.after_row);
+    EXPECT_EQ(screen.cursor_column(), c.after_column);
+    for (const CellSpan& span : c.after) {
+        std::string text, attributes;
+        for (int i = 0; span.text[i] != '\0'; ++i) {
+            text += static_cast<char>(display.character(span.row, span.column + i));
+            const std::uint8_t attribute = display.attribute(span.row, span.column + i);
+            attributes += attribute == 0x07 ? '.' : attribute == 0x1E ? '#' : '?';
+        }
+        EXPECT_EQ(text, span.text) << "row " << span.row << " from column " << span.column;
+        EXPECT_EQ(attributes, span.attributes) << "row " << span.row << " from column " << span.column;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Codes, Controls, ::testing::Values(
+    ControlCase{"bell_7_shows_nothing", 5, 10, "x\ay", 5, 12, {{5, 9, "ExyE", ".##."}}},
+    ControlCase{"backspace_8_blanks_the_cell_before", 5, 10, "xy\b", 5, 11, {{5, 9, "Ex E", ".##."}}},
+    ControlCase{"backspace_8_then_a_glyph_over_it", 5, 10, "xy\bz", 5, 12, {{5, 9, "ExzE", ".##."}}},
+    ControlCase{"backspace_8_in_column_1_does_nothing", 5, 1, "\b", 5, 1, {{4, 80, "D", "."}, {5, 1, "E", "."}}},
+    ControlCase{"tab_9_blanks_to_the_next_stop", 5, 3, "\t", 5, 9, {{5, 2, "E      E", ".######."}}},
+    ControlCase{"tab_9_on_a_stop_goes_a_whole_stop", 5, 9, "\t", 5, 17, {{5, 8, "E        E", ".########."}}},
+    ControlCase{"tab_9_from_column_1", 5, 1, "\tx", 5, 10, {{5, 1, "        xE", "#########."}}},
+    ControlCase{"tab_9_in_the_last_stop_ends_the_line", 5, 75, "\t", 6, 1,
+                {{5, 74, "E      ", ".######"}, {6, 1, "F", "."}}},
+    ControlCase{"tab_9_in_column_80_ends_the_line", 5, 80, "\t", 6, 1, {{5, 79, "E ", ".#"}, {6, 1, "F", "."}}},
+    ControlCase{"line_feed_10_ends_the_line", 5, 10, "x\ny", 6, 2, {{5, 10, "xE", "#."}, {6, 1, "yF", "#."}}},
+    ControlCase{"return_13_ends_the_line", 5, 10, "x\ry", 6, 2, {{5, 10, "xE", "#."}, {6, 1, "yF", "#."}}},
+    ControlCase{"line_feed_10_on_row_24_scrolls_rows_1_to_24", 24, 10, "\n", 24, 1,
+                {{1, 1, "B", "."}, {23, 10, "X", "."}, {24, 1, "  ", "##"}, {25, 1, "Y", "."}}},
+    ControlCase{"form_feed_12_clears_the_screen_in_the_current_colours", 5, 10, "x\fy", 1, 2,
+                {{1, 1, "y ", "##"}, {5, 9, "   ", "###"}, {25, 79, "  ", "##"}}},
+    ControlCase{"cursor_right_28_passes_a_cell_by", 5, 10, "x\x1cy", 5, 13, {{5, 10, "xEyE", "#.#."}}},
+    ControlCase{"cursor_right_28_stops_at_column_80", 5, 80, "\x1c", 5, 80, {{5, 80, "E", "."}, {6, 1, "F", "."}}},
+    ControlCase{"cursor_left_29_goes_back_without_blanking", 5, 10, "xy\x1d", 5, 11, {{5, 10, "xyE", "##."}}},
+    ControlCase{"cursor_left_29_then_a_glyph_over_it", 5, 10, "xy\x1dz", 5, 12, {{5, 10, "xzE", "##."}}},
+    ControlCase{"cursor_left_29_stops_at_column_1", 5, 1, "\x1d", 5, 1, {{4, 80, "D", "."}, {5, 1, "E", "."}}},
+    // The codes around them are glyphs: 11, 27, 30, 31 and 127.
+    ControlCase{"other_low_codes_show_their_glyphs", 5, 10, "\x0b\x1b\x1e\x1f\x7f", 5, 15,
+                {{5, 10, "\x0b\x1b\x1e\x1f\x7f" "E", "#####."}}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+// clang-format on
 
 TEST(Rounding, HalvesAwayFromZero) {
     EXPECT_EQ(round_half_away(26.5f), 27);

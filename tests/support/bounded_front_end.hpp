@@ -1,6 +1,7 @@
 #pragma once
 // A front end in front of another that stops a run once its virtual clock passes a bound: a
-// headless run whose script should have ended would otherwise run the clock on for ever.
+// headless run whose script should have ended would otherwise run the clock on for ever. It
+// counts the key waits on the way.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,8 @@ public:
         : inner_(inner), clock_(clock), bound_us_(std::move(bound_us)) {}
 
     void set_bound(std::function<std::int64_t()> bound_us) { bound_us_ = std::move(bound_us); }
+    // The key waits begun so far (the screens a transcript or --screenshots would show).
+    int key_waits() const { return key_waits_; }
 
     void present(const Display& display) override { inner_.present(display); }
     void collect(Keyboard& keyboard) override {
@@ -35,7 +38,10 @@ public:
     void on_empty(Keyboard& keyboard) override {
         checked([&] { inner_.on_empty(keyboard); });
     }
-    void on_key_wait(const Display& display, const KeyWant& want) override { inner_.on_key_wait(display, want); }
+    void on_key_wait(const Display& display, const KeyWant& want) override {
+        ++key_waits_;
+        inner_.on_key_wait(display, want);
+    }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
         checked([&] { inner_.idle(keyboard, until_us); });
     }
@@ -58,6 +64,7 @@ private:
     FrontEnd& inner_;
     const Clock& clock_;
     std::function<std::int64_t()> bound_us_;
+    int key_waits_ = 0;
 };
 
 }  // namespace kavron::testing

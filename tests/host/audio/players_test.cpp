@@ -1,10 +1,12 @@
 // The live players: the audio callback's renderer on the shared queue, the silent player's
-// timing, and SDL's dummy driver.
+// timing, SDL's dummy driver, and a stand-in for SDL whose driver thread outlives it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/audio/queue_renderer.hpp"
@@ -177,6 +179,29 @@ TEST(SdlPlayer, ALibraryMissingOrWithoutSdlsFunctionsIsReported) {
         EXPECT_EQ(SdlPlayer::open(0.25, {}, why_not, c.library), nullptr) << c.library;
         EXPECT_EQ(why_not.rfind(c.why, 0), 0u) << why_not;
     }
+}
+
+// SDL's drivers may leave threads of their own running in it after the device is closed and
+// SDL has quit: the library stays mapped once the player has loaded it. The stand-in's driver
+// thread waits in its code; woken after the player's end, it answers only if that code is
+// still there (otherwise the process dies). Exits 0 when it answered.
+[[noreturn]] void end_a_player_then_wake_its_driver_thread() {
+    int wake[2], answer[2];
+    if (pipe(wake) != 0 || pipe(answer) != 0) std::_Exit(2);
+    const std::string pipes = std::to_string(wake[0]) + "," + std::to_string(answer[1]);
+    setenv("KAVRON_SDL_STAND_IN_PIPES", pipes.c_str(), 1);
+    std::string why_not;
+    auto player = SdlPlayer::open(0.25, {}, why_not, KAVRON_SDL_STAND_IN);
+    if (!player || player->driver() != "stand-in") std::_Exit(3);
+    player.reset();
+    char byte = 'x';
+    if (write(wake[1], &byte, 1) != 1 || read(answer[0], &byte, 1) != 1) std::_Exit(4);
+    std::_Exit(byte == 'x' ? 0 : 5);
+}
+
+TEST(SdlPlayer, StaysLoadedForADriverThreadThatOutlivesIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(end_a_player_then_wake_its_driver_thread(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SdlPlayer, NoDeviceIsReportedNotThrown) {

@@ -1,19 +1,49 @@
 // Drive A: as a directory: where it is without --drive-a (HOME, XDG_STATE_HOME and the
-// password database), what is made on first use, and runs sharing one directory.
+// password database), what is made on first use, runs sharing one directory, and another
+// program creating the file between the delete and the create.
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "host/drive/host_drive.hpp"
 #include "tests/support/process.hpp"
+
+// Another program that takes no lock: armed by a test, it creates the file named right after
+// this thread's delete of it, so many times. The delete itself is the C library's.
+namespace {
+thread_local const char* another_program_creates = nullptr;
+thread_local int another_program_times = 0;
+thread_local int deletes_seen = 0;
+}  // namespace
+
+extern "C" int unlinkat(int directory, const char* path, int flags) {
+    using Unlinkat = int (*)(int, const char*, int);
+    static const auto real = reinterpret_cast<Unlinkat>(dlsym(RTLD_NEXT, "unlinkat"));
+    const int result = real(directory, path, flags);
+    if (another_program_creates == nullptr || std::string_view(path) != another_program_creates) return result;
+    const int saved = errno;
+    ++deletes_seen;
+    if (another_program_times > 0) {
+        --another_program_times;
+        const int fd = ::openat(directory, path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+    }
+    errno = saved;
+    return result;
+}
 
 namespace kavron {
 namespace {
@@ -129,6 +159,49 @@ TEST(SharedDirectory, RunsWritingJunkAtOnceNeverFail) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(std::filesystem::file_size(dir.path() / "JUNK"), 128u);
 }
+
+struct RaceCase {
+    const char* name;
+    int creates;  // times the other program creates the file between the delete and the create
+    bool ours;    // the create succeeds, and the file is this run's
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
+
+class AnotherProgram : public ::testing::TestWithParam<RaceCase> {};
+
+// Its file is deleted again and the create tried again, quietly; a program that never stops
+// gets a disk message after a few tries, not a run that hangs.
+TEST_P(AnotherProgram, CreatingTheFileInBetweenIsMetByATryAgain) {
+    const RaceCase& c = GetParam();
+    ScratchDir dir;
+    HostDrive drive(dir.path());
+    another_program_creates = "JUNK";
+    another_program_times = c.creates;
+    deletes_seen = 0;
+    int handle = -1;
+    const int code = drive.create("JUNK", handle);
+    another_program_creates = nullptr;
+    const int left = another_program_times;
+    ASSERT_GE(deletes_seen, 1) << "the drive no longer deletes through unlinkat: this test sees nothing";
+    if (!c.ours) {
+        EXPECT_EQ(code, failure::media);
+        EXPECT_LE(deletes_seen, 100) << "tried on and on";
+        return;
+    }
+    ASSERT_EQ(code, disk_ok);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(deletes_seen, c.creates + 1);
+    const std::vector<std::uint8_t> record(128, 'J');
+    EXPECT_EQ(drive.write_at(handle, 0, record), disk_ok);
+    EXPECT_EQ(drive.close(handle), disk_ok);
+    EXPECT_EQ(testing::read_file((dir.path() / "JUNK").string()), std::string(128, 'J'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Creates, AnotherProgram,
+                         ::testing::Values(RaceCase{"Never", 0, true}, RaceCase{"Once", 1, true},
+                                           RaceCase{"ThreeTimes", 3, true}, RaceCase{"OnAndOn", 1000, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace kavron

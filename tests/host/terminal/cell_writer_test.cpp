@@ -1,9 +1,12 @@
 // The cell writer's choices, byte for byte, without a terminal: a picture is drawn, then
 // cells are added to it, and the bytes of that second frame are compared with the
-// shortest the terminal's capabilities allow, in the cheapest order of the cells.
+// shortest the terminal's capabilities allow, in the cheapest order of the cells; and, for
+// frames of more cells than every order is tried for, with the bytes of each order the
+// writer weighs, counted by the test.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,115 @@ INSTANTIATE_TEST_SUITE_P(
              {{2, 18, U"BC", Pen{}}}, "\x1b[3;19HB", false}),
     // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The eight colours, whose changes are short (ESC [ 3 n m) beside the moves between cells.
+const Pen grey{7, black};
+const Pen dark_red{1, black};
+const Pen dark_green{2, black};
+const Pen brown{3, black};
+
+struct OrderCase {
+    const char* name;
+    std::vector<Put> before;  // one cell: the writer's cursor and pen after it are known
+    std::vector<Put> added;   // more cells than every order is tried for
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+// The changed cells of a frame in the orders the writer weighs, each a list of groups: the
+// cells of the rows in row order, the cells in the pen already set first, each pen's cells
+// together (the set one first, then as they come), the runs of adjacent cells last first.
+struct Order {
+    const char* name;
+    std::vector<std::vector<int>> groups;
+};
+
+std::vector<Order> orders_of(const TermFrame& frame, const std::vector<int>& changed, const Pen& set) {
+    std::vector<int> set_pen, other_pens;
+    for (int index : changed)
+        (frame.cells[static_cast<std::size_t>(index)].pen == set ? set_pen : other_pens).push_back(index);
+    std::vector<Pen> pens{set};
+    std::vector<std::vector<int>> by_pen{{}};
+    for (int index : changed) {
+        const Pen& pen = frame.cells[static_cast<std::size_t>(index)].pen;
+        const auto at = static_cast<std::size_t>(std::find(pens.begin(), pens.end(), pen) - pens.begin());
+        if (at == pens.size()) {
+            pens.push_back(pen);
+            by_pen.emplace_back();
+        }
+        by_pen[at].push_back(index);
+    }
+    std::vector<std::vector<int>> runs;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (i == 0 || changed[i] != changed[i - 1] + 1 || changed[i] % frame.columns == 0) runs.emplace_back();
+        runs.back().push_back(changed[i]);
+    }
+    std::reverse(runs.begin(), runs.end());
+    return {{"row order", {changed}},
+            {"the set pen first", {set_pen, other_pens}},
+            {"pens together", by_pen},
+            {"runs reversed", runs}};
+}
+
+class CheapestOfTheOrders : public ::testing::TestWithParam<OrderCase> {};
+
+// The writer's bytes are never more than those of any order it weighs. Each order's bytes
+// are counted by a writer that keeps row order, given the order's groups one after another
+// as the cells to write of the frame.
+TEST_P(CheapestOfTheOrders, CostsNoMoreThanAnyOrderItWeighs) {
+    const OrderCase& c = GetParam();
+    const TermFrame before = picture(c.before);
+    std::vector<Put> all = c.before;
+    all.insert(all.end(), c.added.begin(), c.added.end());
+    const TermFrame after = picture(all);
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < after.cells.size(); ++i)
+        if (!(after.cells[i] == before.cells[i])) changed.push_back(static_cast<int>(i));
+    ASSERT_GT(changed.size(), CellWriter::every_order_cells) << "every order is tried for so few cells";
+
+    CellWriter cheapest(xterm_256());
+    std::string ignored, bytes;
+    cheapest.write(before, ignored);
+    ASSERT_TRUE(cheapest.pen().has_value());
+    const CursorPlace cursor = cheapest.cursor();
+    const Pen set = *cheapest.pen();
+    cheapest.write(after, bytes);
+
+    for (const Order& order : orders_of(after, changed, set)) {
+        CellWriter in_order(xterm_256(), CellWriter::Order::rows);
+        in_order.write(before, ignored);
+        ASSERT_TRUE(in_order.cursor().is_at(cursor.row, cursor.column) && in_order.pen() == set);
+        std::size_t order_bytes = 0;
+        for (const std::vector<int>& group : order.groups) {
+            std::string out;
+            in_order.write(after, out, &group);
+            order_bytes += out.size();
+        }
+        EXPECT_LE(bytes.size(), order_bytes) << order.name;
+    }
+}
+
+// Frames where one of the orders alone is the cheapest: a byte more in any of them shows.
+INSTANTIATE_TEST_SUITE_P(Frames, CheapestOfTheOrders,
+                         ::testing::Values(
+                             // clang-format off
+        OrderCase{"TheSetPenFirstAtTheEndsOfTwoRows", {{0, 0, U"A", grey}},
+                  {{0, 2, U"x", dark_red}, {0, 3, U"x", dark_green}, {0, 4, U"x", brown}, {0, 19, U"x", grey},
+                   {1, 0, U"x", brown}, {1, 1, U"x", dark_red}, {1, 2, U"x", dark_green}, {1, 19, U"x", grey}}},
+        OrderCase{"TheSetPenFirstHereAndThere", {{0, 2, U"A", grey}},
+                  {{0, 3, U"x", brown}, {0, 9, U"x", dark_red}, {0, 15, U"x", dark_green}, {1, 2, U"x", grey},
+                   {1, 14, U"x", grey}, {2, 15, U"x", dark_green}, {2, 18, U"x", brown}, {2, 19, U"x", dark_green}}},
+        OrderCase{"PensTogether", {{0, 8, U"A", grey}},
+                  {{0, 3, U"x", dark_green}, {0, 8, U"x", brown}, {0, 18, U"x", dark_red}, {1, 3, U"x", dark_green},
+                   {1, 7, U"x", grey}, {1, 8, U"x", brown}, {2, 5, U"x", dark_green}, {2, 10, U"x", grey}}},
+        OrderCase{"RunsReversed", {{1, 4, U"A", grey}},
+                  {{0, 2, U"x", brown}, {0, 10, U"x", dark_red}, {0, 17, U"x", brown}, {0, 18, U"x", dark_green},
+                   {0, 19, U"x", grey}, {2, 3, U"x", grey}, {2, 4, U"x", brown}, {2, 6, U"x", grey}}},
+        OrderCase{"RowOrder", {{0, 0, U"A", grey}},
+                  {{0, 13, U"x", brown}, {0, 17, U"x", grey}, {1, 17, U"x", grey}, {2, 0, U"x", grey},
+                   {2, 7, U"x", grey}, {2, 8, U"x", dark_green}, {2, 14, U"x", dark_green}, {2, 18, U"x", dark_green}}}),
+                         // clang-format on
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A move asked for again is weighed again against the cells in between as they are now:
 // writing over them where they allow it, a count where they do not, in either order.

@@ -1,0 +1,159 @@
+// The checks of the tree, run on small trees of their own: the layer check
+// (cmake/check_layers.cmake) fails on an include against the layers in a header as in a
+// source, and the style check (cmake/check_code_style.cmake, Lint.CodeStyle) fails on one
+// line clang-format would change, in each folder it covers.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.hpp"
+#include "tests/support/test_names.hpp"
+
+namespace kavron {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+
+const std::filesystem::path source_dir = KAVRON_SOURCE_DIR;
+
+struct SourceFile {
+    const char* path;
+    const char* text;
+};
+
+struct CheckRun {
+    int status = -1;
+    std::string output;  // standard output and error
+};
+
+// Writes the files under dir, then runs the check script with SOURCE_DIR=dir.
+CheckRun run_check(const ScratchDir& dir, const std::vector<SourceFile>& files, const std::string& script,
+                   const std::string& definitions = "") {
+    const std::filesystem::path tree = dir.path() / "tree";
+    for (const SourceFile& file : files) {
+        std::filesystem::create_directories((tree / file.path).parent_path());
+        std::ofstream(tree / file.path) << file.text;
+    }
+    std::filesystem::create_directories(tree);
+    const std::string command = std::string("'") + KAVRON_CMAKE_EXE + "' -DSOURCE_DIR='" + tree.string() + "' " +
+                                definitions + " -P '" + (source_dir / "cmake" / script).string() + "' >'" +
+                                dir.file("out") + "' 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.file("out"))};
+}
+
+struct LayerCase {
+    const char* name;
+    std::vector<SourceFile> files;
+    const char* wrong;  // the include the check names, or "" when the tree passes
+};
+
+void PrintTo(const LayerCase& c, std::ostream* out) { *out << c.name; }
+
+class LayerCheck : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(LayerCheck, NamesEveryIncludeAgainstTheLayers) {
+    const LayerCase& c = GetParam();
+    ScratchDir dir;
+    const CheckRun run = run_check(dir, c.files, "check_layers.cmake", "-DCHECK=includes");
+    if (*c.wrong == '\0') {
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("every include goes one way"), std::string::npos) << run.output;
+    } else {
+        EXPECT_NE(run.status, 0) << "passed:\n" << run.output;
+        EXPECT_NE(run.output.find(c.wrong), std::string::npos) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, LayerCheck,
+    ::testing::Values(
+        // clang-format off
+        LayerCase{"AHeaderIncludingALayerAbove",
+                  {{"pc/display.hpp", "#pragma once\n#include \"app/menu.hpp\"\n"}},
+                  "pc/display.hpp (pc) includes app/menu.hpp (app)"},
+        LayerCase{"ASourceIncludingALayerAbove",
+                  {{"pc/display.cpp", "#include \"pc/display.hpp\"\n#include \"demos/docs/docs.hpp\"\n"}},
+                  "pc/display.cpp (pc) includes demos/docs/docs.hpp (demos)"},
+        LayerCase{"AnIncludeWithBlanksAroundTheHash",
+                  {{"console/screen.hpp", "#pragma once\n  #  include  \"host/terminal/session.hpp\"\n"}},
+                  "console/screen.hpp (console) includes host/terminal/session.hpp (host/terminal)"},
+        LayerCase{"AHeaderIncludingTheTests",
+                  {{"demos/docs/docs.hpp", "#pragma once\n#include \"tests/support/harness.hpp\"\n"}},
+                  "demos/docs/docs.hpp (demos) includes tests/support/harness.hpp (tests)"},
+        LayerCase{"AHostLibraryIncludingOneItDoesNotUse",
+                  {{"host/drive/host_drive.hpp", "#pragma once\n#include \"host/system/clock.hpp\"\n"}},
+                  "host/drive/host_drive.hpp (host/drive) includes host/system/clock.hpp (host/system)"},
+        LayerCase{"TheAppIncludingWhatOnlyTheNativeHostMay",
+                  {{"app/program.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"},
+                   {"app/native/native_host.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"}},
+                  "app/program.hpp (app) includes host/terminal/session.hpp (host/terminal)"},
+        LayerCase{"HeadersIncludingTheirOwnAndTheLayersBelow",
+                  {{"pc/display.hpp", "#pragma once\n#include <string>\n#include \"pc/colours.hpp\"\n"},
+                   {"demos/docs/docs.hpp", "#pragma once\n#include \"console/runtime.hpp\"\n#include \"pc/cp437.hpp\"\n"},
+                   {"host/headless/key_script.hpp", "#pragma once\n#include \"host/system/clock.hpp\"\n"},
+                   {"app/native/native_host.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"
+                                                  "#include \"app/program.hpp\"\n"}},
+                  ""}),
+    // clang-format on
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// clang-format as the package tests find it; "" when it is not installed.
+std::string clang_format() {
+    for (const char* directory : {"/usr/bin", "/usr/local/bin"}) {
+        const std::filesystem::path program = std::filesystem::path(directory) / "clang-format";
+        if (std::filesystem::exists(program)) return program.string();
+    }
+    return "";
+}
+
+// A file in the house style, and the same with one line clang-format would change.
+constexpr const char* well_formed =
+    "#pragma once\n\nnamespace kavron {\n\nint twice(int n);\n\n}  // namespace kavron\n";
+constexpr const char* one_line_off =
+    "#pragma once\n\nnamespace kavron {\n\nint  twice( int n );\n\n}  // namespace kavron\n";
+
+class StyleCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StyleCheck, FailsOnOneMisformattedLineInTheFolder) {
+    const std::string program = clang_format();
+    if (program.empty()) GTEST_SKIP() << "no clang-format";
+    const std::string folder = GetParam();
+    ScratchDir dir;
+    const std::string style = read_file((source_dir / ".clang-format").string());
+    ASSERT_FALSE(style.empty());
+    std::vector<std::string> paths;
+    for (const char* f : {"app", "console", "demos", "fuzz", "host/terminal", "pc", "tests/support"})
+        for (const char* extension : {".hpp", ".cpp"}) paths.push_back(std::string(f) + "/style" + extension);
+    std::vector<SourceFile> files{{".clang-format", style.c_str()}};
+    for (const std::string& path : paths) files.push_back({path.c_str(), well_formed});
+    const std::string definitions = "-DCLANG_FORMAT='" + program + "'";
+
+    const CheckRun clean = run_check(dir, files, "check_code_style.cmake", definitions);
+    EXPECT_EQ(clean.status, 0) << clean.output;
+
+    for (const char* extension : {".hpp", ".cpp"}) {
+        ScratchDir other;
+        const std::string off = folder + "/style" + extension;
+        std::vector<SourceFile> changed = files;
+        for (SourceFile& file : changed)
+            if (file.path == off) file.text = one_line_off;
+        const CheckRun run = run_check(other, changed, "check_code_style.cmake", definitions);
+        EXPECT_NE(run.status, 0) << off << " passed:\n" << run.output;
+        EXPECT_NE(run.output.find(off), std::string::npos) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StyleCheck,
+                         ::testing::Values("app", "console", "demos", "fuzz", "host/terminal", "pc", "tests/support"),
+                         [](const auto& param_info) { return testing::identifier(param_info.param); });
+
+}  // namespace
+}  // namespace kavron
