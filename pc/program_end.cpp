@@ -15,6 +15,7 @@ std::string_view end_reason_name(EndReason reason) {
         case EndReason::taken_over: return "taken_over";
         case EndReason::moved_on: return "moved_on";
         case EndReason::menu_key: return "menu_key";
+        case EndReason::kiosk_idle: return "kiosk_idle";
     }
     return "unknown";
 }
