@@ -44,7 +44,7 @@ const runs = [
   {
     name: 'a kiosk, visited twice',
     args: ['--kiosk', '--kiosk-idle', '30', '--attract-pace', '0.2', '--keys', '@20000:x ESC 7 a @200000:x'],
-    drive: true,
+    drive: '/drive-a',
   },
 ];
 
