@@ -318,7 +318,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       const { context, page, errors } = await openPage('?kiosk&kiosk-idle=10&attract-pace=0.05', { init: recordWakeLocks });
       // The kiosk's menu as the native program draws it after a take-over in any of the shows.
       const menus = [0, 1, 2, 3].map((down) =>
-        nativeRun(['--kiosk', '--keys', ['@100:x', ...Array(down).fill('DOWN')].join(' ')], '/drive-a'));
+        nativeRun(['--kiosk', '--kiosk-idle', '10', '--keys', ['@100:x', ...Array(down).fill('DOWN')].join(' ')], '/drive-a'));
       for (const menu of menus) assert.equal(menu.status, 3);
       await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
       await page.waitForTimeout(1000);
