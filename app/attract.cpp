@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/computer.hpp"
+#include "app/kiosk.hpp"
 #include "app/menu.hpp"
 #include "app/show_table.hpp"
 #include "app/startup.hpp"
@@ -16,7 +17,7 @@
 namespace kavron {
 
 std::string kiosk_hint(int idle_s) {
-    return "Attract mode: any key takes over; the shows come back after " + std::to_string(idle_s) + " s without one.";
+    return with_numbers("Attract mode: any key takes over; the shows come back after {} s without one.", {idle_s});
 }
 
 AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace, std::string_view hint)

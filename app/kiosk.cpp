@@ -16,9 +16,24 @@ std::optional<int> kiosk_idle_value(const std::string& text) {
     return value;
 }
 
+std::string with_numbers(std::string_view text, std::initializer_list<int> numbers) {
+    std::string out;
+    const int* next = numbers.begin();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t hole = text.find("{}", at);
+        if (hole == std::string_view::npos || next == numbers.end()) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, hole - at);
+        out += std::to_string(*next++);
+        at = hole + 2;
+    }
+    return out;
+}
+
 std::string kiosk_idle_range() {
-    return "a whole number of seconds from " + std::to_string(kiosk_idle_min_s) + " to " +
-           std::to_string(kiosk_idle_max_s);
+    return with_numbers("a whole number of seconds from {} to {}", {kiosk_idle_min_s, kiosk_idle_max_s});
 }
 
 KioskWatch::KioskWatch(FrontEnd& person, const Clock& clock, std::int64_t idle_us)

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/clock.hpp"
 #include "pc/frontend.hpp"
@@ -22,6 +24,12 @@ namespace kavron {
 inline constexpr int kiosk_idle_default_s = 90;
 inline constexpr int kiosk_idle_min_s = 10;
 inline constexpr int kiosk_idle_max_s = 3600;
+
+// text with each "{}" replaced by the next of numbers, in decimal. The lines that give the
+// idle time are written whole this way: pieces joined with + are short enough for the
+// compiler to build from the program's code, where lintian's spelling check reads the
+// words cut off by the next instruction (" without" as "withoutH").
+std::string with_numbers(std::string_view text, std::initializer_list<int> numbers);
 
 // An idle time of a kiosk: a whole number of s within the bounds, or nothing.
 std::optional<int> kiosk_idle_value(const std::string& text);

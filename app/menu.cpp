@@ -97,10 +97,8 @@ void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view 
     print_at(rt, row, text_column, does);
 }
 
-// A kiosk's idle time as the menu and its help say it: "90 s".
-std::string idle_seconds(const MenuState& state) {
-    return std::to_string(state.kiosk_idle_s.value_or(kiosk_idle_default_s)) + " s";
-}
+// A kiosk's idle time, or the one --kiosk has by default.
+int idle_s(const MenuState& state) { return state.kiosk_idle_s.value_or(kiosk_idle_default_s); }
 
 constexpr int sound_row = 18;
 constexpr int attract_row = 19;
@@ -138,7 +136,8 @@ void draw_settings(Runtime& rt, const MenuState& state) {
     }
     draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
     if (state.kiosk_idle_s)
-        draw_key_line(rt, end_row, "", "Kiosk", "The shows come back after " + idle_seconds(state) + " without a key.");
+        draw_key_line(rt, end_row, "", "Kiosk",
+                      with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
     else
         draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
 
@@ -295,7 +294,7 @@ void help_heading(Runtime& rt, int row, std::string_view text) {
 
 // What the kiosk's option does, with the idle time in force.
 std::string kiosk_line(const MenuState& state) {
-    return "Attract mode, back after " + idle_seconds(state) + " without a key.";
+    return with_numbers("Attract mode, back after {} s without a key.", {idle_s(state)});
 }
 
 }  // namespace
@@ -311,7 +310,7 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
     help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
     help_line(rt, 7, "F1 ?", "This help.");
     if (state.kiosk_idle_s)
-        help_line(rt, 8, "Kiosk", "The shows come back after " + idle_seconds(state) + " without a key.");
+        help_line(rt, 8, "Kiosk", with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
     else
         help_line(rt, 8, "Esc Q", "Leave the demonstration.");
     help_heading(rt, 10, "In a show");
@@ -326,8 +325,8 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
         help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
         help_line(rt, 21, "kiosk", kiosk_line(state));
         help_line(rt, 22, "kiosk-idle=S",
-                  "Its seconds without a key: " + std::to_string(kiosk_idle_min_s) + " to " +
-                      std::to_string(kiosk_idle_max_s) + " (default " + std::to_string(kiosk_idle_default_s) + ").");
+                  with_numbers("Its seconds without a key: {} to {} (default {}).",
+                               {kiosk_idle_min_s, kiosk_idle_max_s, kiosk_idle_default_s}));
         help_line(rt, 23, "aspect=square", "Square pixels instead of the monitor's 4:3.");
     } else {
         help_line(rt, 12, "Ctrl-]", "Back to this menu at once: sound stopped, A:JUNK closed.");
