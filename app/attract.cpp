@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/computer.hpp"
+#include "app/kiosk.hpp"
 #include "app/menu.hpp"
 #include "app/show_table.hpp"
 #include "app/startup.hpp"
@@ -15,11 +16,15 @@
 
 namespace kavron {
 
-AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace)
+std::string kiosk_hint(int idle_s) {
+    return with_numbers("Attract mode: any key takes over; the shows come back after {} s without one.", {idle_s});
+}
+
+AttractViewer::AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace, std::string_view hint)
     : person_(person), clock_(clock), trace_(trace), pace_(pace) {
     person_.take_presence();  // a click before attract mode began is not someone walking up
     person_.attract_mode(true);
-    person_.show_hint(attract_hint);
+    person_.show_hint(hint);
 }
 
 AttractViewer::~AttractViewer() {
@@ -144,7 +149,8 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
 
 void run_attract(Computer& computer, MenuState& state, double pace) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
-    AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace);
+    const std::string hint = state.kiosk_idle_s ? kiosk_hint(*state.kiosk_idle_s) : std::string(attract_hint);
+    AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace, hint);
     std::optional<std::size_t> running;  // the show running now, as an index of demo_choices
     try {
         // Keys typed ahead of the one that asked for attract mode are a person's: they take

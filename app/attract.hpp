@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "app/show_table.hpp"
 #include "pc/clock.hpp"
@@ -25,6 +27,8 @@ struct MenuState;
 // The line outside the picture while attract mode runs (where the terminal has room).
 inline constexpr std::string_view attract_hint =
     "Attract mode: the shows run by themselves. Press any key to take over.";
+// The line of a kiosk, which also says that the shows come back after its idle time.
+std::string kiosk_hint(int idle_s);
 
 // How long the menu is shown between rounds (at pace 1).
 inline constexpr std::int64_t menu_look_ms = 5000;
@@ -41,7 +45,8 @@ class AttractViewer final : public FrontEnd {
 public:
     // pace scales every look; the viewer's presses are traced. While the viewer lives the
     // person's front end shows the hint that a key takes over.
-    AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace);
+    AttractViewer(FrontEnd& person, const Clock& clock, Trace& trace, double pace,
+                  std::string_view hint = attract_hint);
     // Tells the person's front end that attract mode has ended.
     ~AttractViewer() override;
     AttractViewer(const AttractViewer&) = delete;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "app/attract.hpp"
 #include "app/computer.hpp"
+#include "app/kiosk.hpp"
 #include "app/show_table.hpp"
 #include "app/startup.hpp"
 #include "console/runtime.hpp"
@@ -94,6 +97,9 @@ void draw_key_line(Runtime& rt, int row, std::string_view key, std::string_view 
     print_at(rt, row, text_column, does);
 }
 
+// A kiosk's idle time, or the one --kiosk has by default.
+int idle_s(const MenuState& state) { return state.kiosk_idle_s.value_or(kiosk_idle_default_s); }
+
 constexpr int sound_row = 18;
 constexpr int attract_row = 19;
 constexpr int end_row = 20;
@@ -129,7 +135,11 @@ void draw_settings(Runtime& rt, const MenuState& state) {
         print_at(rt, sound_row, 40, "S switches.");
     }
     draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
-    draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
+    if (state.kiosk_idle_s)
+        draw_key_line(rt, end_row, "", "Kiosk",
+                      with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
+    else
+        draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
 
     rt.set_colour(colour::light_grey, background);
     if (state.page) {
@@ -274,6 +284,9 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
     if (state.page) {
         // The page has a key for the back-to-menu key below the screen, and no quit key.
         print_at(rt, 23, 3, "Ctrl-] or the key Menu below leaves a show for this menu. F1 or ? for help.");
+    } else if (state.kiosk_idle_s) {
+        // Visitors to a kiosk are not told how to end its program.
+        print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once. F1 or ? for help.");
     } else {
         print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once; Ctrl-\\ quits. F1 or ? for help.");
     }
@@ -295,6 +308,11 @@ void help_heading(Runtime& rt, int row, std::string_view text) {
     print_at(rt, row, 4, text);
 }
 
+// What the kiosk's option does, with the idle time in force.
+std::string kiosk_line(const MenuState& state) {
+    return with_numbers("Attract mode, back after {} s without a key.", {idle_s(state)});
+}
+
 }  // namespace
 
 void show_menu_help(Runtime& rt, const MenuState& state) {
@@ -307,7 +325,10 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
     help_line(rt, 5, "S", "Sound on or off: the tunes and the wrong-key tones.");
     help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
     help_line(rt, 7, "F1 ?", "This help.");
-    help_line(rt, 8, "Esc Q", "Leave the demonstration.");
+    if (state.kiosk_idle_s)
+        help_line(rt, 8, "Kiosk", with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
+    else
+        help_line(rt, 8, "Esc Q", "Leave the demonstration.");
     help_heading(rt, 10, "In a show");
     help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
     if (state.page) {
@@ -318,18 +339,24 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
         help_line(rt, 18, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
         help_line(rt, 19, "sound=off", "No tunes or wrong-key tones.");
         help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
-        help_line(rt, 21, "aspect=square", "Square pixels instead of the monitor's 4:3.");
+        help_line(rt, 21, "kiosk", kiosk_line(state));
+        help_line(rt, 22, "kiosk-idle=S",
+                  with_numbers("Its seconds without a key: {} to {} (default {}).",
+                               {kiosk_idle_min_s, kiosk_idle_max_s, kiosk_idle_default_s}));
+        help_line(rt, 23, "aspect=square", "Square pixels instead of the monitor's 4:3.");
     } else {
         help_line(rt, 12, "Ctrl-]", "Back to this menu at once: sound stopped, A:JUNK closed.");
         help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
         help_line(rt, 14, "", "a prompt before that reads it as a key.");
-        help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
+        // Visitors to a kiosk are not told how to end its program.
+        if (!state.kiosk_idle_s) help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
         help_heading(rt, 17, "Options (kavron-demo --help; man 6 kavron-demo)");
         help_line(rt, 18, "--demo NAME", "One show alone: " + demo_names(" or ") + ".");
         help_line(rt, 19, "--sound off", "No tunes or wrong-key tones.");
         help_line(rt, 20, "--attract", "Start in attract mode, for a shop window.");
-        help_line(rt, 21, "--transcript", "The screens as plain text, for a screen reader.");
-        help_line(rt, 22, "--drive-a DIR", "The directory that stands for drive A:.");
+        help_line(rt, 21, "--kiosk", kiosk_line(state));
+        help_line(rt, 22, "--transcript", "The screens as plain text, for a screen reader.");
+        help_line(rt, 23, "--drive-a DIR", "The directory that stands for drive A:.");
     }
     rt.set_colour(colour::black, colour::light_grey);
     print_at(rt, 24, 22, " Press any key to return to the menu. ");
@@ -340,7 +367,9 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
     for (;;) {
         draw_menu(rt, state);
         const std::string highlighted = picked_line(demo_choices[state.highlighted]);
-        const Key key = menu_wait_key(rt, {std::nullopt, pointed_keys, highlighted});
+        // A kiosk's menu has no End line to point at.
+        const std::span<const RowKey> rows(pointed_keys.data(), pointed_keys.size() - (state.kiosk_idle_s ? 1 : 0));
+        const Key key = menu_wait_key(rt, {std::nullopt, rows, highlighted});
         if (key.empty()) continue;
         if (key == key_scan(scan::f1) || key == "?") {
             show_menu_help(rt, state);
@@ -363,7 +392,7 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
         if (c == enter) return {demo_choices[state.highlighted].selector};
         if (c == 'a' || c == 'A') return {0, true};
         if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
-        if (c == esc || c == 'q' || c == 'Q') throw ProgramEnd{EndReason::menu_exit};
+        if (!state.kiosk_idle_s && (c == esc || c == 'q' || c == 'Q')) throw ProgramEnd{EndReason::menu_exit};
     }
 }
 
@@ -372,29 +401,51 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
     BuiltinManager& manager = *computer.manager;
     MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width),
                     settings.page, settings.audio_notice};
-    bool attract = settings.attract;
+    // A kiosk watches the person's keys from a take-over to the next round of attract mode.
+    std::optional<KioskWatch> kiosk;
+    if (settings.kiosk) {
+        state.kiosk_idle_s = settings.kiosk_idle_s;
+        kiosk.emplace(computer.front_end(), computer.clock(), std::int64_t{settings.kiosk_idle_s} * 1'000'000);
+    }
+    auto fresh_runtime = [&]() -> Runtime& {
+        return kiosk ? computer.fresh_runtime(*kiosk) : computer.fresh_runtime();
+    };
+    bool attract = settings.attract || settings.kiosk;
     for (;;) {
-        if (attract) run_attract(computer, state, settings.attract_pace);
-        Runtime& menu = computer.fresh_runtime();
-        menu.start_program();
-        const MenuPick pick = pick_show(menu, state);
-        attract = pick.attract;
-        if (attract) continue;
-        const std::int16_t selector = pick.selector;
-        computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
-        manager.set_answers({state.sound_flag, selector});
-        Runtime& show = computer.fresh_runtime();
+        if (attract) {
+            run_attract(computer, state, settings.attract_pace);
+            if (kiosk) kiosk->person_seen();
+        }
+        std::int16_t selector = 0;  // the show picked, once it starts
         try {
-            run_program(computer);
-        } catch (const ProgramEnd& end) {
-            if (!menu_comes_back(end, manager)) throw;
-            show.end_program();
-            if (end.reason == EndReason::menu_key) {
-                computer.trace.write("menu_key", {{"choice", selector}});
-                forget_typed_keys(computer.keyboard);
-            } else if (end.reason != EndReason::common_exit) {
-                ask_for_the_menu_key(show);
+            Runtime& menu = fresh_runtime();
+            menu.start_program();
+            const MenuPick pick = pick_show(menu, state);
+            attract = pick.attract;
+            if (attract) continue;
+            selector = pick.selector;
+            computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
+            manager.set_answers({state.sound_flag, selector});
+            Runtime& show = fresh_runtime();
+            try {
+                run_program(computer);
+            } catch (const ProgramEnd& end) {
+                if (!menu_comes_back(end, manager)) throw;
+                show.end_program();
+                if (end.reason == EndReason::menu_key) {
+                    computer.trace.write("menu_key", {{"choice", selector}});
+                    forget_typed_keys(computer.keyboard);
+                } else if (end.reason != EndReason::common_exit) {
+                    ask_for_the_menu_key(show);
+                }
             }
+        } catch (const ProgramEnd& end) {
+            if (end.reason != EndReason::kiosk_idle || !kiosk) throw;
+            // Nobody is there any more: the show ends as at a take-over, and the shows run again.
+            computer.runtime().end_program();
+            computer.trace.write("kiosk_idle", {{"choice", selector}, {"last_key", kiosk->last_key_us() / 1000}});
+            forget_typed_keys(computer.keyboard);
+            attract = true;
         }
     }
 }

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "app/kiosk.hpp"
 
 namespace kavron {
 
@@ -24,6 +27,10 @@ struct MenuSettings {
     // What the audio device said when the first sound found none ("" while it opened or
     // was not needed yet; null: no device is ever opened). It outlives the menu.
     const std::string* audio_notice = nullptr;
+    // A kiosk: attract mode from the start and again after kiosk_idle_s without a key, and
+    // no key on the menu ends the run.
+    bool kiosk = false;
+    int kiosk_idle_s = kiosk_idle_default_s;
 };
 
 // What the menu keeps from one show to the next.
@@ -33,6 +40,7 @@ struct MenuState {
     std::string drive_a_label;                  // code page 437, fitted to the menu's line
     bool page = false;                          // drawn for the web page
     const std::string* audio_notice = nullptr;  // as MenuSettings has it
+    std::optional<int> kiosk_idle_s = {};       // a kiosk's idle time; none: no kiosk
 };
 
 // Room for the drive A: directory on the menu's line.
@@ -61,9 +69,9 @@ struct MenuPick {
 
 // Shows the menu and reads keys until a show is picked (3, 5, 7 or 9, or ENTER on the
 // highlighted one) or A asks for attract mode. S switches the sound flag; F1 or ? shows the
-// help; Esc or Q ends the run (EndReason::menu_exit); the back-to-menu key does nothing. Each
-// line with a key stands for that key where the person points instead of typing (a show's
-// two lines, Sound, Attract, End).
+// help; Esc or Q ends the run (EndReason::menu_exit), except on a kiosk's menu, which has no
+// End line; the back-to-menu key does nothing. Each line with a key stands for that key
+// where the person points instead of typing (a show's two lines, Sound, Attract, End).
 MenuPick pick_show(Runtime& rt, MenuState& state);
 
 // The built-in manager's loop: the menu, then the picked show as a program run of its own
@@ -74,7 +82,10 @@ MenuPick pick_show(Runtime& rt, MenuState& state);
 // closed, no hand-back, the keys typed for the show forgotten; traced as menu_key). Every
 // other end ends the loop: it always ends by throwing ProgramEnd. Attract mode
 // (settings.attract, or the key A) runs until a key takes over, and the menu is shown
-// again. The menu highlights the show last picked or interrupted.
+// again. The menu highlights the show last picked or interrupted. A kiosk (settings.kiosk)
+// starts in attract mode, and after a take-over, once no key has come for its idle time,
+// ends the menu or the show as a take-over does (traced as kiosk_idle) and starts attract
+// mode again.
 [[noreturn]] void run_menu(Computer& computer, const MenuSettings& settings);
 
 }  // namespace kavron

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/kiosk.hpp"
 #include "app/messages.hpp"
 #include "app/show_table.hpp"
 #include "build_version.hpp"
@@ -224,7 +225,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     // One entry per option; descriptions fit 52 columns. The manual page
     // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
     Options options;
-    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace;
+    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace, kiosk_idle;
     auto* demo_option =
         app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
             ->type_name("NAME|N")
@@ -239,6 +240,16 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->excludes(demo_option)
         ->check([](const std::string& v) {
             return factor_value(v) ? std::string{} : "'" + v + "' is not a factor from 0 to 100";
+        });
+    // --kiosk-idle alone is refused rather than making a kiosk: a kiosk's menu takes Esc and Q
+    // away, which only the option that names it should do.
+    auto* kiosk = app.add_flag("--kiosk", options.kiosk, "Attract mode for a stand: back after idle, no Esc")
+                      ->excludes(demo_option);
+    app.add_option("--kiosk-idle", kiosk_idle, "With --kiosk: seconds without a key (default 90)")
+        ->type_name("SECONDS")
+        ->needs(kiosk)
+        ->check([](const std::string& v) {
+            return kiosk_idle_value(v) ? std::string{} : "'" + v + "' is not " + kiosk_idle_range();
         });
     app.add_flag("--web-menu", options.web_menu, "Draw the menu as the web page does")->excludes(demo_option);
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
@@ -326,6 +337,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
         if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
         if (!attract_pace.empty()) options.attract_pace = *factor_value(attract_pace);
+        if (!kiosk_idle.empty()) options.kiosk_idle_s = *kiosk_idle_value(kiosk_idle);
         if (!volume.empty()) options.volume = *volume_value(volume);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_key_file(keys_file);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/kiosk.hpp"
 #include "console/files.hpp"
 #include "host/headless/key_script.hpp"
 
@@ -17,7 +18,9 @@ struct Options {
     bool menu = false;          // no --demo: the built-in manager's menu picks the shows
     bool attract = false;       // start the menu in attract mode
     double attract_pace = 1.0;  // attract mode's looks scaled by this
-    bool web_menu = false;      // the menu's words as the web page shows them
+    bool kiosk = false;         // attract mode for a stand: again after kiosk_idle_s without a key
+    int kiosk_idle_s = kiosk_idle_default_s;
+    bool web_menu = false;  // the menu's words as the web page shows them
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;

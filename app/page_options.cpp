@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/kiosk.hpp"
 #include "app/show_table.hpp"
 
 namespace kavron {
@@ -9,7 +10,7 @@ namespace kavron {
 namespace {
 
 constexpr const char* number_range = "a whole number from -32768 to 32767";
-constexpr const char* known = "demo, sound, faults, attract and attract-pace";
+constexpr const char* known = "demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle";
 
 // Text with %XX sequences decoded; a % without two hexadecimal digits stays as it is.
 std::string percent_decoded(std::string_view text) {
@@ -45,6 +46,7 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
     Options options;
     options.drive_a = std::string(drive_a);
     bool demo_given = false;
+    bool idle_given = false;
     std::string passed_over;
     for (const auto& [name, value] : parameters) {
         if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
@@ -65,6 +67,14 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             const auto factor = factor_value(value);
             if (!factor) return refused("attract-pace: '" + value + "' is not a factor from 0 to 100");
             options.attract_pace = *factor;
+        } else if (name == "kiosk") {
+            if (!value.empty()) return refused("kiosk: takes no value, not '" + value + "'");
+            options.kiosk = true;
+        } else if (name == "kiosk-idle") {
+            const auto idle_s = kiosk_idle_value(value);
+            if (!idle_s) return refused("kiosk-idle: '" + value + "' is not " + kiosk_idle_range());
+            options.kiosk_idle_s = *idle_s;
+            idle_given = true;
         } else if (name == "aspect") {
             // The picture's shape, which the page itself applies.
             if (value != "square" && value != "4:3") return refused("aspect: '" + value + "' is not square or 4:3");
@@ -79,6 +89,8 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
         }
     }
     if (demo_given && options.attract) return refused("attract: not with demo");
+    if (demo_given && options.kiosk) return refused("kiosk: not with demo");
+    if (idle_given && !options.kiosk) return refused("kiosk-idle: needs kiosk");
     options.menu = !demo_given;
     std::string notice;
     if (!passed_over.empty()) notice = "passed over " + passed_over + ": the page reads " + known;

@@ -1,11 +1,11 @@
 #pragma once
 // The options of a run in a web page, from its address's parameters: demo, sound, faults,
-// attract and attract-pace stand for --demo, --sound, --disk-faults, --attract and
-// --attract-pace and take the same values (attract none); without demo the menu picks the
-// shows. aspect (square or 4:3) is the page's own, checked here. Drive A: is the page's
-// directory for it. A value holding a NUL character is refused; other parameters are not
-// the program's: they are named in a notice and passed over. Messages and notices are
-// escaped where they are written (app/messages.hpp).
+// attract, attract-pace, kiosk and kiosk-idle stand for --demo, --sound, --disk-faults,
+// --attract, --attract-pace, --kiosk and --kiosk-idle and take the same values (attract and
+// kiosk none; kiosk-idle only with kiosk); without demo the menu picks the shows. aspect (square or 4:3) is the page's
+// own, checked here. Drive A: is the page's directory for it. A value holding a NUL character is refused; other
+// parameters are not the program's: they are named in a notice and passed over. Messages and notices are escaped where
+// they are written (app/messages.hpp).
 
 #include <optional>
 #include <string>

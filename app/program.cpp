@@ -270,7 +270,9 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                             options.attract,
                             options.attract_pace,
                             options.web_menu,
-                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr};
+                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr,
+                            options.kiosk,
+                            options.kiosk_idle_s};
     try {
         if (run != nullptr)
             run(computer);

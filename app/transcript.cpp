@@ -145,6 +145,11 @@ void TranscriptWriter::watch(Keyboard& keyboard, std::int64_t until_us) {
     take_read_again(keyboard);
 }
 
+void TranscriptWriter::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
+    inner_.idle_for_key(keyboard, until_us);
+    take_read_again(keyboard);
+}
+
 // Room for a whole screen's reading, so that one goes out in one write.
 constexpr std::size_t reading_bytes = 16 * 1024;
 

@@ -49,6 +49,7 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool real_time() const override { return inner_.real_time(); }
     bool take_presence() override { return inner_.take_presence(); }
     void attract_mode(bool running) override { inner_.attract_mode(running); }

@@ -20,6 +20,8 @@ _kavron_demo() {
         [--demo]="words:install fileutil mail docs"
         [--attract]=none
         [--attract-pace]=text
+        [--kiosk]=none
+        [--kiosk-idle]=text
         [--web-menu]=none
         [--sound]="words:on off"
         [--pause-ms]=text

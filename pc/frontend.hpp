@@ -62,6 +62,12 @@ public:
     // the keyboard; never ends the run for want of keys. Attract mode watches for a person
     // walking up this way. This default waits the whole time.
     virtual void watch(Keyboard& keyboard, std::int64_t until_us) { idle(keyboard, until_us); }
+    // A wait for a key, as idle() without a deadline, that ends at the program time
+    // `until_us` too: a kiosk's menu and prompts give up once no one has pressed a key for a
+    // while. Unlike idle(), it never ends the run for want of keys (a headless script used
+    // up ends it at the read before). This default watches, which is the same where a key
+    // wait and a watch differ in nothing but their end.
+    virtual void idle_for_key(Keyboard& keyboard, std::int64_t until_us) { watch(keyboard, until_us); }
     // True when the waits take real time (a person watches); false where time is virtual
     // and a wait returns at once.
     virtual bool real_time() const { return true; }

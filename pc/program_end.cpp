@@ -16,6 +16,7 @@ std::string_view end_reason_name(EndReason reason) {
         case EndReason::moved_on: return "moved_on";
         case EndReason::write_error: return "write_error";
         case EndReason::menu_key: return "menu_key";
+        case EndReason::kiosk_idle: return "kiosk_idle";
     }
     return "unknown";
 }

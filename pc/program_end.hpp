@@ -20,6 +20,8 @@ enum class EndReason {
     moved_on,     // attract mode: a show kept asking for keys; the round goes on without it
     menu_key,     // the back-to-menu key: the show ends without a hand-back, the menu comes
     write_error,  // what the run writes as it goes (the transcript) could not be written
+    kiosk_idle,   // a kiosk: no key for its idle time; the show ends as at a take-over and
+                  // attract mode comes back
 };
 
 // The reason as the trace spells it.

@@ -21,8 +21,8 @@
 
   // The address's parameters are the program's arguments, each as name=value, both
   // percent-encoded (a NUL character would end an argument); the program reads demo,
-  // sound, faults, attract and attract-pace as its options, and aspect only to check it
-  // (the page itself applies it).
+  // sound, faults, attract, attract-pace, kiosk and kiosk-idle as its options, and aspect
+  // only to check it (the page itself applies it).
   const args = [];
   params.forEach((value, name) => args.push(encodeURIComponent(name) + '=' + encodeURIComponent(value)));
 

@@ -166,6 +166,11 @@ void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
     watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
 }
 
+void RunRecorder::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
+    flush_before_wait();
+    watching_keys(keyboard, [&] { inner_->idle_for_key(keyboard, until_us); });
+}
+
 void RunRecorder::finish() {
     if (inner_ != nullptr) inner_->finish();
 }

@@ -51,6 +51,7 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
     void on_show(std::int16_t selector) override {
         if (inner_ != nullptr) inner_->on_show(selector);

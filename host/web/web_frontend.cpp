@@ -75,26 +75,31 @@ void WebFrontEnd::collect(Keyboard& keyboard) {
 void WebFrontEnd::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     if (!until_us) {
         late_us_ = 0;
-        wait(keyboard, until_us);
+        wait(keyboard, Wait::key, std::nullopt);
         return;
     }
     // A pause may end at the next frame rather than at its time, so the pauses of an
     // animation sleep from frame to frame; the next pause of a run of them is shorter by
     // what this one overran, and they keep their pace on average.
     const std::int64_t until = *until_us - std::min(late_us_, web_catch_up_us);
-    wait(keyboard, until, false, true);
+    wait(keyboard, Wait::pause, until);
     late_us_ = std::max<std::int64_t>(clock_.now_us() - until, 0);
 }
 
 void WebFrontEnd::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     late_us_ = 0;
     // The page's player always knows when its entries end.
-    wait(keyboard, until_us ? until_us : std::optional<std::int64_t>(clock_.now_us()));
+    wait(keyboard, Wait::sound, until_us ? until_us : std::optional<std::int64_t>(clock_.now_us()));
 }
 
 void WebFrontEnd::watch(Keyboard& keyboard, std::int64_t until_us) {
     late_us_ = 0;
-    wait(keyboard, until_us, true);
+    wait(keyboard, Wait::watch, until_us);
+}
+
+void WebFrontEnd::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
+    late_us_ = 0;
+    wait(keyboard, Wait::key, until_us);
 }
 
 bool WebFrontEnd::take_presence() {
@@ -103,8 +108,10 @@ bool WebFrontEnd::take_presence() {
     return clicked;
 }
 
-void WebFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key, bool to_frame) {
-    const bool for_key = !until_us;
+void WebFrontEnd::wait(Keyboard& keyboard, Wait kind, std::optional<std::int64_t> until_us) {
+    const bool for_key = kind == Wait::key;
+    const bool or_key = kind == Wait::watch;
+    const bool to_frame = kind == Wait::pause;
     const auto arrived = [&] { return !keyboard.empty() || keyboard.break_pending() || (or_key && clicked_); };
     collect(keyboard);
     if ((for_key || or_key) && arrived()) return;

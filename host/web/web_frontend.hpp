@@ -67,6 +67,7 @@ public:
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
+    void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override;
     void on_show(std::int16_t selector) override { page_.show_name(selector); }
     void attract_mode(bool running) override { page_.show_attract(running); }
@@ -79,10 +80,12 @@ private:
     // What a tap does now.
     enum class Tap { nothing, wanted_key, enter };
 
-    // Waits until the deadline, or with none until a key or Ctrl-Break has arrived; with
-    // `or_key`, a key, Ctrl-Break or a click ends a wait with a deadline early too; with
-    // `to_frame`, a wait whose picture is not yet shown lasts to the picture's frame.
-    void wait(Keyboard& keyboard, std::optional<std::int64_t> until_us, bool or_key = false, bool to_frame = false);
+    // What a wait is: a key wait (until a key or Ctrl-Break, and the deadline when it has
+    // one), a pause (to the deadline; a picture not yet shown lasts it to the picture's
+    // frame), a sound wait (to the deadline), or attract mode's watch (to the deadline, or
+    // less at a key, Ctrl-Break or a click).
+    enum class Wait { key, pause, sound, watch };
+    void wait(Keyboard& keyboard, Wait kind, std::optional<std::int64_t> until_us);
     // Shows the last presented display, when it has not been shown.
     void show();
     // The key a tap on a row gives now, if any.

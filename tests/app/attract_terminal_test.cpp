@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -70,6 +71,39 @@ TEST(AttractOnATerminal, ALineBelowThePictureSaysThatAKeyTakesOver) {
     EXPECT_TRUE(t.wait_for([&] { return !t.shows(hint); })) << t.row_text(27);
     t.send("q");
     EXPECT_EQ(t.wait_exit(), 0);
+}
+
+// A kiosk on a terminal, in real time: the line below the picture gives the idle time, Esc
+// and q on the menu end nothing, the idle time brings the shows back by itself, and the
+// quit key (Ctrl-backslash) still ends the program.
+TEST(AttractOnATerminal, AKioskComesBackToTheShowsAndOnlyCtrlBackslashEndsIt) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    PtyTerminal t(30, 100);
+    t.start({KAVRON_DEMO_EXE, "--kiosk", "--kiosk-idle", "10", "--sound", "off", "--drive-a",
+             (dir.path() / "a").string(), "--trace", dir.file("t")},
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    const std::string hint = "Attract mode: any key takes over; the shows come back after 10 s without one.";
+    ASSERT_TRUE(t.wait_for_text(hint)) << t.output();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for_text("Pick a show with its number"));
+    EXPECT_TRUE(t.shows("The shows come back after 10 s without a key."));
+    t.send("\x1b");
+    t.pump(300);  // Esc alone, not the start of Alt-q
+    t.send("q");
+    t.pump(1'000);
+    EXPECT_TRUE(t.shows("Pick a show with its number")) << "Esc and q end nothing";
+    EXPECT_FALSE(t.shows(hint));
+    EXPECT_TRUE(t.wait_for_text(hint, 15'000)) << "the shows back after the idle time";
+    t.send("\x1c");
+    EXPECT_EQ(t.wait_exit(), 0);
+
+    std::vector<std::string> events;
+    for (const auto& line : read_lines(dir.file("t"))) events.push_back(line.substr(0, line.find(',')));
+    auto idle = std::find(events.begin(), events.end(), R"({"event":"kiosk_idle")");
+    ASSERT_NE(idle, events.end());
+    EXPECT_EQ(std::count(events.begin(), idle, R"({"event":"take_over")"), 1);
+    EXPECT_EQ(events.back(), R"({"event":"end")");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Attract mode, headless on the virtual clock: the rounds of shows in order, each prompt's
 // screen as a run of that show with the same keys at the same times, the person taking over
-// at a chosen time, disk trouble that never stops the loop, the sound flag and the pace.
+// at a chosen time, disk trouble that never stops the loop, the sound flag and the pace; a
+// kiosk, where attract mode comes back once the person has left.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/attract.hpp"
+#include "app/kiosk.hpp"
 #include "app/menu.hpp"
 #include "app/show_table.hpp"
 #include "app/startup.hpp"
@@ -34,7 +36,8 @@ struct Event {
     std::string name;
     std::map<std::string, std::string> fields;
     std::int64_t t_us = 0;
-    std::string screen;  // viewer presses: the screen the viewer saw (4000 bytes)
+    std::string screen;     // viewer presses: the screen the viewer saw (4000 bytes)
+    std::string text = {};  // a kiosk's idle time: the screen the visitor left, as text
 };
 
 // Keeps the events with their program times, and the screen at each of the viewer's presses.
@@ -49,6 +52,7 @@ public:
                                                 ? std::to_string(std::get<std::int64_t>(f.value))
                                                 : std::get<std::string>(f.value);
         if (event == "viewer" && display != nullptr) e.screen = screen_dump(*display);
+        if (event == "kiosk_idle" && display != nullptr) e.text = screen_text(*display);
         events.push_back(std::move(e));
     }
 
@@ -65,13 +69,15 @@ struct Setup {
     DiskFaults faults;
     bool drive_missing = false;
     double pace = 1.0;
-    bool attract = true;  // start in attract mode; otherwise the menu, where A starts it
+    bool attract = true;              // start in attract mode; otherwise the menu, where A starts it
+    std::optional<int> kiosk_idle_s;  // a kiosk with this idle time
 
     Setup& with_sound(std::int16_t flag) { return sound = flag, *this; }
     Setup& with_faults(DiskFaults plan) { return faults = std::move(plan), *this; }
     Setup& without_drive(bool missing = true) { return drive_missing = missing, *this; }
     Setup& at_pace(double factor) { return pace = factor, *this; }
     Setup& from_the_menu(bool menu = true) { return attract = !menu, *this; }
+    Setup& as_kiosk(int idle_s = kiosk_idle_default_s) { return kiosk_idle_s = idle_s, *this; }
 };
 
 // The person's key script.
@@ -101,7 +107,9 @@ public:
 
     EndReason run() {
         return end_reason_of([&] {
-            run_menu(computer, {setup_.sound, (dir.path() / "a").string(), "", setup_.attract, setup_.pace});
+            run_menu(computer,
+                     {setup_.sound, (dir.path() / "a").string(), "", setup_.attract, setup_.pace, false, nullptr,
+                      setup_.kiosk_idle_s.has_value(), setup_.kiosk_idle_s.value_or(kiosk_idle_default_s)});
         });
     }
     const std::vector<Event>& events() const { return trace.events; }
@@ -535,6 +543,189 @@ TEST(AttractExecutable, RunsTheRoundsUntilTheKeyThenTheMenu) {
     EXPECT_TRUE(lines[lines.size() - 2].starts_with(R"({"event":"take_over")")) << lines[lines.size() - 2];
     EXPECT_EQ(testing::read_file((dir.path() / "a" / "JUNK").string()), testing::junk_record());
     EXPECT_NE(testing::read_file(dir.file("s")).find("Pick a show"), std::string::npos);
+}
+
+// A kiosk, visited again and again: each visit takes over at its time, leaves the menu or a
+// show standing where the case says, and once no key has come for the idle time that ends
+// as a take-over does and attract mode starts again from its first show.
+struct KioskCase {
+    const char* name;
+    std::string visit;                   // the person's keys after the one that takes over
+    std::int16_t choice;                 // where the visitor leaves it: the show, 0 the menu (or its help)
+    std::vector<std::string> on_screen;  // what the screen shows then
+    DiskFaults faults = {};
+    const char* end_step = "";  // a disk step that ends the show at the idle time
+};
+
+void PrintTo(const KioskCase& c, std::ostream* out) { *out << c.name; }
+
+// The File Utility walked by the viewer's presses to its prompt, that one pressed too.
+std::string file_utility_through(std::string_view prompt) {
+    const std::string before = testing::viewer_script_to(file_utility_presses, prompt);
+    for (const ViewerPress& press : file_utility_presses)
+        if (press.prompt == prompt) return before + " " + testing::viewer_token(press.key);
+    throw std::logic_error("no File Utility prompt " + std::string(prompt));
+}
+
+class KioskVisits : public ::testing::TestWithParam<KioskCase> {};
+
+TEST_P(KioskVisits, AttractModeComesBackAfterTheIdleTimeEveryTime) {
+    const KioskCase& c = GetParam();
+    constexpr std::int64_t visits_ms[] = {60'000, 600'000, 1'200'000};
+    constexpr std::int64_t last_visit_ms = 1'800'000;  // takes over and stays at the menu
+    std::string keys;
+    for (std::int64_t at_ms : visits_ms) keys += "@" + std::to_string(at_ms) + ":x " + c.visit + " ";
+    keys += "@" + std::to_string(last_visit_ms) + ":x";
+    AttractRun a(person(keys).as_kiosk().with_faults(c.faults));
+    EXPECT_EQ(a.run(), EndReason::script_end) << "the last visitor at the menu; nothing ended the program";
+    EXPECT_TRUE(a.shows_menu_to_pick());
+
+    const auto& events = a.events();
+    const auto take_overs = named(events, "take_over");
+    const auto idles = named(events, "kiosk_idle");
+    ASSERT_EQ(take_overs.size(), std::size(visits_ms) + 1);
+    ASSERT_EQ(idles.size(), std::size(visits_ms));
+    for (std::size_t i = 0; i < std::size(visits_ms); ++i) {
+        SCOPED_TRACE("visit " + std::to_string(i + 1));
+        EXPECT_EQ(take_overs[i]->t_us, visits_ms[i] * 1000);
+        const Event& idle = *idles[i];
+        EXPECT_EQ(idle.fields.at("choice"), std::to_string(c.choice));
+        const std::int64_t last_key_ms = std::stoll(idle.fields.at("last_key"));
+        EXPECT_GE(last_key_ms, visits_ms[i]);
+        EXPECT_EQ(idle.t_us, (last_key_ms + kiosk_idle_default_s * 1000) * 1000) << "the idle time from the last key";
+        EXPECT_LT(idle.t_us, take_overs[i + 1]->t_us);
+        for (const std::string& text : c.on_screen) EXPECT_NE(idle.text.find(text), std::string::npos) << text;
+
+        // From the take-over to the idle time only the visitor's own run: no viewer, and no
+        // hand-back of the show left standing.
+        const auto from =
+            std::find_if(events.begin(), events.end(), [&](const Event& e) { return &e == take_overs[i]; });
+        const auto to = std::find_if(from, events.end(), [&](const Event& e) { return &e == &idle; });
+        EXPECT_EQ(std::count_if(from, to, [](const Event& e) { return e.name == "viewer" || e.name == "attract"; }), 0);
+        if (c.choice != 0) {
+            EXPECT_EQ(std::count_if(from, to, [](const Event& e) { return e.name == "hand_back"; }), 0);
+        }
+        if (*c.end_step) {
+            auto disk = std::find_if(std::make_reverse_iterator(to), std::make_reverse_iterator(from),
+                                     [](const Event& e) { return e.name == "disk"; });
+            ASSERT_NE(disk, std::make_reverse_iterator(from));
+            EXPECT_EQ(disk->fields.at("op"), c.end_step) << "the open file closed as at every end";
+        }
+        // Then attract mode again, from its first round and show, at once.
+        ASSERT_NE(to + 1, events.end());
+        EXPECT_EQ((to + 1)->name, "attract");
+        EXPECT_EQ((to + 1)->fields.at("round"), "1");
+        EXPECT_EQ((to + 1)->fields.at("choice"), "3");
+        EXPECT_EQ((to + 1)->t_us, idle.t_us);
+        EXPECT_GT(std::count_if(to, events.end(), [](const Event& e) { return e.name == "viewer"; }), 0);
+    }
+    EXPECT_TRUE(a.computer.keyboard.empty());
+    EXPECT_EQ(a.player.pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheVisitorLeavesIt, KioskVisits,
+                         ::testing::Values(KioskCase{"OnTheMenu", "", 0, {"Pick a show"}},
+                                           KioskCase{"AfterEscAndQOnTheMenu", "ESC q Q DOWN", 0, {"Pick a show"}},
+                                           KioskCase{"InTheMenusHelp", "F1", 0, {"KAVRON Demonstrations: help"}},
+                                           KioskCase{"AtAShowsFirstPrompt", "7", 7, {"ELECTRONIC MAIL"}},
+                                           KioskCase{"InTheInstallAnimation", "3 a a", 3, {"Hard Disk"}},
+                                           KioskCase{"AtTheBreakMessagesKeyLine",
+                                                     "3 a a @0:BREAK",
+                                                     3,
+                                                     {"*Break*", "Press any key to return to the menu."}},
+                                           KioskCase{"AtTheDiskMessageWithTheFileOpen",
+                                                     "5 " + file_utility_through("files marked"),
+                                                     5,
+                                                     {"Please check the disk drive!"},
+                                                     {{2, 57}},
+                                                     "close_at_end"},
+                                           KioskCase{"AfterAShowCameBackToTheMenu", "9 ENTER", 0, {"Pick a show"}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct IdleCase {
+    const char* name;
+    int idle_s;
+    const char* keys;
+    std::int64_t idle_at_ms;  // when attract mode comes back
+};
+
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+
+class KioskIdleTime : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(KioskIdleTime, CountsFromThePersonsLastKey) {
+    const IdleCase& c = GetParam();
+    AttractRun a(person(c.keys).as_kiosk(c.idle_s));
+    EXPECT_EQ(a.run(), EndReason::script_end);
+    const auto idles = named(a.events(), "kiosk_idle");
+    ASSERT_EQ(idles.size(), 1u);
+    EXPECT_EQ(idles[0]->t_us, c.idle_at_ms * 1000);
+    const auto& events = a.events();
+    auto idle = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.name == "kiosk_idle"; });
+    ASSERT_NE(idle + 1, events.end());
+    EXPECT_EQ((idle + 1)->name, "attract");
+    EXPECT_EQ((idle + 1)->t_us, c.idle_at_ms * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, KioskIdleTime,
+    ::testing::Values(IdleCase{"TakeOverAt60sAttractBackAt150s", 90, "@60000:x @1000000:x", 150'000},
+                      IdleCase{"FromTheLastKeyOnTheMenu", 90, "@60000:x @100000:DOWN @130000:DOWN @1000000:x", 220'000},
+                      IdleCase{"AShorterIdleTime", 10, "@60000:x @1000000:x", 70'000},
+                      IdleCase{"TheBackToMenuKeyIsAKey", 90, "@60000:x 9 @100000:CTRL+] @1000000:x", 190'000}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Esc and Q end the program from the menu, except at a kiosk, whose menu has no End line
+// and names no quit key.
+TEST(Kiosk, EscAndQOnTheMenuDoNothingAndNoLineSaysHowToEnd) {
+    AttractRun plain(person("@60000:x ESC"));
+    EXPECT_EQ(plain.run(), EndReason::menu_exit);
+    EXPECT_EQ(plain.text_at(20, 6, 16), "Esc Q End       ");
+
+    AttractRun kiosk(person("@60000:x ESC Q q").as_kiosk());
+    EXPECT_EQ(kiosk.run(), EndReason::script_end);
+    EXPECT_TRUE(kiosk.shows_menu_to_pick());
+    EXPECT_TRUE(named(kiosk.events(), "menu").empty());
+    EXPECT_EQ(kiosk.text_at(20, 6, 72), "      Kiosk             The shows come back after 90 s without a key.   ");
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += kiosk.text_at(row, 1, 80);
+    EXPECT_EQ(screen.find("Ctrl-\\"), std::string::npos);
+    EXPECT_EQ(screen.find("End "), std::string::npos);
+}
+
+// Without --kiosk attract mode stays away once someone has taken over: the menu waits.
+TEST(Kiosk, AttractModeAloneNeverComesBack) {
+    AttractRun a(person("@60000:x @1000000:9"));
+    EXPECT_EQ(a.run(), EndReason::script_end);
+    const auto& events = a.events();
+    EXPECT_TRUE(named(events, "kiosk_idle").empty());
+    const std::int64_t take_over_us = named(events, "take_over").at(0)->t_us;
+    EXPECT_EQ(take_over_us, 60'000'000);
+    EXPECT_EQ(named(events, "attract").back()->t_us <= take_over_us, true);
+    ASSERT_EQ(named(events, "menu").size(), 1u);
+    EXPECT_EQ(named(events, "menu")[0]->t_us, 1'000'000'000) << "the menu waited for the next key";
+}
+
+// The program itself: --kiosk, and the trace of a visit and of the shows coming back.
+TEST(KioskExecutable, TakeOverIdleTimeAndAttractModeAgainInTheTrace) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    auto result = testing::run_demo({"--headless", "--kiosk", "--keys", "@60000:x ESC @400000:x", "--drive-a",
+                                     (dir.path() / "a").string(), "--trace", dir.file("t")});
+    EXPECT_EQ(result.exit_status, 3) << result.err;  // the key script ran out at the menu
+    std::vector<std::string> lines;
+    for (const auto& line : testing::read_lines(dir.file("t")))
+        if (!line.starts_with(R"({"event":"viewer")") && !line.starts_with(R"({"event":"sound")") &&
+            !line.starts_with(R"({"event":"query")") && !line.starts_with(R"({"event":"startup")") &&
+            !line.starts_with(R"({"event":"disk")") && !line.starts_with(R"({"event":"hand_back")"))
+            lines.push_back(line);
+    const std::vector<std::string> from_the_take_over(
+        std::find(lines.begin(), lines.end(), R"({"event":"take_over","t":60000.000})"), lines.end());
+    ASSERT_GE(from_the_take_over.size(), 4u) << result.err;
+    EXPECT_EQ(from_the_take_over[1], R"({"event":"kiosk_idle","choice":0,"last_key":60000,"t":150000.000})");
+    EXPECT_EQ(from_the_take_over[2], R"({"event":"attract","round":1,"choice":3,"sound":1,"t":150000.000})");
+    EXPECT_EQ(from_the_take_over[from_the_take_over.size() - 2], R"({"event":"take_over","t":400000.000})");
+    EXPECT_EQ(from_the_take_over.back(), R"({"event":"end","reason":"script_end","t":400000.000})");
 }
 
 }  // namespace

@@ -191,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{{"--headless", "--attract", "--attract-pace", "-1"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "101"}, "--attract-pace"},
                       BadUsage{{"--headless", "--attract", "--attract-pace", "fast"}, "fast"},
+                      // A kiosk's idle time: whole seconds within bounds, and only for a kiosk.
+                      BadUsage{{"--headless", "--demo", "docs", "--kiosk"}, "--demo excludes --kiosk"},
+                      BadUsage{{"--headless", "--kiosk-idle", "60"}, "--kiosk-idle requires --kiosk"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "9"},
+                               "--kiosk-idle: '9' is not a whole number of seconds from 10 to 3600"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "3601"}, "'3601' is not"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "0"}, "'0' is not"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "-90"}, "--kiosk-idle"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "90.5"}, "'90.5' is not"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "90s"}, "'90s' is not"},
+                      BadUsage{{"--headless", "--kiosk", "--kiosk-idle", "99999999999"}, "'99999999999' is not"},
                       // One file named by two options: the later would overwrite the other.
                       BadUsage{{"--headless", "--demo", "0", "--trace", "@/x", "--record", "@/x"},
                                "--trace and --record: both name @/x"},

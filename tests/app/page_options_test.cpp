@@ -1,6 +1,6 @@
 // The options of a run in a web page, from its address: the same values as the command
-// line's --demo, --sound, --disk-faults, --attract and --attract-pace, one line for a bad
-// one, a notice naming the parameters passed over.
+// line's --demo, --sound, --disk-faults, --attract, --attract-pace, --kiosk and --kiosk-idle,
+// one line for a bad one, a notice naming the parameters passed over.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         bool attract = false;
         double pace = 1;
         std::string notice = "";
+        bool kiosk = false;
+        int idle_s = 90;
     };
     const Case cases[] = {
         // clang-format off
@@ -29,15 +31,18 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"demo", "mail"}, {"sound", "off"}}, 7, 0, {}},
         {{{"sound", "2"}, {"demo", "docs"}}, 9, 2, {}},
         {{{"demo", "-4"}, {"utm_source", "mail"}}, -4, 1, {}, false, false, 1,
-         "passed over utm_source: the page reads demo, sound, faults, attract and attract-pace"},
+         "passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle"},
         {{{"dmeo", "docs"}, {"x", ""}}, 0, 1, {}, true, false, 1,
-         "passed over dmeo, x: the page reads demo, sound, faults, attract and attract-pace"},
+         "passed over dmeo, x: the page reads demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle"},
         {{}, 0, 1, {}, true},
         {{{"sound", "off"}, {"faults", "2:70"}}, 0, 0, {{2, 70}}, true},
         {{{"attract", ""}}, 0, 1, {}, true, true},
         {{{"aspect", "square"}}, 0, 1, {}, true},
         {{{"demo", "docs"}, {"aspect", "4:3"}}, 9, 1, {}},
         {{{"attract", ""}, {"attract-pace", "0.5"}, {"sound", "off"}}, 0, 0, {}, true, true, 0.5},
+        {{{"kiosk", ""}}, 0, 1, {}, true, false, 1, "", true},
+        {{{"kiosk-idle", "30"}, {"kiosk", ""}}, 0, 1, {}, true, false, 1, "", true, 30},
+        {{{"kiosk", ""}, {"attract-pace", "2"}, {"kiosk-idle", "3600"}}, 0, 1, {}, true, false, 2, "", true, 3600},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -49,6 +54,8 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         EXPECT_EQ(page.options->menu, c.menu);
         EXPECT_EQ(page.options->attract, c.attract);
         EXPECT_EQ(page.options->attract_pace, c.pace);
+        EXPECT_EQ(page.options->kiosk, c.kiosk);
+        EXPECT_EQ(page.options->kiosk_idle_s, c.idle_s);
         EXPECT_EQ(page.options->drive_a, "/drive-a");
         EXPECT_EQ(page.notice, c.notice);
         EXPECT_FALSE(page.options->headless);
@@ -72,6 +79,12 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{"attract", ""}, {"demo", "docs"}}, "attract: not with demo"},
         {{{"aspect", "wide"}}, "aspect: 'wide' is not square or 4:3"},
         {{{"attract", "off"}}, "attract: takes no value, not 'off'"},
+        {{{"kiosk", "maybe"}}, "kiosk: takes no value, not 'maybe'"},
+        {{{"kiosk", ""}, {"demo", "docs"}}, "kiosk: not with demo"},
+        {{{"kiosk-idle", "60"}}, "kiosk-idle: needs kiosk"},
+        {{{"kiosk", ""}, {"kiosk-idle", "9"}}, "kiosk-idle: '9' is not a whole number of seconds from 10 to 3600"},
+        {{{"kiosk", ""}, {"kiosk-idle", "1.5"}}, "kiosk-idle: '1.5' is not a whole number of seconds"},
+        {{{"kiosk", ""}, {"kiosk-idle", ""}}, "kiosk-idle: '' is not a whole number of seconds"},
         // A NUL character is refused, wherever it is.
         {{{"demo", std::string("docs\0junk", 9)}}, "demo: 'docs\\x00junk' holds a NUL character"},
         {{{"sound", std::string("off\0junk", 8)}}, "sound: 'off\\x00junk' holds a NUL character"},

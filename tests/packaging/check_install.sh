@@ -2,8 +2,9 @@
 # cmake --install into a scratch DESTDIR: the files are where they should be and nothing
 # else is there (tests/packaging/installed_files.txt, without the desktop's files when the build
 # has none); the installed program runs a headless show; the manual page renders without a
-# warning; the desktop entry starts the installed program; each icon is as large as its
-# folder says; the completion offers the options, the show names, files and directories.
+# warning; the desktop entry and the kiosk's example start the installed program; each icon
+# is as large as its folder says; the completion offers the options, the show names, files
+# and directories.
 #   check_install.sh BUILD_DIR INSTALL_PREFIX DESKTOP(ON|OFF)
 set -euo pipefail
 export LC_ALL=C
@@ -48,6 +49,11 @@ warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 grep -q '^\.TH "KAVRON-DEMO" "6"' "$page" || fail "the page is not in section 6"
 grep -q "$prefix/share/doc/kavron-demo" "$page" || fail "the page does not name the doc directory"
+
+# The kiosk's example starts the installed program as a kiosk, in a terminal.
+kiosk="$root/share/doc/kavron-demo/examples/kavron-demo-kiosk.desktop"
+grep -Eqx "Exec=xterm .* -e $prefix/games/kavron-demo --kiosk" "$kiosk" ||
+  fail "the kiosk's example does not start $prefix/games/kavron-demo --kiosk: $(grep '^Exec=' "$kiosk")"
 
 # The desktop entry starts the installed program; each PNG icon is as large as its folder.
 if [ "$desktop" = ON ]; then

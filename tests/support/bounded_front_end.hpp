@@ -51,6 +51,9 @@ public:
     void watch(Keyboard& keyboard, std::int64_t until_us) override {
         checked([&] { inner_.watch(keyboard, until_us); });
     }
+    void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override {
+        checked([&] { inner_.idle_for_key(keyboard, until_us); });
+    }
     bool take_presence() override { return inner_.take_presence(); }
     void finish() override { inner_.finish(); }
 

@@ -40,6 +40,12 @@ const runs = [
   { name: 'the menu with sound switched off, then mail', args: ['--keys', 'S 7 a a F1 ENTER'], drive: '/drive-a' },
   { name: 'the menu at its first wait', args: ['--keys', ''], drive: '/drive-a' },
   { name: 'the menu in the page\'s words, the File Utility from it', args: ['--web-menu', '--keys', '5 SPACE SPACE'], drive: true },
+  // A kiosk: attract mode, a visit, the idle time, attract mode again, the next visit.
+  {
+    name: 'a kiosk, visited twice',
+    args: ['--kiosk', '--kiosk-idle', '30', '--attract-pace', '0.2', '--keys', '@20000:x ESC 7 a @200000:x'],
+    drive: '/drive-a',
+  },
 ];
 
 // Runs one program with the run's arguments, its files in dir; what it left.

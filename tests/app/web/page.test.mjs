@@ -4,7 +4,7 @@
 // sound as WebAudio was given it against the native WAV file's tones; the address's
 // parameters; the Ctrl-Break button and the Ctrl and Alt bits; the picture's size and shape
 // in a table of windows; a visit without the network; the ended states; nothing running at
-// a wait; attract mode and the clicks around it.
+// a wait; attract mode and the clicks around it; a kiosk's return to attract mode.
 //
 // KAVRON_NATIVE, KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM.
 
@@ -335,6 +335,33 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    t.test('kiosk: a click takes over, Esc and Q do nothing on the menu, and the idle time brings the shows back', async () => {
+      const { context, page, errors } = await openPage('?kiosk&kiosk-idle=10&attract-pace=0.05', { init: recordWakeLocks });
+      // The kiosk's menu as the native program draws it after a take-over in any of the shows.
+      const menus = [0, 1, 2, 3].map((down) =>
+        nativeRun(['--kiosk', '--kiosk-idle', '10', '--keys', ['@100:x', ...Array(down).fill('DOWN')].join(' ')], '/drive-a'));
+      for (const menu of menus) assert.equal(menu.status, 3);
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      await page.waitForTimeout(1000);
+      await page.click('#screen');
+      await reachWait(page, 1);
+      assert.equal((await canvasState(page)).attract, 'off');
+      const pixels = await canvasPixels(page);
+      assert.ok(menus.some((menu) => cellsDiffering(pixels, menu.dump).length === 0), 'the kiosk\'s menu');
+      await page.keyboard.press('Escape');
+      await reachWait(page, 2);
+      const lastKey = Date.now();
+      await page.keyboard.press('q');
+      await reachWait(page, 3);
+      assert.equal((await canvasState(page)).state, 'key', 'still at the menu');
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on', null, { timeout: 20000 });
+      const idleMs = Date.now() - lastKey;
+      assert.ok(idleMs >= 9500 && idleMs < 15000, `attract mode again after ${idleMs} ms`);
+      assert.deepEqual(await page.evaluate(() => window.kavronLocks), ['screen', 'released', 'screen'], 'awake again');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     // A click before attract mode begins is no one walking up: neither one while the page
     // loads with ?attract, nor one on the menu before A.
     ...[
@@ -512,6 +539,8 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
         ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
         ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
         ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+        ['?kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],
+        ['?kiosk&kiosk-idle=5', "kavron-demo: kiosk-idle: '5' is not a whole number of seconds from 10 to 3600"],
       ]) {
         const { context, page } = await openPage(query);
         await reachWait(page, 'ended');
