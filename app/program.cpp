@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -186,7 +188,17 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
 
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
     open_missing_standard_streams();
-    ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
+    // The help and the version, written whole: a write that fails is said, as coreutils do,
+    // and a closed pipe ends the program as SIGPIPE would.
+    std::ostringstream out;
+    ParsedOptions parsed = parse_options(argc, argv, out, std::cerr);
+    if (const std::string text = out.str(); !text.empty()) {
+        if (const int error = write_standard_output(text); error != 0) {
+            if (error == EPIPE) return 128 + SIGPIPE;
+            complain(std::cerr, std::string("cannot write to standard output: ") + std::strerror(error));
+            return status_environment;
+        }
+    }
     if (!parsed.options) return parsed.exit_status;
     return run_with_options(*parsed.options, host, run);
 }

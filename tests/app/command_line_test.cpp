@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -475,6 +476,83 @@ TEST(DefaultDriveA, WithoutAnyHomeOneLineAndStatus1) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "made something";
     EXPECT_FALSE(std::filesystem::exists("/tmp/.local/state/kavron-demo")) << "a shared directory";
 }
+
+// A small disk of its own, full: a user namespace mounts one where the system lets it.
+bool small_disks_can_be_mounted() {
+    ScratchDir dir;
+    const std::string probe =
+        "unshare -rm /bin/sh -c 'mount -t tmpfs -o size=8k tmpfs \"$0\"' " + dir.path().string() + " >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
+}
+
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" stands for the scratch directory
+    std::vector<std::string> through;    // how it is started: its standard output so
+    int status;
+    std::string said;  // on standard error
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class StandardOutputWriteError : public ::testing::TestWithParam<OutputCase> {};
+
+// A pipe nobody reads any more: a FIFO opened both ways, its reading end then closed.
+const std::string closed_pipe = "d=$(mktemp -d); mkfifo \"$d/f\"; exec 3<>\"$d/f\" 4>\"$d/f\" 3<&-; rm -r \"$d\"; ";
+const std::vector<std::string> onto_dev_full = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+// KAVRON_TEST_DISK: a directory the disk is mounted on, filled before the program starts.
+const std::vector<std::string> onto_a_full_disk = {
+    "/usr/bin/unshare", "-rm", "/bin/sh", "-c",
+    "mount -t tmpfs -o size=8k tmpfs \"$KAVRON_TEST_DISK\" && { head -c 65536 /dev/zero >\"$KAVRON_TEST_DISK/fill\" "
+    "2>/dev/null; exec \"$0\" \"$@\" >\"$KAVRON_TEST_DISK/out\"; }"};
+const std::vector<std::string> into_a_closed_pipe_sigpipe_ignored = {
+    "/bin/sh", "-c", closed_pipe + "trap '' PIPE; exec \"$0\" \"$@\" >&4"};
+const std::vector<std::string> into_a_closed_pipe = {"/bin/sh", "-c", closed_pipe + "exec \"$0\" \"$@\" >&4"};
+const std::vector<std::string> into_head_sigpipe_ignored = {
+    "/bin/bash", "-c", "trap '' PIPE; \"$0\" \"$@\" | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}"};
+
+// Every write to standard output that fails: one line and status 1, for the help and the
+// version too, as coreutils do; a pipe nobody reads ends the run as SIGPIPE would, without a
+// word.
+TEST_P(StandardOutputWriteError, IsOneLineAndStatus1OrTheSignals) {
+    const OutputCase& c = GetParam();
+    if (c.through == onto_a_full_disk && !small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount in";
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "disk");
+    testing::Launch launch;
+    launch.through = c.through;
+    launch.environment = {"KAVRON_TEST_DISK=" + (dir.path() / "disk").string()};
+    std::vector<std::string> arguments;
+    for (std::string a : c.arguments) arguments.push_back(a == "@" ? dir.path().string() : a);
+    const auto run = run_demo(arguments, launch);
+    EXPECT_EQ(run.exit_status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.said);
+}
+
+const std::string no_room = "kavron-demo: cannot write to standard output: No space left on device\n";
+const std::string transcript_no_room = "kavron-demo: cannot write the transcript: No space left on device\n";
+const std::vector<std::string> docs_transcript = {"--headless", "--transcript", "--demo", "docs", "--keys", "ENTER"};
+// The menu read again and again: more than a pipe holds.
+const std::vector<std::string> long_transcript = {"--headless", "--transcript", "--drive-a", "@", "--keys", [] {
+                                                      std::string keys;
+                                                      for (int i = 0; i < 200; ++i) keys += "F2 ";
+                                                      return keys + "ESC";
+                                                  }()};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, StandardOutputWriteError,
+    ::testing::Values(
+        OutputCase{"TranscriptOfTheDocsOntoDevFull", docs_transcript, onto_dev_full, 1, transcript_no_room},
+        OutputCase{"TranscriptOfTheDocsOntoAFullDisk", docs_transcript, onto_a_full_disk, 1, transcript_no_room},
+        OutputCase{"TranscriptIntoHeadWithSigpipeIgnored", long_transcript, into_head_sigpipe_ignored, 128 + SIGPIPE,
+                   ""},
+        OutputCase{"HelpOntoDevFull", {"--help"}, onto_dev_full, 1, no_room},
+        OutputCase{"VersionOntoDevFull", {"--version"}, onto_dev_full, 1, no_room},
+        OutputCase{"HelpOntoAFullDisk", {"--help"}, onto_a_full_disk, 1, no_room},
+        OutputCase{
+            "HelpIntoAClosedPipeWithSigpipeIgnored", {"--help"}, into_a_closed_pipe_sigpipe_ignored, 128 + SIGPIPE, ""},
+        OutputCase{"VersionIntoAClosedPipe", {"--version"}, into_a_closed_pipe, 128 + SIGPIPE, ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Executable, HelpAndVersion) {
     auto help = run_demo({"--help"});
