@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -252,6 +256,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    {R"({"event":"menu","choice":9,"sound":0)", R"({"event":"menu_key","choice":9)",
                                     R"({"event":"menu","choice":5,"sound":0)"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Drive A: locked by another program for good: the File Utility's write soon says the drive
+// is not ready, and Ctrl-] still leaves the show.
+TEST(MenuOnATerminal, ADriveLockedElsewhereIsNotReadyAndTheKeysStillAct) {
+    ScratchDir dir;
+    const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--sound", "off", "--pause-ms", "0", "--drive-a", dir.path().string()},
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
+    type(t, {"5", " ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"});
+    EXPECT_TRUE(t.wait_for_text("Please check the drive door!", 5'000)) << t.output();
+    t.send("\x1d");
+    EXPECT_TRUE(t.wait_for_text("Pick a show with its number", 5'000)) << t.output();
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    ::close(held);
+}
 
 TEST(MenuOnATerminal, HelpComesWithF1OrAQuestionMarkAndAnyKeyReturns) {
     PtyTerminal t(25, 80);
