@@ -153,7 +153,9 @@ void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
     try {
         write_png(display, wait_picture_path(pictures_dir_, key_waits_).string());
     } catch (const std::runtime_error& e) {
+        // The first picture that cannot be written ends the run: no later one leaves a gap.
         failed(e.what());
+        throw ProgramEnd{EndReason::write_error};
     }
 }
 

@@ -3,7 +3,9 @@
 // the run's own front end, to which it passes every call: a picture at each key wait
 // (--screenshots), a picture of the last screen (--screenshot) and a terminal cast of the
 // whole run (--record). The files are opened when the recorder is made, so that a path that
-// cannot be written stops the run before it starts. Script thread only.
+// cannot be written stops the run before it starts; a picture at a key wait that cannot be
+// written ends the run there (EndReason::write_error), reported at the close. Script thread
+// only.
 
 #include <cstdint>
 #include <filesystem>

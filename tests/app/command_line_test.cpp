@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -477,14 +476,6 @@ TEST(DefaultDriveA, WithoutAnyHomeOneLineAndStatus1) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/.local/state/kavron-demo")) << "a shared directory";
 }
 
-// A small disk of its own, full: a user namespace mounts one where the system lets it.
-bool small_disks_can_be_mounted() {
-    ScratchDir dir;
-    const std::string probe =
-        "unshare -rm /bin/sh -c 'mount -t tmpfs -o size=8k tmpfs \"$0\"' " + dir.path().string() + " >/dev/null 2>&1";
-    return std::system(probe.c_str()) == 0;
-}
-
 struct OutputCase {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
@@ -500,11 +491,8 @@ class StandardOutputWriteError : public ::testing::TestWithParam<OutputCase> {};
 // A pipe nobody reads any more: a FIFO opened both ways, its reading end then closed.
 const std::string closed_pipe = "d=$(mktemp -d); mkfifo \"$d/f\"; exec 3<>\"$d/f\" 4>\"$d/f\" 3<&-; rm -r \"$d\"; ";
 const std::vector<std::string> onto_dev_full = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
-// KAVRON_TEST_DISK: a directory the disk is mounted on, filled before the program starts.
-const std::vector<std::string> onto_a_full_disk = {
-    "/usr/bin/unshare", "-rm", "/bin/sh", "-c",
-    "mount -t tmpfs -o size=8k tmpfs \"$KAVRON_TEST_DISK\" && { head -c 65536 /dev/zero >\"$KAVRON_TEST_DISK/fill\" "
-    "2>/dev/null; exec \"$0\" \"$@\" >\"$KAVRON_TEST_DISK/out\"; }"};
+// A full disk of its own, where the system lets a test mount one (a user namespace).
+const std::vector<std::string> onto_a_full_disk = {"full disk"};
 const std::vector<std::string> into_a_closed_pipe_sigpipe_ignored = {
     "/bin/sh", "-c", closed_pipe + "trap '' PIPE; exec \"$0\" \"$@\" >&4"};
 const std::vector<std::string> into_a_closed_pipe = {"/bin/sh", "-c", closed_pipe + "exec \"$0\" \"$@\" >&4"};
@@ -516,12 +504,12 @@ const std::vector<std::string> into_head_sigpipe_ignored = {
 // word.
 TEST_P(StandardOutputWriteError, IsOneLineAndStatus1OrTheSignals) {
     const OutputCase& c = GetParam();
-    if (c.through == onto_a_full_disk && !small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount in";
+    const bool full_disk = c.through == onto_a_full_disk;
+    if (full_disk && !testing::small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount a disk in";
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "disk");
     testing::Launch launch;
-    launch.through = c.through;
-    launch.environment = {"KAVRON_TEST_DISK=" + (dir.path() / "disk").string()};
+    launch.through = full_disk ? testing::on_a_small_disk((dir.path() / "disk").string(), 8, true, true) : c.through;
     std::vector<std::string> arguments;
     for (std::string a : c.arguments) arguments.push_back(a == "@" ? dir.path().string() : a);
     const auto run = run_demo(arguments, launch);

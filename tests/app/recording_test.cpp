@@ -141,6 +141,35 @@ TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
         EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
 }
 
+// A real disk that fills up under the pictures: the first picture that cannot be written ends
+// the run with its message and status 1; the pictures before it are whole, none comes after.
+TEST(Recording, WhenTheDiskFillsUpThePicturesStopAtTheFirstThatFails) {
+    if (!testing::small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount a disk in";
+    ScratchDir dir;
+    const auto disk = dir.path() / "disk", seen = dir.path() / "seen";
+    std::filesystem::create_directory(disk);
+    std::filesystem::create_directory(seen);
+    testing::Launch launch;
+    launch.through = testing::on_a_small_disk(disk.string(), 40, false, false, seen.string());
+    auto result = run_demo(
+        {"--headless", "--demo", "fileutil", "--sound", "off", "--drive-a", dir.path().string(), "--keys",
+         "SPACE SPACE a a a a a ENTER a SPACE ENTER", "--trace", dir.file("t"), "--screenshots", (disk / "p").string()},
+        launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    const std::string failed = result.err.substr(result.err.find("wait-"), 12);
+    EXPECT_EQ(testing::read_lines(dir.file("t")).back().rfind(R"({"event":"end","reason":"write_error")", 0), 0u);
+    // The pictures are the first ones in order, each whole, up to the one that failed.
+    const std::vector<std::string> names = names_in(seen / "p");
+    ASSERT_FALSE(names.empty());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i], wait_picture_path("", static_cast<int>(i + 1)).string());
+        EXPECT_EQ(testing::picture_problem((seen / "p" / names[i]).string()), "") << names[i];
+    }
+    EXPECT_EQ(failed, wait_picture_path("", static_cast<int>(names.size() + 1)).string());
+}
+
 // The picture replaces the file a link names, and goes straight into a device or a FIFO:
 // the temporary name is only for regular files.
 TEST(Recording, AScreenshotThroughALinkOrIntoADevice) {
