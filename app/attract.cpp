@@ -138,7 +138,10 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
                 break;
             case EndReason::moved_on: computer.trace.write("move_on"); break;
             case EndReason::break_key:
-            case EndReason::unhandled: break;  // the round goes on
+            case EndReason::unhandled:  // the round goes on
+                computer.trace.write("show_end",
+                                     {{"choice", selector}, {"reason", std::string(end_reason_name(end.reason))}});
+                break;
             default: throw;
         }
         show.end_program();

@@ -486,6 +486,9 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
                     else
                         forget_typed_keys(computer.keyboard);
                 } else if (end.reason != EndReason::common_exit) {
+                    // *Break* or an unhandled failure: the show's end, with its reason.
+                    computer.trace.write("show_end",
+                                         {{"choice", selector}, {"reason", std::string(end_reason_name(end.reason))}});
                     ask_for_the_menu_key(show, state);
                 }
             }

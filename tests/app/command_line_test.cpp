@@ -542,6 +542,61 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"VersionIntoAClosedPipe", {"--version"}, into_a_closed_pipe, 128 + SIGPIPE, ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+struct LimitCase {
+    const char* name;
+    const char* option;  // the dump, a file of more than 512 bytes
+    bool xfsz_ignored;   // SIGXFSZ ignored: the write fails with EFBIG; else it kills the program
+    int status;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class DumpUnderAFileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// A dump is written under a temporary name and renamed once whole, as the pictures are: a
+// limit on file sizes that kills the program (SIGXFSZ), or fails the write, leaves the file
+// that was there as it was, never a part of the dump under its name.
+TEST_P(DumpUnderAFileSizeLimit, LeavesTheFileAsItWasNotAPartOfIt) {
+    const LimitCase& c = GetParam();
+    ScratchDir dir;
+    std::ofstream(dir.file("dump")) << "old";
+    testing::Launch launch;
+    launch.directory = dir.path().string();
+    launch.through = {
+        "/bin/sh", "-c",
+        std::string(c.xfsz_ignored ? "trap '' XFSZ; " : "") + "ulimit -c 0; ulimit -f 1; exec \"$0\" \"$@\""};
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", c.option, dir.file("dump")}, launch);
+    EXPECT_EQ(result.exit_status, c.status) << result.err;
+    EXPECT_EQ(read_file(dir.file("dump")), "old");
+    if (c.xfsz_ignored) {
+        EXPECT_NE(result.err.find(dir.file("dump") + ": File too large"), std::string::npos) << result.err;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, DumpUnderAFileSizeLimit,
+                         ::testing::Values(LimitCase{"ScreenKilledBySigxfsz", "--dump", false, 128 + SIGXFSZ},
+                                           LimitCase{"TextKilledBySigxfsz", "--dump-text", false, 128 + SIGXFSZ},
+                                           LimitCase{"ScreenWithSigxfszIgnored", "--dump", true, 1},
+                                           LimitCase{"TextWithSigxfszIgnored", "--dump-text", true, 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A dump goes whole into a device or a FIFO, and replaces the file a link names.
+TEST(Executable, ADumpThroughALinkOrIntoADevice) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "dumps");
+    std::ofstream(dir.file("dumps/screen.txt")) << "old";
+    std::filesystem::create_symlink(dir.path() / "dumps" / "screen.txt", dir.path() / "link.txt");
+    auto linked = run_demo({"--headless", "--demo", "docs", "--keys", "", "--dump-text", dir.file("link.txt"),
+                            "--hand-back-file", "/dev/null", "--dump", "/dev/null"});
+    EXPECT_EQ(linked.exit_status, 3) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.txt"));
+    EXPECT_NE(read_file(dir.file("dumps/screen.txt")).find("KAVRON DOCUMENTATION"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "dumps"), {}), 1)
+        << "a temporary file left";
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST(Executable, HelpAndVersion) {
     auto help = run_demo({"--help"});
     EXPECT_EQ(help.exit_status, 0);

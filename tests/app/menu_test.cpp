@@ -380,6 +380,39 @@ TEST(Menu, SoundSwitchedOffAnswersTheQueryWithZeroAndNoToneSounds) {
     EXPECT_TRUE(shows_menu(silent));
 }
 
+struct EndCase {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> ends;  // the shows' ends in the trace, in order
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class ShowEnds : public ::testing::TestWithParam<EndCase> {};
+
+// Every show's end is in the trace with its reason: the hand-back, the back-to-menu key, and
+// *Break* (or an unhandled failure), whose message stays until a key.
+TEST_P(ShowEnds, AreTracedWithTheirReason) {
+    MenuRun m(GetParam().keys);
+    m.run();
+    std::vector<std::string> ends;
+    for (const auto& e : m.events())
+        for (const char* kind : {"hand_back", "menu_key", "show_end"})
+            if (e.starts_with(R"({"event":")" + std::string(kind) + "\"")) ends.push_back(e);
+    EXPECT_EQ(ends, GetParam().ends);
+}
+
+const std::string break_end = R"({"event":"show_end","choice":3,"reason":"break"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ShowEnds,
+    ::testing::Values(EndCase{"InstallBreakAtItsTune", "3 a a @0:BREAK", {break_end}},
+                      EndCase{
+                          "InstallBreakThenAKeyThenDocsToItsEnd", "3 a a @0:BREAK x 9 ENTER", {break_end, hand_back}},
+                      EndCase{"DocsToItsEnd", "9 ENTER", {hand_back}},
+                      EndCase{"DocsLeftWithCtrlBracket", "9 CTRL+]", {R"({"event":"menu_key","choice":9})"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Menu, BreakAtTheInstallTuneKeepsItsMessageAndAKeyBringsTheMenuBack) {
     MenuRun at_break("3 a a @0:BREAK");
     EXPECT_EQ(at_break.run(), EndReason::script_end);
