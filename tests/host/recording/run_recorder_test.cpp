@@ -18,7 +18,7 @@ namespace {
 TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
     testing::ScratchDir dir;
     const auto pictures = dir.path() / "pictures";
-    RunRecorder recorder({"", "", pictures.string(), ""}, nullptr);
+    RunRecorder recorder({.screenshots_dir = pictures.string()}, nullptr);
     VirtualClock clock;
     HeadlessFrontEnd inner({}, clock);
     recorder.attach(inner, clock);
@@ -75,7 +75,7 @@ TEST(RunRecorder, TheCastsLinesAreInTheFileBeforeARealWaitAndAtEveryKeyWait) {
     for (const WaitCase& c : cases) {
         testing::ScratchDir dir;
         const std::string cast = dir.file("c.cast");
-        RunRecorder recorder({cast, "", "", "t"}, std::make_unique<ByteEncoder>());
+        RunRecorder recorder({.cast_file = cast, .title = "t"}, std::make_unique<ByteEncoder>());
         VirtualClock clock;
         HeadlessFrontEnd headless({}, clock);
         RealTimeFrontEnd real;
