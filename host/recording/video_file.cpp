@@ -19,10 +19,12 @@ bool ends_with_case(std::string_view text, std::string_view end) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// H.264 as fast as x264 goes, one thread (its memory is a handful of frames), at a quality
-// that keeps each cell's colours; a key frame every 10 s for seeking.
+// H.264 as fast as x264 goes, one thread (its memory is a handful of frames), at a constant
+// quantiser that keeps each cell's colours (a constant rate factor would also keep a
+// quarter-size copy of each frame, and make the File Utility's video larger and slower to
+// make); a key frame every 10 s for seeking.
 constexpr const char* x264_preset = "ultrafast";
-constexpr const char* x264_quality = "18";
+constexpr const char* x264_quantiser = "20";
 constexpr const char* x264_parameters = "rc-lookahead=0:bframes=0:sync-lookahead=0";
 constexpr int key_frame_every = 10 * video_rate_hz;
 // VP9 in libvpx's real-time mode (its good-quality mode takes several times the show's length).
@@ -86,7 +88,7 @@ VideoFile::VideoFile(std::unique_ptr<const FfmpegLibrary> ff, const std::string&
         AVDictionary* options = nullptr;
         if (mp4) {
             ff_->dict_set(&options, "preset", x264_preset, 0);
-            ff_->dict_set(&options, "crf", x264_quality, 0);
+            ff_->dict_set(&options, "qp", x264_quantiser, 0);
             ff_->dict_set(&options, "x264-params", x264_parameters, 0);
         } else {
             ff_->dict_set(&options, "deadline", "realtime", 0);
