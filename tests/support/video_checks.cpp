@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -128,7 +129,7 @@ ColourCheck compare_colours(const std::vector<std::uint8_t>& frame, int width, i
 }
 
 std::vector<std::string> cells_differing(const std::vector<std::uint8_t>& frame, int width, int height,
-                                         const std::string& dump) {
+                                         const std::string& dump, Blink blink) {
     std::vector<std::string> wrong;
     for (int row = 0; row < screen_rows; ++row)
         for (int column = 0; column < screen_columns; ++column) {
@@ -136,7 +137,8 @@ std::vector<std::string> cells_differing(const std::vector<std::uint8_t>& frame,
             const auto code = static_cast<std::uint8_t>(dump[cell]);
             const auto attribute = static_cast<std::uint8_t>(dump[cell + 1]);
             const Rgb foreground = vga_colours[attribute & 0x0F], background = vga_colours[(attribute >> 4) & 0x07];
-            bool shown = true, hidden = (attribute & 0x80) != 0;
+            const bool blinking = (attribute & 0x80) != 0;
+            bool shown = !(blinking && blink == Blink::hidden), hidden = blinking && blink != Blink::shown;
             for (int y = 0; y < cell_height_px && (shown || hidden); ++y)
                 for (int x = 0; x < cell_width_px; ++x) {
                     const std::uint8_t* pixel =
@@ -178,6 +180,8 @@ GifFrames read_gif(const std::string& path) {
     out.height = gif->SHeight;
     const ColorMapObject* global = gif->SColorMap;
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(out.width * out.height * 3), 0);
+    // A viewer's canvas starts transparent: every pixel must be drawn by the first image.
+    std::vector<bool> drawn(static_cast<std::size_t>(out.width * out.height), false);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         for (int e = 0; e < image.ExtensionBlockCount; ++e) {
@@ -201,7 +205,10 @@ GifFrames read_gif(const std::string& path) {
                 canvas[at] = colour.Red;
                 canvas[at + 1] = colour.Green;
                 canvas[at + 2] = colour.Blue;
+                drawn[at / 3] = true;
             }
+        if (i == 0 && std::find(drawn.begin(), drawn.end(), false) != drawn.end())
+            out.error = "the first image leaves pixels transparent";
         out.pictures.push_back(canvas);
         out.delays_cs.push_back(control.DelayTime);
         if (control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS)

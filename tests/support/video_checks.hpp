@@ -46,12 +46,15 @@ ColourCheck compare_colours(const std::vector<std::uint8_t>& frame, int width, i
 // The cells ("row,column") of a frame that differ from a 4000-byte screen dump, read as the
 // page's tests read its canvas: each of a cell's 9x16 pixels, sampled at the centre of its
 // place in the frame and taken as the nearer of the cell's two colours, shows the glyph in
-// the foreground and the background elsewhere (a blinking cell may show background alone).
+// the foreground and the background elsewhere (a blinking cell may show background alone,
+// or must, or must not, as blink says).
+enum class Blink { either, shown, hidden };
 std::vector<std::string> cells_differing(const std::vector<std::uint8_t>& frame, int width, int height,
-                                         const std::string& dump);
+                                         const std::string& dump, Blink blink = Blink::either);
 
 // A GIF as a viewer shows it: each frame the whole 720x400 picture (RGB) after its image is
-// drawn over the one before, and how long it stays, in 1/100 s.
+// drawn over the one before, and how long it stays, in 1/100 s. The first image must draw
+// every pixel (a viewer's canvas starts transparent).
 struct GifFrames {
     std::string error;  // giflib's complaint, "" when it read the file
     int width = 0, height = 0;
