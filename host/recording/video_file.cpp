@@ -29,8 +29,8 @@ constexpr const char* x264_parameters = "rc-lookahead=0:bframes=0:sync-lookahead
 constexpr int key_frame_every = 10 * video_rate_hz;
 // VP9 in libvpx's real-time mode (its good-quality mode takes several times the show's length).
 constexpr const char* vp9_quality = "32";
-constexpr std::int64_t aac_bit_rate = 128'000;
-constexpr std::int64_t opus_bit_rate = 96'000;
+constexpr std::int64_t aac_bit_rate = 64'000;
+constexpr std::int64_t opus_bit_rate = 48'000;
 
 }  // namespace
 

@@ -310,6 +310,50 @@ TEST(Animation, TheSameRunGivesTheSameBytes) {
     EXPECT_TRUE(first == read_file(dir.file("2.gif")));
 }
 
+// In attract mode a headless run taken over at the end of round N records N rounds that loop:
+// each prompt of a round looks as it does in the next. (Left out: the Install animation,
+// which the frames catch at other steps when a round is not a whole number of them, and the
+// screens that blink, whose phase runs on from the run's start, not from the round's.)
+TEST(Animation, RoundsOfAttractModeLoop) {
+    ScratchDir dir;
+    const std::vector<std::string> quick = {"--headless", "--attract", "--attract-pace",
+                                            "0.25",       "--drive-a", dir.path().string()};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), quick.begin(), quick.end());
+        return more;
+    };
+    ASSERT_EQ(run_demo(with({"--keys", "@400000:x", "--trace", dir.file("probe.t")})).exit_status, 3);
+    std::int64_t round_ms = 0;
+    std::vector<double> prompts_s;  // just before each press of the first round
+    for (const std::string& line : read_lines(dir.file("probe.t"))) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (round_ms == 0 && event.value("event", "") == "attract" && event.value("round", 0) == 2)
+            round_ms = std::llround(event.value("t", 0.0));
+        const std::string prompt = event.value("prompt", "");
+        if (round_ms == 0 && event.value("event", "") == "viewer" && prompt != "transfer animation" &&
+            prompt != "delivered" && prompt != "finished")
+            prompts_s.push_back(event.value("t", 0.0) / 1000 - 0.3);
+    }
+    ASSERT_GT(round_ms, 30000) << "no second round";
+    ASSERT_GE(prompts_s.size(), 15u);
+    const auto result = run_demo(with({"--keys", "@" + std::to_string(2 * round_ms) + ":x", "--trace", dir.file("t"),
+                                       "--animation", dir.file("a.gif")}));
+    ASSERT_EQ(result.exit_status, 3) << result.err;
+    EXPECT_NEAR(run_length_s(dir.file("t")), 2 * round_ms / 1000.0, 0.001);
+    const testing::GifFrames gif = testing::read_gif(dir.file("a.gif"));
+    ASSERT_EQ(gif.error, "");
+    int delays_cs = 0;
+    for (int d : gif.delays_cs) delays_cs += d;
+    EXPECT_NEAR(delays_cs * 10, 2 * round_ms, 20);
+    for (double at_s : prompts_s) {
+        const auto* first = gif.at(at_s);
+        const auto* second = gif.at(at_s + round_ms / 1000.0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(*first == *second) << "at " << at_s << " s into a round";
+    }
+}
+
 // --video-limit stops the video and the GIF at its time, and the run goes on to its end.
 TEST(Video, TheLimitStopsTheVideoAndTheGifAndNotTheRun) {
     ScratchDir dir;
