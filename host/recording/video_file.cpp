@@ -144,7 +144,7 @@ VideoFile::VideoFile(std::unique_ptr<const FfmpegLibrary> ff, const std::string&
             refuse("cannot scale the screen to " + std::to_string(size.width) + "x" + std::to_string(size.height));
         const int* bt709 = ff_->sws_get_coefficients(SWS_CS_ITU709);
         ff_->sws_set_colorspace_details(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-        nearest_.resize(static_cast<std::size_t>(from_width) * static_cast<std::size_t>(from_height));
+        nearest_.resize(static_cast<std::size_t>(from_width) * static_cast<std::size_t>(scale_));
         for (std::size_t i = 0; i < vga_colours.size(); ++i)
             palette_[i] = 0xFF000000u | std::uint32_t{vga_colours[i].red} << 16 |
                           std::uint32_t{vga_colours[i].green} << 8 | vga_colours[i].blue;
@@ -205,21 +205,22 @@ void VideoFile::frame(std::span<const std::uint8_t> colours) {
     if (!colours.empty()) {
         if (colours.size() != static_cast<std::size_t>(screen_width_px * screen_height_px))
             throw std::logic_error("a frame that is not the screen's");
-        const std::size_t width = static_cast<std::size_t>(screen_width_px * scale_);
-        const auto k = static_cast<std::size_t>(scale_);
-        for (std::size_t y = 0; y < static_cast<std::size_t>(screen_height_px); ++y) {
-            std::uint8_t* row = &nearest_[y * k * width];
-            const std::uint8_t* in = &colours[y * static_cast<std::size_t>(screen_width_px)];
-            for (std::size_t x = 0; x < static_cast<std::size_t>(screen_width_px); ++x)
-                std::fill_n(row + x * k, k, in[x]);
-            for (std::size_t copy = 1; copy < k; ++copy) std::copy_n(row, width, row + copy * width);
-        }
         const int writable = ff_->frame_make_writable(picture_);
         if (writable < 0) return failed(writable);
+        // Each row of the screen scaled up with the nearest pixel, handed to the scaler as
+        // the next slice of the scaled-up picture (which is never held whole).
+        const std::size_t width = static_cast<std::size_t>(screen_width_px * scale_);
+        const auto k = static_cast<std::size_t>(scale_);
         const std::uint8_t* planes[2] = {nearest_.data(), reinterpret_cast<const std::uint8_t*>(palette_.data())};
         const int strides[2] = {static_cast<int>(width), 0};
-        ff_->sws_scale_frame(scaler_, planes, strides, 0, screen_height_px * scale_, picture_->data,
-                             picture_->linesize);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(screen_height_px); ++y) {
+            const std::uint8_t* in = &colours[y * static_cast<std::size_t>(screen_width_px)];
+            for (std::size_t x = 0; x < static_cast<std::size_t>(screen_width_px); ++x)
+                std::fill_n(&nearest_[x * k], k, in[x]);
+            for (std::size_t copy = 1; copy < k; ++copy) std::copy_n(nearest_.data(), width, &nearest_[copy * width]);
+            ff_->sws_scale_frame(scaler_, planes, strides, static_cast<int>(y * k), scale_, picture_->data,
+                                 picture_->linesize);
+        }
     }
     picture_->pts = frames_++;
     encode(video_, picture_);

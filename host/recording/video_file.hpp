@@ -68,7 +68,7 @@ private:
     AVFrame* picture_ = nullptr;  // the frame being shown, in the video's pixels
     AVFrame* sound_ = nullptr;    // a frame of the audio encoder's samples
     AVPacket* packet_ = nullptr;
-    std::vector<std::uint8_t> nearest_;  // the screen scaled up, as palette numbers
+    std::vector<std::uint8_t> nearest_;  // a row of the screen scaled up, as palette numbers
     std::array<std::uint32_t, 256> palette_{};
     std::vector<std::int16_t> held_;  // samples not yet a whole frame of the encoder
     std::int64_t frames_ = 0;
