@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <span>
@@ -17,6 +18,7 @@
 #include "pc/display.hpp"
 #include "tests/support/png.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/pty_terminal.hpp"
 #include "tests/support/video_checks.hpp"
 #include "tests/support/viewer_script.hpp"
 #include "tests/support/wav.hpp"
@@ -351,6 +353,34 @@ TEST(Animation, RoundsOfAttractModeLoop) {
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         EXPECT_TRUE(*first == *second) << "at " << at_s << " s into a round";
+    }
+}
+
+// On a terminal the video takes real time: a key wait lasts as long as the viewer took, here
+// two seconds of the documentation page, which every frame of it shows.
+TEST(Video, ALiveRunTakesRealTime) {
+    ScratchDir dir;
+    testing::PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--demo", "docs", "--drive-a", dir.path().string(), "--video", dir.file("v.mp4"),
+             "--screenshot", dir.file("end.png"), "--dump", dir.file("s.bin")},
+            {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    ASSERT_TRUE(t.wait_for_text("manual")) << t.row_text(0);
+    const auto shown = std::chrono::steady_clock::now();
+    t.pump(2000);
+    t.send("\r");
+    ASSERT_EQ(t.wait_exit(), 0);
+    const double waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    const double length_s = testing::probe_video(dir.file("v.mp4")).duration_s;
+    EXPECT_GE(length_s, 2.0);
+    EXPECT_LE(length_s, waited_s + 1.0) << "the run lasted about " << waited_s << " s from the page on";
+    const testing::DecodedPng picture = testing::decode_png(read_file(dir.file("end.png")));
+    ASSERT_TRUE(picture.ok);
+    for (double at_s : {length_s - 1.9, length_s - 0.1}) {
+        const auto frame = testing::video_frame(dir.file("v.mp4"), at_s, 1440, 1080);
+        ASSERT_FALSE(frame.empty()) << at_s;
+        EXPECT_EQ(testing::compare_colours(frame, 1440, 1080, picture.rgb).wrong, 0) << "at " << at_s << " s";
+        EXPECT_EQ(testing::cells_differing(frame, 1440, 1080, read_file(dir.file("s.bin"))), std::vector<std::string>{})
+            << "at " << at_s << " s";
     }
 }
 
