@@ -318,9 +318,6 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--screenshots", options.screenshots_dir, "Write a PNG at every key wait: DIR/wait-001.png, ...")
         ->type_name("DIR")
         ->check(non_empty);
-    app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
-        ->type_name("DIR")
-        ->check(non_empty);
     auto* video =
         app.add_option("--video", options.video_file, "Record the run as a video: FILE.mp4 or FILE.webm")
             ->type_name("FILE")
@@ -347,6 +344,9 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
                               if (v.empty()) return std::string("an empty name is not allowed");
                               return ends_in(v, {".gif"}) ? std::string{} : "'" + v + "' does not end in .gif";
                           });
+    app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
+        ->type_name("DIR")
+        ->check(non_empty);
     std::string faults;
     app.add_option("--disk-faults", faults, "Make disk attempts fail, e.g. 1:71,5:61")
         ->type_name("N:CODE,...")
