@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -56,6 +57,23 @@ double before_key_s(std::int64_t key_ms) {
     return static_cast<double>(t) / 1e6;
 }
 
+// The types of an MP4 file's top-level boxes, in order.
+std::vector<std::string> top_level_boxes(const std::string& bytes) {
+    std::vector<std::string> types;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::uint64_t size = 0;
+        for (std::size_t i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + i]);
+        types.push_back(bytes.substr(at + 4, 4));
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (std::size_t i = 8; i < 16; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        if (size < 8) break;
+        at += size;
+    }
+    return types;
+}
+
 // --- Streams -------------------------------------------------------------------------
 
 struct StreamCase {
@@ -101,6 +119,13 @@ TEST_P(VideoStreams, AreWhatEveryPlayerTakes) {
     ASSERT_GT(length_s, 1);
     EXPECT_NEAR(probe.duration_s, length_s, frame_s + 0.001) << "the run lasted " << length_s << " s";
     EXPECT_EQ(testing::decoding_problem(dir.file(c.file)), "");
+    if (c.video_codec == "h264") {
+        // The index (moov) before the frames (mdat): a player starts before the file is all there.
+        const std::vector<std::string> boxes = top_level_boxes(read_file(dir.file(c.file)));
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov"),
+                   mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+        EXPECT_TRUE(moov != boxes.end() && mdat != boxes.end() && moov < mdat) << "faststart";
+    }
     // Only the video is left: no temporary file beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
