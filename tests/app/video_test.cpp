@@ -324,17 +324,25 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoSound, ::testing::Values("mp4", "webm"),
 
 // --- The GIF --------------------------------------------------------------------------------
 
-// The same run gives the same bytes; so does a video's limit cut both at the same time.
-TEST(Animation, TheSameRunGivesTheSameBytes) {
+// The same run gives the same bytes. After the first, each image is the rectangle of what
+// changed: through the Install animation a small part of the screen.
+TEST(Animation, TheSameRunGivesTheSameBytesOfDifferences) {
     ScratchDir dir;
     for (const char* name : {"1.gif", "2.gif"}) {
-        const auto result = run_demo({"--headless", "--demo", "mail", "--keys", "@3000:a @6000:a @12000:ENTER",
-                                      "--drive-a", dir.path().string(), "--animation", dir.file(name)});
+        const auto result = run_demo({"--headless", "--demo", "install", "--keys", "a a @5000:SPACE", "--drive-a",
+                                      dir.path().string(), "--animation", dir.file(name)});
         ASSERT_EQ(result.exit_status, 0) << result.err;
     }
     const std::string first = read_file(dir.file("1.gif"));
     EXPECT_GT(first.size(), 1000u);
     EXPECT_TRUE(first == read_file(dir.file("2.gif")));
+    const testing::GifFrames gif = testing::read_gif(dir.file("1.gif"));
+    ASSERT_EQ(gif.error, "");
+    ASSERT_GT(gif.areas.size(), 100u);
+    EXPECT_EQ(gif.areas[0], 720 * 400);
+    long changed = 0;
+    for (std::size_t i = 1; i < gif.areas.size(); ++i) changed += gif.areas[i];
+    EXPECT_LT(changed / static_cast<long>(gif.areas.size() - 1), 720 * 400 / 20) << "pixels an image, on average";
 }
 
 // In attract mode a headless run taken over at the end of round N records N rounds that loop:

@@ -211,6 +211,7 @@ GifFrames read_gif(const std::string& path) {
             out.error = "the first image leaves pixels transparent";
         out.pictures.push_back(canvas);
         out.delays_cs.push_back(control.DelayTime);
+        out.areas.push_back(d.Width * d.Height);
         if (control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS)
             out.error = "image " + std::to_string(i) + " is disposed of, which these GIFs never ask for";
     }

@@ -61,6 +61,7 @@ struct GifFrames {
     bool loops = false;  // a NETSCAPE2.0 extension that loops for ever
     std::vector<std::vector<std::uint8_t>> pictures;
     std::vector<int> delays_cs;
+    std::vector<int> areas;  // of each image, in pixels
     // The picture shown at a time.
     const std::vector<std::uint8_t>* at(double time_s) const;
 };
