@@ -46,6 +46,12 @@ void VideoFile::refuse(const std::string& why) const {
 
 VideoFile::Stream VideoFile::open_stream(const char* encoder, AVDictionary*& options,
                                          const std::function<void(AVCodecContext&)>& set) {
+    // The encoder's options are used up here, whatever happens.
+    struct Used {
+        const FfmpegLibrary& ff;
+        AVDictionary*& options;
+        ~Used() { ff.dict_free(&options); }
+    } used{*ff_, options};
     const AVCodec* codec = ff_->find_encoder_by_name(encoder);
     if (codec == nullptr) refuse(std::string("FFmpeg has no encoder ") + encoder);
     Stream s;
@@ -59,7 +65,6 @@ VideoFile::Stream VideoFile::open_stream(const char* encoder, AVDictionary*& opt
     if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     set(*s.codec);
     const int opened = ff_->open2(s.codec, codec, &options);
-    ff_->dict_free(&options);
     if (opened < 0) {
         ff_->free_context(&s.codec);
         refuse(std::string("cannot open the encoder ") + encoder + ": " + ff_->error_text(opened));
@@ -106,7 +111,8 @@ VideoFile::VideoFile(std::unique_ptr<const FfmpegLibrary> ff, const std::string&
             c.gop_size = key_frame_every;
             c.sample_aspect_ratio = {1, 1};
             c.bit_rate = 0;  // constant quality
-            // Tagged as HD video is taken to be when it is not: BT.709, limited range.
+            // BT.709's colours in its limited range, and tagged so (players take HD video that
+            // is not tagged to be BT.709, and smaller video BT.601).
             c.color_primaries = AVCOL_PRI_BT709;
             c.color_trc = AVCOL_TRC_BT709;
             c.colorspace = AVCOL_SPC_BT709;
