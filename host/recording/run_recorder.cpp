@@ -211,22 +211,26 @@ void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t>
 }
 
 void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
+    until_key_or(keyboard, until_us, &FrontEnd::watch);
+}
+
+void RunRecorder::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
+    until_key_or(keyboard, until_us, &FrontEnd::idle_for_key);
+}
+
+void RunRecorder::until_key_or(Keyboard& keyboard, std::int64_t until_us,
+                               void (FrontEnd::*wait)(Keyboard&, std::int64_t)) {
     flush_before_wait();
     if (!in_pieces()) {
-        watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
+        watching_keys(keyboard, [&] { (inner_->*wait)(keyboard, until_us); });
     } else {
         do {
             const std::int64_t piece_us = std::min(until_us, clock_->now_us() + motion_piece_us);
-            watching_keys(keyboard, [&] { inner_->watch(keyboard, piece_us); });
+            watching_keys(keyboard, [&] { (inner_->*wait)(keyboard, piece_us); });
             advance_motion();
         } while (clock_->now_us() < until_us && keyboard.empty() && !keyboard.break_pending());
     }
     advance_motion();
-}
-
-void RunRecorder::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
-    flush_before_wait();
-    watching_keys(keyboard, [&] { inner_->idle_for_key(keyboard, until_us); });
 }
 
 void RunRecorder::finish() {

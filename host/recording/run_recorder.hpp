@@ -83,6 +83,9 @@ private:
     // Runs a call of the inner front end and records the keys it put into the keyboard.
     template <typename Call>
     void watching_keys(Keyboard& keyboard, Call&& call);
+    // A wait of the inner front end that a key or the time until_us ends (watch() or
+    // idle_for_key()); a moving picture's in pieces, so that its frames come as time passes.
+    void until_key_or(Keyboard& keyboard, std::int64_t until_us, void (FrontEnd::*wait)(Keyboard&, std::int64_t));
     // Writes the cast's lines held, before a wait that takes real time (or any key wait), so
     // that a kill meanwhile loses none.
     void flush_before_wait(bool key_wait = false);
