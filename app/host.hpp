@@ -37,8 +37,9 @@ struct LiveScreen {
 using ScreenOpener = std::function<LiveScreen(const Options& options, const RealClock& clock,
                                               const SignalWatch& signals, const WakePipe& wake)>;
 
-// Records a run (--record, --screenshot, --screenshots). Made before the run with its files
-// open, so that a path that cannot be written stops the run before it starts.
+// Records a run (--record, --screenshot, --screenshots, --video, --animation). Made before
+// the run with its files open, so that a path that cannot be written stops the run before
+// it starts.
 class Recorder {
 public:
     virtual ~Recorder() = default;
@@ -48,6 +49,8 @@ public:
     // The run has ended: the last screen is recorded and the files completed. Why each file
     // that could not be written was not (none: all were).
     virtual std::vector<std::string> close(const Display& display) = 0;
+    // Where the run's sound is to be copied as well (the video's), or null.
+    virtual SoundRecorder* sound() { return nullptr; }
 };
 
 // Opens what the options ask to record; throws std::runtime_error saying why it cannot.
@@ -57,6 +60,10 @@ struct LiveHost {
     AudioOpener open_audio;        // empty: no audio device in this build
     ScreenOpener open_screen;      // empty: no live screen in this build
     RecorderOpener open_recorder;  // empty: no pictures or casts in this build
+    // What the options ask to record that this computer lacks a library for (FFmpeg's for a
+    // video, giflib for a GIF): one line saying which Debian package to install, or "" when
+    // nothing is missing. Asked before anything else; empty: nothing is ever missing.
+    std::function<std::string(const Options& options)> missing_for_recording;
     // Called each time the run has closed a file it wrote on drive A: (the page offers it);
     // empty: nobody asks.
     std::function<void()> drive_written;

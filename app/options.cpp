@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -134,6 +137,27 @@ std::optional<double> decimal_value(const std::string& text, double highest) {
     }
     if (!std::isfinite(value) || value > highest) return {};
     return value;
+}
+
+// A file name that ends in one of the endings, in any case.
+bool ends_in(const std::string& name, std::initializer_list<std::string_view> endings) {
+    for (std::string_view ending : endings) {
+        if (name.size() <= ending.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < ending.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) == ending[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+// The sizes --video-size takes, the first the default.
+constexpr std::pair<int, int> video_sizes[] = {{1440, 1080}, {960, 720}, {2880, 2160}};
+
+std::optional<std::pair<int, int>> video_size_value(const std::string& text) {
+    for (const auto& [width, height] : video_sizes)
+        if (text == std::to_string(width) + "x" + std::to_string(height)) return std::pair{width, height};
+    return {};
 }
 
 // The length of a pause count in ms, 0-10000, or nothing.
@@ -375,6 +399,32 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     app.add_option("--screenshots", options.screenshots_dir, "Write a PNG at every key wait: DIR/wait-001.png, ...")
         ->type_name("DIR")
         ->check(non_empty);
+    auto* video =
+        app.add_option("--video", options.video_file, "Record the run as a video: FILE.mp4 or FILE.webm")
+            ->type_name("FILE")
+            ->check([](const std::string& v) {
+                if (v.empty()) return std::string("an empty name is not allowed");
+                return ends_in(v, {".mp4", ".webm"}) ? std::string{} : "'" + v + "' does not end in .mp4 or .webm";
+            });
+    std::string video_size, video_limit;
+    app.add_option("--video-size", video_size, "Video size: 1440x1080 (default), 960x720, 2880x2160")
+        ->type_name("WxH")
+        ->needs(video)
+        ->check([](const std::string& v) {
+            return video_size_value(v) ? std::string{} : "'" + v + "' is not 1440x1080, 960x720 or 2880x2160";
+        });
+    auto* limit = app.add_option("--video-limit", video_limit, "Stop the video and the GIF after SECONDS")
+                      ->type_name("SECONDS")
+                      ->check([](const std::string& v) {
+                          const std::optional<double> s = decimal_value(v, 1e6);
+                          return s && *s > 0 ? std::string{} : "'" + v + "' is not a number of seconds above 0";
+                      });
+    auto* animation = app.add_option("--animation", options.animation_file, "Record the run as an animated GIF")
+                          ->type_name("FILE.gif")
+                          ->check([](const std::string& v) {
+                              if (v.empty()) return std::string("an empty name is not allowed");
+                              return ends_in(v, {".gif"}) ? std::string{} : "'" + v + "' does not end in .gif";
+                          });
     app.add_option("--drive-a", options.drive_a, "Directory that is drive A: (it is never created)")
         ->type_name("DIR")
         ->check(non_empty);
@@ -400,9 +450,15 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
             {"--dump-text", &options.dump_text_file},
             {"--trace", &options.trace_file},
             {"--record", &options.record_file},
-            {"--screenshot", &options.screenshot_file}};
+            {"--screenshot", &options.screenshot_file},
+            {"--video", &options.video_file},
+            {"--animation", &options.animation_file}};
         refuse_one_file_twice(files);
         refuse_pictures_names(files, options.screenshots_dir);
+        if (limit->count() > 0 && video->count() == 0 && animation->count() == 0)
+            throw CLI::ValidationError("--video-limit", "needs --video or --animation");
+        if (!video_size.empty()) std::tie(options.video_width, options.video_height) = *video_size_value(video_size);
+        if (!video_limit.empty()) options.video_limit_s = *decimal_value(video_limit, 1e6);
         options.menu = demo_option->count() == 0;
         if (!options.menu) options.demo_selector = *demo_value(demo);
         // The terminal's colours only: headless runs have none to leave out.

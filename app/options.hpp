@@ -40,9 +40,17 @@ struct Options {
     std::string screenshots_dir;  // a PNG picture at every key wait
     std::string drive_a;          // empty: the default directory, created on first use
     DiskFaults disk_faults;
+    std::string video_file;  // the run as a video with its sound (.mp4 or .webm)
+    int video_width = 1440;  // its size, 4:3
+    int video_height = 1080;
+    std::optional<double> video_limit_s;  // the video and the GIF stop after this
+    std::string animation_file;           // the run as an animated GIF
 
     // True when a recording is asked for.
-    bool records() const { return !record_file.empty() || !screenshot_file.empty() || !screenshots_dir.empty(); }
+    bool records() const {
+        return !record_file.empty() || !screenshot_file.empty() || !screenshots_dir.empty() || !video_file.empty() ||
+               !animation_file.empty();
+    }
 };
 
 struct ParsedOptions {

@@ -43,6 +43,7 @@ namespace {
 
 // Exit statuses besides 0.
 constexpr int status_environment = 1;
+constexpr int status_usage = 2;
 constexpr int status_script_end = 3;
 
 // The status of a run: after a signal (also one that came during the end steps) 128 + n;
@@ -111,6 +112,25 @@ std::string write_file(const std::string& what, const std::string& path, const s
     const int error = write_and_close(fd, bytes, signals);
     return error == 0 ? "" : named + std::strerror(error);
 }
+
+// The run's sound copied to each recording that keeps it (the WAV file, the video).
+class SoundCopies : public SoundRecorder {
+public:
+    void add(SoundRecorder* recorder) {
+        if (recorder != nullptr) recorders_.push_back(recorder);
+    }
+    // Null when there is no copy to make, itself otherwise.
+    SoundRecorder* any() { return recorders_.empty() ? nullptr : this; }
+    void record(const SoundEntry& entry, std::int64_t now_us) override {
+        for (SoundRecorder* recorder : recorders_) recorder->record(entry, now_us);
+    }
+    void stop(std::int64_t now_us) override {
+        for (SoundRecorder* recorder : recorders_) recorder->stop(now_us);
+    }
+
+private:
+    std::vector<SoundRecorder*> recorders_;
+};
 
 // Drive A: as the run uses it, noting the last file the run created there.
 class NotedDrive : public Drive {
@@ -243,6 +263,13 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
 }
 
 int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
+    // A library a recording needs and this computer lacks is said before anything starts.
+    if (options.records() && host.missing_for_recording) {
+        if (const std::string missing = host.missing_for_recording(options); !missing.empty()) {
+            complain(std::cerr, missing);
+            return status_usage;
+        }
+    }
     // Without --drive-a drive A: is in the user's own directories, never in a shared one.
     const std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
     if (options.drive_a.empty() && !default_drive) {
@@ -272,7 +299,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     std::unique_ptr<Recorder> recorder;
     if (options.records()) {
         if (!host.open_recorder) {
-            complain(std::cerr, "this build cannot record pictures or casts");
+            complain(std::cerr, "this build cannot record pictures, casts, videos or GIFs");
             return status_environment;
         }
         try {
@@ -310,8 +337,12 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                                               : HostDrive(options.drive_a);
     NotedDrive noted(drive, host.drive_written);
 
+    SoundCopies sound_copies;
+    sound_copies.add(sound.wav.get());
+    if (recorder) sound_copies.add(recorder->sound());
+
     auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Computer computer({*stage.clock, front_end, trace, player, sound.wav.get(), &noted},
+    Computer computer({*stage.clock, front_end, trace, player, sound_copies.any(), &noted},
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});

@@ -41,6 +41,10 @@ _kavron_demo() {
         [--record]=file
         [--screenshot]=file
         [--screenshots]=dir
+        [--video]=file
+        [--video-size]="words:1440x1080 960x720 2880x2160"
+        [--video-limit]=text
+        [--animation]=file
         [--drive-a]=dir
         [--disk-faults]=text
     )

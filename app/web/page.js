@@ -244,6 +244,66 @@
     refocus(event);
   });
 
+  // Save a video: the screen as the visitor sees it (4:3, drawn into a 960x720 canvas at each
+  // frame of the page) and the sound they hear, recorded by the browser as WebM until the
+  // button is pressed again or the program ends, then offered as a download. The button
+  // stays hidden where the browser cannot record.
+  const record = document.getElementById('record');
+  const saved = document.getElementById('saved');
+  let videoType = '';
+  if (window.MediaRecorder && MediaRecorder.isTypeSupported && canvas.captureStream)
+    videoType = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm'].filter((type) =>
+      MediaRecorder.isTypeSupported(type))[0] || '';
+  record.hidden = videoType === '';
+  let recorder = null;
+  function stopRecording() {
+    if (recorder && recorder.state !== 'inactive') recorder.stop();
+  }
+  record.addEventListener('click', (event) => {
+    refocus(event);
+    if (recorder) return stopRecording();
+    startAudio();
+    const film = document.createElement('canvas');
+    film.width = 960;
+    film.height = 720;
+    const filmContext = film.getContext('2d', { alpha: false });
+    const stream = film.captureStream(30);
+    const sound = audio && audio.createMediaStreamDestination ? audio.createMediaStreamDestination() : null;
+    if (sound) {
+      gain.connect(sound);
+      sound.stream.getAudioTracks().forEach((track) => stream.addTrack(track));
+    }
+    let drawing = 0;
+    function draw() {
+      filmContext.drawImage(canvas, 0, 0, film.width, film.height);
+      drawing = requestAnimationFrame(draw);
+    }
+    draw();
+    const parts = [];
+    const started = performance.now();
+    recorder = new MediaRecorder(stream, { mimeType: videoType });
+    recorder.ondataavailable = (e) => { if (e.data.size > 0) parts.push(e.data); };
+    recorder.onstop = () => {
+      cancelAnimationFrame(drawing);
+      stream.getTracks().forEach((track) => track.stop());
+      if (sound) gain.disconnect(sound);
+      const seconds = (performance.now() - started) / 1000;
+      const video = new Blob(parts, { type: 'video/webm' });
+      if (saved.href) URL.revokeObjectURL(saved.href);
+      saved.href = URL.createObjectURL(video);
+      saved.dataset.seconds = seconds.toFixed(2);
+      saved.textContent = 'Download the video (' + Math.round(seconds) + ' s, ' + (video.size / 1e6).toFixed(1) + ' MB)';
+      saved.hidden = false;
+      recorder = null;
+      record.textContent = 'Save a video';
+      record.setAttribute('aria-pressed', 'false');
+    };
+    recorder.start(1000);
+    record.textContent = 'Stop and save the video';
+    record.setAttribute('aria-pressed', 'true');
+  });
+  saved.addEventListener('click', refocus);
+
   // Drive A:: when the program has written A:JUNK, a link offers its bytes.
   let junkBytes = null;
   function offerJunk() {
@@ -415,6 +475,7 @@
   };
   Module.onExit = (status) => {
     offerJunk();
+    stopRecording();
     page.silence();
     canvas.dataset.exit = status;
     if (status === 2) ended('The address asks for something the demonstration does not have.', location.pathname);

@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -120,52 +118,25 @@ void write_png(const Display& display, const std::string& path) {
     file.write(display);
 }
 
-namespace {
-
-// The temporary name of a picture: ".NAME." then digits then ".tmp", beside it.
-std::string temporary_name(const std::filesystem::path& path, unsigned n) {
-    return (path.parent_path() / ("." + path.filename().string() + "." + std::to_string(n) + ".tmp")).string();
-}
-
-}  // namespace
-
-bool is_temporary_picture(std::string_view entry, std::string_view name) {
-    const std::string lead = "." + std::string(name) + ".";
-    if (!entry.starts_with(lead) || !entry.ends_with(".tmp")) return false;
-    const std::string_view digits = entry.substr(lead.size(), entry.size() - lead.size() - 4);
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 PictureFile::PictureFile(std::string path) : path_(std::move(path)) {
     struct stat info {};
-    const bool there = ::stat(path_.c_str(), &info) == 0;
-    if (there && S_ISDIR(info.st_mode)) cannot_write(path_, std::strerror(EISDIR));
-    if (there && !S_ISREG(info.st_mode)) {
+    if (::stat(path_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
         // A device or a FIFO (/dev/stdout) takes the picture as it is written.
         fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) cannot_write(path_, std::strerror(errno));
         return;
     }
-    // The file a link names is the one replaced, beside it.
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
-    target_ = error ? path_ : resolved.string();
-    // A name no other run is using: the process's number and a count.
-    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = temporary_name(target_, static_cast<unsigned>(::getpid()) * 100u + attempt);
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt >= 99)) cannot_write(path_, std::strerror(errno));
-    }
+    temporary_ = std::make_unique<TemporaryFile>(path_, "the picture");
+    fd_ = temporary_->fd();
 }
 
 PictureFile::~PictureFile() {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_ && fd_ >= 0) ::close(fd_);
 }
 
 void PictureFile::write(const Display& display) {
-    if (fd_ < 0) cannot_write(path_, "already written");
+    if (written_) cannot_write(path_, "already written");
+    written_ = true;
     const std::vector<std::uint8_t> bytes = encode_png(display);
     int error = 0;
     for (std::size_t done = 0; done < bytes.size() && error == 0;) {
@@ -176,17 +147,17 @@ void PictureFile::write(const Display& display) {
         else
             done += static_cast<std::size_t>(n);
     }
-    if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
-    fd_ = -1;
-    if (temporary_.empty()) {
+    if (!temporary_) {
+        if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+        fd_ = -1;
         if (error != 0) cannot_write(path_, std::strerror(error));
         return;
     }
-    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary_.c_str());
-        cannot_write(path_, std::strerror(error));
-    }
+    fd_ = -1;
+    if (error == 0) error = temporary_->put_in_place();
+    // Not put in place, the temporary file goes with it.
+    temporary_.reset();
+    if (error != 0) cannot_write(path_, std::strerror(error));
 }
 
 }  // namespace kavron

@@ -5,10 +5,12 @@
 // the same bytes for the same screen: no time or text chunks, fixed compression settings.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/recording/temporary_file.hpp"
 #include "pc/display.hpp"
 
 namespace kavron {
@@ -29,7 +31,7 @@ class PictureFile {
 public:
     // Creates the temporary file; throws std::runtime_error naming the path and the reason.
     explicit PictureFile(std::string path);
-    // Removes the temporary file when nothing was written.
+    // Removes the temporary file when nothing was written (TemporaryFile).
     ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -39,12 +41,14 @@ public:
 
 private:
     std::string path_;
-    std::string target_;     // the file replaced: path_, or the one its link names
-    std::string temporary_;  // "": written directly
+    std::unique_ptr<TemporaryFile> temporary_;  // null: written directly, on fd_
     int fd_ = -1;
+    bool written_ = false;
 };
 
 // True for a temporary name PictureFile gives a picture called name.
-bool is_temporary_picture(std::string_view entry, std::string_view name);
+inline bool is_temporary_picture(std::string_view entry, std::string_view name) {
+    return is_temporary_name(entry, name);
+}
 
 }  // namespace kavron

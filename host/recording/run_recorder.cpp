@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "host/recording/ffmpeg_library.hpp"
+#include "host/recording/gif_file.hpp"
+#include "host/recording/gif_library.hpp"
 #include "host/recording/key_input.hpp"
+#include "host/recording/video_file.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {
@@ -87,6 +92,27 @@ RunRecorder::RunRecorder(const RecordingPaths& paths, std::unique_ptr<ScreenEnco
         pictures_dir_ = paths.screenshots_dir;
         prepare_pictures_dir(pictures_dir_);
     }
+    if (!paths.video_file.empty()) {
+        const std::optional<VideoFormat> format = video_format_for(paths.video_file);
+        if (!format) throw std::runtime_error("cannot write the video " + paths.video_file + ": not .mp4 or .webm");
+        std::string why_not, package;
+        std::unique_ptr<const FfmpegLibrary> ff = FfmpegLibrary::load(why_not, package);
+        if (!ff)
+            throw std::runtime_error("cannot write the video " + paths.video_file + ": " + why_not + " (install " +
+                                     package + ")");
+        video_ = std::make_unique<MotionRecorder>(
+            std::make_unique<VideoFile>(std::move(ff), paths.video_file, *format, paths.video_size),
+            MotionSettings{video_rate_hz, paths.motion_limit_us, paths.video_sound_peak});
+    }
+    if (!paths.animation_file.empty()) {
+        std::string why_not;
+        std::unique_ptr<const GifLibrary> gif = GifLibrary::load(why_not);
+        if (!gif)
+            throw std::runtime_error("cannot write the animation " + paths.animation_file + ": " + why_not +
+                                     " (install " + gif_library_package + ")");
+        animation_ = std::make_unique<MotionRecorder>(std::make_unique<GifFile>(std::move(gif), paths.animation_file),
+                                                      MotionSettings{gif_rate_hz, paths.motion_limit_us, {}});
+    }
 }
 
 void RunRecorder::attach(FrontEnd& inner, const Clock& clock) {
@@ -100,6 +126,13 @@ void RunRecorder::failed(const std::string& why) {
 
 void RunRecorder::frame(const Display& display) {
     if (cast_) cast_->output(clock_->now_us(), encoder_->encode(display));
+    if (video_) video_->show(display, clock_->now_us());
+    if (animation_) animation_->show(display, clock_->now_us());
+}
+
+void RunRecorder::advance_motion() {
+    if (video_) video_->advance(clock_->now_us());
+    if (animation_) animation_->advance(clock_->now_us());
 }
 
 void RunRecorder::flush_before_wait(bool key_wait) {
@@ -143,6 +176,7 @@ void RunRecorder::collect(Keyboard& keyboard) {
 void RunRecorder::on_empty(Keyboard& keyboard) {
     flush_before_wait();
     watching_keys(keyboard, [&] { inner_->on_empty(keyboard); });
+    advance_motion();
 }
 
 void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
@@ -161,22 +195,50 @@ void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
 
 void RunRecorder::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     flush_before_wait();
-    watching_keys(keyboard, [&] { inner_->idle(keyboard, until_us); });
+    if (!in_pieces()) {
+        watching_keys(keyboard, [&] { inner_->idle(keyboard, until_us); });
+    } else if (!until_us) {
+        // A wait for a key: one piece of it, ended by a key as the whole wait would be; the
+        // runtime waits again while no key has come.
+        const std::int64_t piece_us = clock_->now_us() + motion_piece_us;
+        watching_keys(keyboard, [&] { inner_->watch(keyboard, piece_us); });
+    } else {
+        do {
+            const std::int64_t piece_us = std::min(*until_us, clock_->now_us() + motion_piece_us);
+            watching_keys(keyboard, [&] { inner_->idle(keyboard, piece_us); });
+            advance_motion();
+        } while (clock_->now_us() < *until_us);
+    }
+    advance_motion();
 }
 
 void RunRecorder::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     flush_before_wait();
     watching_keys(keyboard, [&] { inner_->idle_for_sound(keyboard, until_us); });
+    advance_motion();
 }
 
 void RunRecorder::watch(Keyboard& keyboard, std::int64_t until_us) {
-    flush_before_wait();
-    watching_keys(keyboard, [&] { inner_->watch(keyboard, until_us); });
+    until_key_or(keyboard, until_us, &FrontEnd::watch);
 }
 
 void RunRecorder::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
+    until_key_or(keyboard, until_us, &FrontEnd::idle_for_key);
+}
+
+void RunRecorder::until_key_or(Keyboard& keyboard, std::int64_t until_us,
+                               void (FrontEnd::*wait)(Keyboard&, std::int64_t)) {
     flush_before_wait();
-    watching_keys(keyboard, [&] { inner_->idle_for_key(keyboard, until_us); });
+    if (!in_pieces()) {
+        watching_keys(keyboard, [&] { (inner_->*wait)(keyboard, until_us); });
+    } else {
+        do {
+            const std::int64_t piece_us = std::min(until_us, clock_->now_us() + motion_piece_us);
+            watching_keys(keyboard, [&] { (inner_->*wait)(keyboard, piece_us); });
+            advance_motion();
+        } while (clock_->now_us() < until_us && keyboard.empty() && !keyboard.break_pending());
+    }
+    advance_motion();
 }
 
 void RunRecorder::finish() {
@@ -202,6 +264,12 @@ std::vector<std::string> RunRecorder::close(const Display& display) {
         std::string why_not;
         if (!cast_->close(why_not)) problems.push_back(why_not);
         cast_.reset();
+    }
+    for (std::unique_ptr<MotionRecorder>* motion : {&video_, &animation_}) {
+        if (!*motion) continue;
+        std::string why_not;
+        if (clock_ != nullptr && !(*motion)->close(clock_->now_us(), why_not)) problems.push_back(why_not);
+        motion->reset();
     }
     return problems;
 }

@@ -46,8 +46,7 @@ void put_tag(std::array<std::uint8_t, header_bytes>& bytes, std::size_t at, cons
 
 }  // namespace
 
-WavRecorder::WavRecorder(const std::string& path, double peak)
-    : path_(path), synth_(audio_rate_hz, peak), buffer_(chunk_samples) {
+WavRecorder::WavRecorder(const std::string& path, double peak) : path_(path), track_(peak), buffer_(chunk_samples) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0) throw std::runtime_error("cannot write the WAV file " + path + ": " + std::strerror(errno));
     // A pipe cannot have its header brought up to date: it gets the sizes of a stream.
@@ -118,42 +117,29 @@ void WavRecorder::write_samples(const std::int16_t* samples, std::int64_t count)
 }
 
 void WavRecorder::write_until(std::int64_t until) {
-    while (written_ < until && !full_) {
-        std::int64_t n = std::min(until - written_, chunk_samples);
-        int frequency_hz = 0;
-        if (!placed_.empty() && placed_.front().span.start <= written_) {
-            frequency_hz = placed_.front().entry.frequency_hz;
-            n = std::min(n, placed_.front().span.end - written_);
-        } else if (!placed_.empty()) {
-            n = std::min(n, placed_.front().span.start - written_);
-        }
-        synth_.render(frequency_hz, buffer_.data(), n);
+    while (written_ < until && !full_ && error_ == 0) {
+        const std::int64_t n = track_.render(until, buffer_.data(), chunk_samples);
         const std::int64_t before = written_;
         write_samples(buffer_.data(), n);
         if (written_ == before) break;  // full, or failed
-        while (!placed_.empty() && placed_.front().span.end <= written_) placed_.pop_front();
     }
 }
 
 void WavRecorder::record(const SoundEntry& entry, std::int64_t now_us) {
-    const std::int64_t arrival = sample_at_us(now_us);
     // Everything before the arrival is settled: write it out.
-    write_until(std::min(arrival, timeline_.end()));
-    SampleSpan span = timeline_.place(entry.duration_units, arrival);
-    if (span.end > span.start) placed_.push_back({entry, span});
+    write_until(std::min(sample_at_us(now_us), track_.end()));
+    track_.record(entry, now_us);
 }
 
 void WavRecorder::stop(std::int64_t now_us) {
-    const std::int64_t cut = std::min(sample_at_us(now_us), timeline_.end());
-    write_until(cut);
-    placed_.clear();
     // The file ends where the sound was cut, unless later entries come.
-    timeline_.restart_at(cut);
+    write_until(std::min(sample_at_us(now_us), track_.end()));
+    track_.stop(now_us);
 }
 
 bool WavRecorder::close(std::string& why_not) {
     if (fd_ < 0) return true;
-    write_until(timeline_.end());
+    write_until(track_.end());
     write_header();
     if (::close(fd_) != 0 && errno != EINTR) failed(errno);
     fd_ = -1;

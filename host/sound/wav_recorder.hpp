@@ -7,12 +7,10 @@
 // the sizes of a stream once. Script thread only.
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "host/sound/square_synth.hpp"
-#include "host/sound/timeline.hpp"
+#include "host/sound/sound_track.hpp"
 #include "pc/sound_entry.hpp"
 
 namespace kavron {
@@ -35,10 +33,6 @@ public:
     bool close(std::string& why_not);
 
 private:
-    struct Placed {
-        SoundEntry entry;
-        SampleSpan span;
-    };
     // Writes the sound up to sample `until` (silence where nothing was placed).
     void write_until(std::int64_t until);
     // Appends samples to the file, within the format's size limit.
@@ -53,11 +47,9 @@ private:
     int error_ = 0;          // errno of the first failed write, or 0
     bool seekable_ = true;   // false for a pipe: its header is written once, as a stream's
     bool streamed_ = false;  // the header of a pipe is written
-    SoundTimeline timeline_{audio_rate_hz};
-    SquareSynth synth_;
-    std::deque<Placed> placed_;  // not yet written, in order
-    std::int64_t written_ = 0;   // samples in the file
-    bool full_ = false;          // the 4 GiB limit of the format was reached
+    SoundTrack track_;
+    std::int64_t written_ = 0;  // samples in the file
+    bool full_ = false;         // the 4 GiB limit of the format was reached
     std::vector<std::int16_t> buffer_;
 };
 

@@ -30,6 +30,15 @@ timespec timeout_until(std::int64_t deadline_us, std::int64_t now_us) {
 // answer within this; a terminal that refuses costs no more.
 constexpr std::int64_t grow_wait_us = 500'000;
 
+// Keys typed a line at a time, as an Emacs shell sends them ("9\n" at RET): the line feed
+// that ends a line of other keys is no key, and one alone is ENTER. Returns the bytes' new
+// length. For the keys-only terminal, where nothing would show the PC's Ctrl-Enter.
+std::size_t as_lines_typed(char* bytes, std::size_t length) {
+    if (length > 1 && bytes[length - 1] == '\n' && bytes[length - 2] != '\n') --length;
+    std::replace(bytes, bytes + length, '\n', '\r');
+    return length;
+}
+
 // The run ends as after SIGHUP when the terminal has gone.
 [[noreturn]] void hung_up() { throw ProgramEnd{EndReason::signal, SIGHUP}; }
 
@@ -147,7 +156,9 @@ bool TerminalFrontEnd::read_input(Keyboard& keyboard) {
         ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         if (n <= 0) return false;
-        deliver(decoder_.feed({bytes, static_cast<std::size_t>(n)}, clock_.now_us()), keyboard);
+        auto length = static_cast<std::size_t>(n);
+        if (settings_.keys_only) length = as_lines_typed(bytes, length);
+        deliver(decoder_.feed({bytes, length}, clock_.now_us()), keyboard);
     }
 }
 

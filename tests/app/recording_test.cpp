@@ -1,7 +1,10 @@
-// Recordings of whole runs by the real executable: a picture at every key wait, in order,
-// and paths that cannot be written stopping the run before it starts.
+// Recordings of whole runs by the real executable: a picture at every key wait, in order;
+// paths that cannot be written stopping the run before it starts; what a full disk, a
+// signal and a missing library leave; the libraries a run loads.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "host/recording/run_recorder.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/recording_checks.hpp"
+#include "tests/support/video_checks.hpp"
 
 namespace kavron {
 namespace {
@@ -128,11 +132,14 @@ TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
     testing::Launch launch;
     launch.through = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" \"$@\""};  // 12 KiB
     auto result = run_demo({"--headless", "--demo", "install", "--keys", "a a @20000:b", "--record", dir.file("c.cast"),
-                            "--trace", dir.file("t"), "--wav", dir.file("w.wav"), "--screenshots", dir.file("sd")},
+                            "--trace", dir.file("t"), "--wav", dir.file("w.wav"), "--screenshots", dir.file("sd"),
+                            "--video", dir.file("v.mp4"), "--animation", dir.file("a.gif")},
                            launch);
     EXPECT_EQ(result.exit_status, 1) << result.err;
-    for (const char* file : {"the cast", "the WAV file"})
+    for (const char* file : {"the cast", "the WAV file", "the video", "the animation"})
         EXPECT_NE(result.err.find(std::string("cannot write ") + file), std::string::npos) << result.err;
+    // A video and a GIF are put in place whole or not at all, and their temporary files go.
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"c.cast", "sd", "t", "w.wav"}));
     EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
     EXPECT_EQ(testing::cast_problem(dir.file("c.cast")), "");
     EXPECT_EQ(testing::json_lines_problem(dir.file("t")), "");
@@ -168,6 +175,112 @@ TEST(Recording, WhenTheDiskFillsUpThePicturesStopAtTheFirstThatFails) {
         EXPECT_EQ(testing::picture_problem((seen / "p" / names[i]).string()), "") << names[i];
     }
     EXPECT_EQ(failed, wait_picture_path("", static_cast<int>(names.size() + 1)).string());
+}
+
+struct SignalCase {
+    std::string name;
+    std::vector<std::string> recording;  // the options, the file last; "@" the scratch directory
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalDuringARecording : public ::testing::TestWithParam<SignalCase> {};
+
+// SIGTERM in the middle of a long headless run (ten minutes of the Install animation):
+// the run ends with the signal's status, and the recording is put in place whole up to
+// then (a file that ffmpeg decodes to its end, or a GIF that giflib reads), its temporary
+// file gone.
+TEST_P(SignalDuringARecording, LeavesAWholeFileOrNone) {
+    ScratchDir dir;
+    std::vector<std::string> arguments = {"--headless",    "--demo",    "install",          "--keys",
+                                          "a a @600000:b", "--drive-a", dir.path().string()};
+    for (const std::string& word : GetParam().recording)
+        arguments.push_back(word.starts_with("@") ? dir.path().string() + word.substr(1) : word);
+    const std::string file = arguments.back();
+    testing::RunningDemo run(arguments);
+    ::usleep(1'500'000);
+    ::kill(run.pid(), SIGTERM);
+    const auto result = run.wait();
+    EXPECT_EQ(result.exit_status, 143) << result.err;
+    const std::vector<std::string> names = names_in(dir.path());
+    ASSERT_EQ(names.size(), 1u) << "a temporary file is left beside it";
+    EXPECT_EQ(dir.file(names[0]), file);
+    if (file.ends_with(".gif")) {
+        const testing::GifFrames gif = testing::read_gif(file);
+        EXPECT_EQ(gif.error, "");
+        EXPECT_GT(gif.pictures.size(), 1u);
+    } else {
+        EXPECT_EQ(testing::decoding_problem(file), "");
+        EXPECT_GT(testing::probe_video(file).duration_s, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SignalDuringARecording,
+                         ::testing::Values(SignalCase{"Mp4", {"--video-size", "960x720", "--video", "@/v.mp4"}},
+                                           SignalCase{"Webm", {"--video-size", "960x720", "--video", "@/v.webm"}},
+                                           SignalCase{"Gif", {"--animation", "@/a.gif"}}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// Without FFmpeg's libraries (here a file that is no library in their place, found first
+// through LD_LIBRARY_PATH), --video says which Debian package to install, in one line with
+// status 2, before anything is written; so does --animation without giflib.
+struct MissingCase {
+    std::string name;
+    std::string library;  // the file put in the library's place
+    std::string option, file;
+    std::string package;  // named in the message
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingLibrary : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingLibrary, OneLineNamingThePackageAndStatusTwo) {
+    const MissingCase& c = GetParam();
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "lib");
+    std::ofstream(dir.path() / "lib" / c.library) << "not a library";
+    testing::Launch launch;
+    launch.environment = {"LD_LIBRARY_PATH=" + (dir.path() / "lib").string()};
+    auto result = run_demo(
+        {"--headless", "--demo", "docs", "--keys", "ENTER", "--trace", dir.file("t"), c.option, dir.file(c.file)},
+        launch);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(c.option + " needs"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("install the Debian package " + c.package), std::string::npos) << result.err;
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"lib"}) << "the run started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, MissingLibrary,
+    ::testing::Values(MissingCase{"Libavformat", "libavformat.so.59", "--video", "v.mp4", "libavformat59"},
+                      MissingCase{"Libswscale", "libswscale.so.6", "--video", "v.webm", "libswscale6"},
+                      MissingCase{"Giflib", "libgif.so.7", "--animation", "a.gif", "libgif7"}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+// A run that records no video or GIF loads none of their libraries (the dynamic loader's
+// own list of what it loads, LD_DEBUG=files), nor SDL2 without a sound device to open; a
+// run that records both loads them.
+TEST(Recording, OnlyAVideoOrAGifLoadsTheirLibraries) {
+    ScratchDir dir;
+    testing::Launch launch;
+    launch.environment = {"LD_DEBUG=files"};
+    auto loaded = [](const std::string& err, const std::string& library) {
+        return err.find("file=" + library) != std::string::npos;
+    };
+    auto plain = run_demo({"--headless", "--demo", "mail", "--keys", "a a ENTER", "--wav", dir.file("w.wav"),
+                           "--record", dir.file("c.cast"), "--screenshots", dir.file("sd")},
+                          launch);
+    ASSERT_EQ(plain.exit_status, 0);
+    for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so", "libgif.so", "libSDL2"})
+        EXPECT_FALSE(loaded(plain.err, library)) << library << " loaded by a plain run";
+    auto moving = run_demo({"--headless", "--demo", "mail", "--keys", "a a ENTER", "--video", dir.file("v.mp4"),
+                            "--animation", dir.file("a.gif")},
+                           launch);
+    ASSERT_EQ(moving.exit_status, 0);
+    for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so", "libgif.so"})
+        EXPECT_TRUE(loaded(moving.err, library)) << library << " not loaded for a video and a GIF";
 }
 
 // The picture replaces the file a link names, and goes straight into a device or a FIFO:
@@ -257,7 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPath{"ScreenshotsWithADirectoryInTheWay", "--screenshots", "@/sd",
                               {"sd/wait-005.png/inside", "sd/other"}, {"sd/wait-999.png"}, "@/sd/wait-005.png"},
                       BadPath{"RecordInMissingDirectory", "--record", "@/missing/x.cast", {}, {}, ""},
-                      BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""}),
+                      BadPath{"RecordIsADirectory", "--record", "@", {}, {}, ""},
+                      BadPath{"VideoInMissingDirectory", "--video", "@/missing/x.mp4", {}, {}, ""},
+                      BadPath{"VideoIsADirectory", "--video", "@/d.webm", {"d.webm"}, {}, ""},
+                      BadPath{"AnimationInMissingDirectory", "--animation", "@/missing/x.gif", {}, {}, ""},
+                      BadPath{"AnimationIsADirectory", "--animation", "@/d.gif", {"d.gif"}, {}, ""}),
     // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
 

@@ -392,6 +392,32 @@ TEST(TranscriptOnATerminal, WithoutATerminalOnStandardInputTheControllingOneGive
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Keys a line at a time, as an Emacs shell sends them: "9\n" picks the documentation and
+// gives no key besides, a line feed alone is ENTER, and "q\n" ends the program from the menu.
+// Were the first line feed a key, the page would end at once and the lone one start it again.
+TEST(TranscriptOnATerminal, KeysSentALineAtATimeAreTheLinesKeys) {
+    ScratchDir dir;
+    PtyTerminal t(24, 80);
+    OutputPipe out;
+    t.start({KAVRON_DEMO_EXE, "--transcript", "--sound", "off", "--drive-a", dir.path().string()},
+            {"TERM=dumb", "SDL_AUDIODRIVER=dummy"}, -1, out.write_end());
+    out.keep_reading_end_only();
+    ASSERT_TRUE(t.wait_for([&] { return out.has("Picked: 3 Install"); })) << out.text();
+    t.send("9\n");
+    ASSERT_TRUE(t.wait_for([&] { return out.has("PRESS <ENTER> TO RETURN TO THE KAVRON MENU"); })) << out.text();
+    const std::size_t page = out.text().size();
+    t.send("\n");
+    ASSERT_TRUE(t.wait_for([&] { return out.has("Picked: 9 Documentation", page); })) << out.text();
+    t.send("q\n");
+    EXPECT_EQ(t.wait_exit(), 0) << out.text();
+    const std::string& text = out.text();
+    std::size_t readings = 0;
+    for (std::size_t at = text.find("KAVRON DOCUMENTATION"); at != std::string::npos;
+         at = text.find("KAVRON DOCUMENTATION", at + 1))
+        ++readings;
+    EXPECT_EQ(readings, 1u) << text;
+}
+
 // No terminal anywhere (a new session without one, input from /dev/null): one line, status 1.
 TEST(TranscriptOnATerminal, WithNoTerminalAtAllItSaysSo) {
     Launch launch;

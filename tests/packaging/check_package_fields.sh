@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package's fields and files, read with dpkg-deb, without installing it: Package,
 # Section, Priority, Architecture, Version (the changelog's top entry), Depends (each library
-# once, SDL2 among them however it is loaded), Installed-Size (the files' sizes), the file
+# once, SDL2 among them however it is loaded), Recommends (FFmpeg's libraries and giflib,
+# which only --video and --animation load, and which Depends never names), Installed-Size (the files' sizes), the file
 # list (tests/packaging/installed_files.txt under /usr, as root's, with their modes), and the
 # program stripped of its symbols and the compilers' notes.
 #   check_package_fields.sh DEB            a .deb (scripts/check-package's)
@@ -64,6 +65,13 @@ depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//; /^$/d' | sort)
 for library in libsdl2-2.0-0 libc6 libstdc++6 libtinfo6 libdeflate0; do
   grep -qx "$library" <<<"$names" || fail "Depends names no $library: $depends"
+done
+# Recommends: the libraries of --video and --animation, loaded only for them.
+if grep -Eq '^lib(av|sw|gif)' <<<"$names"; then fail "Depends names a library of --video or --animation: $depends"; fi
+recommends=$(field Recommends)
+recommended=$(tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/[ (].*//; /^$/d' | sort)
+for library in libavformat libavcodec libavutil libswscale libgif; do
+  grep -Eqx "${library}[0-9]+" <<<"$recommended" || fail "Recommends names no $library: $recommends"
 done
 
 # The files: exactly the expected ones, root's, the program executable and the rest not.

@@ -1,5 +1,5 @@
-// scripts/pictures makes the README's pictures and casts again from the same code, byte for
-// byte: a change to a screen shows up as a change to a file in doc/pictures/.
+// scripts/pictures makes the README's pictures, GIFs and casts again from the same code, byte
+// for byte: a change to a screen shows up as a change to a file in doc/pictures/.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(Pictures, TheScriptMakesTheFilesInDocsAgain) {
         EXPECT_TRUE(read_file(entry.path().string()) == read_file(committed))
             << "doc/pictures/" << name << " is not what scripts/pictures makes now: run it";
     }
-    EXPECT_EQ(made, 6) << "four pictures and two casts";
+    EXPECT_EQ(made, 8) << "four pictures, two GIFs and two casts";
 }
 
 }  // namespace

@@ -17,11 +17,12 @@ extern char** environ;
 
 namespace kavron::testing {
 
-RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch& launch) {
-    std::string out_path = dir_.file("stdout"), err_path = dir_.file("stderr");
-    std::vector<std::string> words = launch.through;
-    words.push_back(KAVRON_DEMO_EXE);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+namespace {
+
+// Starts words[0] (an absolute path, or with search_path a program on PATH) with the rest of
+// the words, stdin from /dev/null and stdout and stderr into files.
+pid_t spawn(std::vector<std::string> words, const Launch& launch, const std::string& out_path,
+            const std::string& err_path, bool search_path) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -53,10 +54,30 @@ RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch
     }
     if (!launch.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int rc = search_path ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data())
+                         : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
-    pid_ = pid;
+    return pid;
+}
+
+ProcessResult wait_for(pid_t pid, const ScratchDir& dir) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ProcessResult result;
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(dir.file("stdout"));
+    result.err = read_file(dir.file("stderr"));
+    return result;
+}
+
+}  // namespace
+
+RunningDemo::RunningDemo(const std::vector<std::string>& arguments, const Launch& launch) {
+    std::vector<std::string> words = launch.through;
+    words.push_back(KAVRON_DEMO_EXE);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_ = spawn(words, launch, dir_.file("stdout"), dir_.file("stderr"), false);
 }
 
 RunningDemo::~RunningDemo() {
@@ -67,18 +88,18 @@ RunningDemo::~RunningDemo() {
 }
 
 ProcessResult RunningDemo::wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    ProcessResult result = wait_for(pid_, dir_);
     pid_ = -1;
-    ProcessResult result;
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(dir_.file("stdout"));
-    result.err = read_file(dir_.file("stderr"));
     return result;
 }
 
 ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch) {
     return RunningDemo(arguments, launch).wait();
+}
+
+ProcessResult run_program(const std::vector<std::string>& words) {
+    ScratchDir dir;
+    return wait_for(spawn(words, {}, dir.file("stdout"), dir.file("stderr"), true), dir);
 }
 
 ScratchDir::ScratchDir() {

@@ -24,6 +24,10 @@ struct Launch {
 // Runs kavron-demo with the arguments, stdin from /dev/null.
 ProcessResult run_demo(const std::vector<std::string>& arguments, const Launch& launch = {});
 
+// Runs a program found on PATH (ffprobe, ffmpeg) with the words after its name, stdin from
+// /dev/null: its status and what it wrote, bytes as they are.
+ProcessResult run_program(const std::vector<std::string>& words);
+
 // A fresh empty directory under the system's temporary directory, removed at scope end.
 class ScratchDir {
 public:

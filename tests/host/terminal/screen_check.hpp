@@ -66,4 +66,13 @@ inline void expect_screen(const PtyTerminal& t, const Display& model, ColourMode
     for (const std::string& difference : screen_differences(t, model, mode, top, left)) ADD_FAILURE() << difference;
 }
 
+// The same once the terminal has shown the model (a slow machine takes a while to deliver a
+// frame) and settled for settle_ms more, so that what comes after the picture counts too.
+inline void expect_screen_settled(PtyTerminal& t, const Display& model, ColourMode mode, int top, int left,
+                                  int settle_ms = 100) {
+    t.wait_for([&] { return screen_differences(t, model, mode, top, left, 1).empty(); });
+    t.pump(settle_ms);
+    expect_screen(t, model, mode, top, left);
+}
+
 }  // namespace kavron::testing

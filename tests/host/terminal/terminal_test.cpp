@@ -32,6 +32,7 @@ namespace {
 using testing::blank_glyph;
 using testing::EmulatedCell;
 using testing::expect_screen;
+using testing::expect_screen_settled;
 using testing::PtyTerminal;
 using testing::read_lines;
 using testing::ScratchDir;
@@ -113,15 +114,13 @@ TEST_P(Rendering, ScreensMatchTheModelAndTheEndRestoresTheTerminal) {
     s.terminal.start(scene_command("picture", c.options), environment(c.term));
 
     ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title)) << s.terminal.output();
-    s.terminal.pump(100);
+    expect_screen_settled(s.terminal, model_of("picture", ""), c.mode, top, left);
     EXPECT_EQ(s.terminal.alternate_screen(), c.has_alternate_screen);
     EXPECT_EQ(s.terminal.cursor_visible(), !c.hides_cursor);
-    expect_screen(s.terminal, model_of("picture", ""), c.mode, top, left);
 
     s.terminal.send("a");
     ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
-    s.terminal.pump(100);
-    expect_screen(s.terminal, model_of("picture", "a"), c.mode, top, left);
+    expect_screen_settled(s.terminal, model_of("picture", "a"), c.mode, top, left);
 
     s.terminal.send("b");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
@@ -690,8 +689,7 @@ protected:
     void expect_centred_picture(Session& s, std::string_view keys) {
         ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(2).find(testing::picture_title) == 10; }))
             << s.terminal.row_text(2);
-        s.terminal.pump(100);
-        expect_screen(s.terminal, model_of("picture", keys), GetParam().mode, 2, 10);
+        expect_screen_settled(s.terminal, model_of("picture", keys), GetParam().mode, 2, 10);
     }
 };
 
@@ -723,8 +721,7 @@ TEST_P(Resize, AfterAStormOfSizesThePictureStandsCentredAndTheShowGoesOn) {
     expect_centred_picture(s, "");
     s.terminal.send("a");
     ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
-    s.terminal.pump(100);
-    expect_screen(s.terminal, model_of("picture", "a"), GetParam().mode, 2, 10);
+    expect_screen_settled(s.terminal, model_of("picture", "a"), GetParam().mode, 2, 10);
     s.terminal.send("\x1c");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
@@ -784,8 +781,7 @@ TEST(TooSmall, AtTheDocumentationPageTheSameScreenComesBackStillWaiting) {
     s.terminal.pump(300);
     s.terminal.resize(25, 80);
     ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION"));
-    s.terminal.pump(300);
-    expect_screen(s.terminal, model, ColourMode::xterm256, 0, 0);
+    expect_screen_settled(s.terminal, model, ColourMode::xterm256, 0, 0, 300);
     EXPECT_EQ(end_reason(dir.file("t")), "") << "the show ended unseen";
     s.terminal.send("\r");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
@@ -870,10 +866,9 @@ TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
     std::size_t handed_back = s.terminal.output().find("\x1b[?1049l", mark);
     EXPECT_NE(handed_back, std::string::npos) << "the main screen came back first";
     EXPECT_NE(s.terminal.output().find("\x1b[?25h", mark), std::string::npos) << "with the cursor";
-    s.terminal.pump(100);
+    expect_screen_settled(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
     EXPECT_TRUE(s.terminal.alternate_screen());
     EXPECT_FALSE(s.terminal.cursor_visible());
-    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
 
     // Stopped and continued from outside while a shell had the terminal.
     s.terminal.signal(SIGSTOP);
@@ -883,8 +878,7 @@ TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
     EXPECT_FALSE(s.terminal.shows(testing::picture_title));
     s.terminal.signal(SIGCONT);
     ASSERT_TRUE(s.terminal.wait_for_text(testing::picture_title));
-    s.terminal.pump(100);
-    expect_screen(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
+    expect_screen_settled(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 0);
     EXPECT_EQ(s.terminal.modes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
     s.terminal.send("a");
     ASSERT_TRUE(s.terminal.wait_for_text(testing::second_title));
@@ -960,8 +954,7 @@ TEST(RealProgram, DocumentationPageShowsWhatTheHeadlessDumpHolds) {
     env.push_back("SDL_AUDIODRIVER=dummy");
     s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
     ASSERT_TRUE(s.terminal.wait_for_text("KAVRON DOCUMENTATION")) << s.terminal.output();
-    s.terminal.pump(100);
-    expect_screen(s.terminal, model, ColourMode::xterm256, 0, 0);
+    expect_screen_settled(s.terminal, model, ColourMode::xterm256, 0, 0);
     s.terminal.send(" ");
     s.terminal.pump(100);
     EXPECT_TRUE(s.terminal.shows("KAVRON DOCUMENTATION")) << "only ENTER leaves the page";
