@@ -138,7 +138,10 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
                 break;
             case EndReason::moved_on: computer.trace.write("move_on"); break;
             case EndReason::break_key:
-            case EndReason::unhandled: break;  // the round goes on
+            case EndReason::unhandled:  // the round goes on
+                computer.trace.write("show_end",
+                                     {{"choice", selector}, {"reason", std::string(end_reason_name(end.reason))}});
+                break;
             default: throw;
         }
         show.end_program();
@@ -149,6 +152,14 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
 
 void run_attract(Computer& computer, MenuState& state, double pace) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
+    // The back-to-menu key typed after the key that asked for attract mode takes over before
+    // the first show; keys typed after it are the menu's.
+    if (state.menu_key_after) {
+        forget_keys_before_menu_key(computer.keyboard, *state.menu_key_after);
+        state.menu_key_after.reset();
+        computer.trace.write("take_over");
+        return;
+    }
     const std::string hint = state.kiosk_idle_s ? kiosk_hint(*state.kiosk_idle_s) : std::string(attract_hint);
     AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace, hint);
     std::optional<std::size_t> running;  // the show running now, as an index of demo_choices

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "app/attract.hpp"
 #include "app/computer.hpp"
@@ -196,14 +197,52 @@ std::size_t entry_for(unsigned char digit) {
 }
 
 // A wait for a key on the menu's own screens, where the back-to-menu key is no key: "" for it.
-Key menu_wait_key(Runtime& rt, const KeyWant& want = {}) {
-    try {
-        return rt.wait_key(want);
-    } catch (const ProgramEnd& end) {
-        if (end.reason != EndReason::menu_key) throw;
-        return {};
+// Typed after keys that still wait, it takes its turn after them: they are read first, and
+// what they start it leaves (state.menu_key_after).
+Key menu_wait_key(Runtime& rt, MenuState& state, const KeyWant& want = {}) {
+    for (;;) {
+        if (state.menu_key_after == 0u) {
+            state.menu_key_after.reset();  // its turn, here: it acts as typed now
+            return {};
+        }
+        try {
+            Key key = rt.wait_key(want);
+            if (state.menu_key_after) --*state.menu_key_after;
+            return key;
+        } catch (const ProgramEnd& end) {
+            if (end.reason != EndReason::menu_key) throw;
+            // Ctrl-Break is read first, as one key.
+            const std::size_t waiting = rt.keyboard().size() + (rt.keyboard().break_pending() ? 1 : 0);
+            if (waiting == 0) return {};
+            state.menu_key_after = waiting;
+        }
     }
 }
+
+// A front end for a show started by a key typed before the back-to-menu key: its first look
+// at the keyboard or the time meets that key, and the show is left there.
+class LeftAtOnce final : public FrontEnd {
+public:
+    explicit LeftAtOnce(FrontEnd& inner) : inner_(inner) {}
+    void present(const Display& display) override { inner_.present(display); }
+    void collect(Keyboard&) override { leave(); }
+    void on_empty(Keyboard&) override { leave(); }
+    void on_key_wait(const Display& display, const KeyWant& want) override { inner_.on_key_wait(display, want); }
+    void on_show(std::int16_t selector) override { inner_.on_show(selector); }
+    void idle(Keyboard&, std::optional<std::int64_t>) override { leave(); }
+    void idle_for_sound(Keyboard&, std::optional<std::int64_t>) override { leave(); }
+    void watch(Keyboard&, std::int64_t) override { leave(); }
+    void idle_for_key(Keyboard&, std::int64_t) override { leave(); }
+    bool real_time() const override { return inner_.real_time(); }
+    bool take_presence() override { return inner_.take_presence(); }
+    void attract_mode(bool running) override { inner_.attract_mode(running); }
+    void show_hint(std::string_view line) override { inner_.show_hint(line); }
+    void finish() override { inner_.finish(); }
+
+private:
+    [[noreturn]] static void leave() { throw ProgramEnd{EndReason::menu_key}; }
+    FrontEnd& inner_;
+};
 
 // The highlighted show in words, for a transcript, e.g. "Picked: 5 File Utility, a file
 // cabinet, then a movie that writes A:JUNK, about 95 s": the highlight is only colours.
@@ -223,10 +262,10 @@ std::string picked_line(const DemoChoice& show) {
 
 // Ends a show without a hand-back: its last words stay, one line asks for the key that
 // brings the menu back.
-void ask_for_the_menu_key(Runtime& rt) {
+void ask_for_the_menu_key(Runtime& rt, MenuState& state) {
     rt.set_colour(colour::light_grey, colour::black);
     rt.print_text("Press any key to return to the menu.");
-    menu_wait_key(rt);
+    menu_wait_key(rt, state);
 }
 
 // True when the menu comes back after this end of a show.
@@ -248,6 +287,10 @@ void forget_typed_keys(Keyboard& keyboard) {
 }
 
 }  // namespace
+
+void forget_keys_before_menu_key(Keyboard& keyboard, std::size_t count) {
+    for (; count > 0 && !keyboard.empty(); --count) keyboard.take();
+}
 
 std::string drive_a_label(std::string_view directory, std::string_view home, std::size_t width) {
     std::string path(directory);
@@ -315,7 +358,7 @@ std::string kiosk_line(const MenuState& state) {
 
 }  // namespace
 
-void show_menu_help(Runtime& rt, const MenuState& state) {
+void show_menu_help(Runtime& rt, MenuState& state) {
     rt.set_colour(colour::light_grey, background);
     rt.clear_screen();
     rt.set_colour(colour::yellow, background);
@@ -360,7 +403,7 @@ void show_menu_help(Runtime& rt, const MenuState& state) {
     }
     rt.set_colour(colour::black, colour::light_grey);
     print_at(rt, 24, 22, " Press any key to return to the menu. ");
-    menu_wait_key(rt);
+    menu_wait_key(rt, state);
 }
 
 MenuPick pick_show(Runtime& rt, MenuState& state) {
@@ -369,7 +412,7 @@ MenuPick pick_show(Runtime& rt, MenuState& state) {
         const std::string highlighted = picked_line(demo_choices[state.highlighted]);
         // A kiosk's menu has no End line to point at.
         const std::span<const RowKey> rows(pointed_keys.data(), pointed_keys.size() - (state.kiosk_idle_s ? 1 : 0));
-        const Key key = menu_wait_key(rt, {std::nullopt, rows, highlighted});
+        const Key key = menu_wait_key(rt, state, {std::nullopt, rows, highlighted});
         if (key.empty()) continue;
         if (key == key_scan(scan::f1) || key == "?") {
             show_menu_help(rt, state);
@@ -410,6 +453,7 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
     auto fresh_runtime = [&]() -> Runtime& {
         return kiosk ? computer.fresh_runtime(*kiosk) : computer.fresh_runtime();
     };
+    LeftAtOnce left(kiosk ? static_cast<FrontEnd&>(*kiosk) : computer.front_end());
     bool attract = settings.attract || settings.kiosk;
     for (;;) {
         if (attract) {
@@ -426,7 +470,10 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
             selector = pick.selector;
             computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
             manager.set_answers({state.sound_flag, selector});
-            Runtime& show = fresh_runtime();
+            // Keys still waiting that were typed before the back-to-menu key, when it is to
+            // leave this show at once.
+            const std::optional<std::size_t> typed_before = std::exchange(state.menu_key_after, std::nullopt);
+            Runtime& show = typed_before ? computer.fresh_runtime(left) : fresh_runtime();
             try {
                 run_program(computer);
             } catch (const ProgramEnd& end) {
@@ -434,9 +481,15 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
                 show.end_program();
                 if (end.reason == EndReason::menu_key) {
                     computer.trace.write("menu_key", {{"choice", selector}});
-                    forget_typed_keys(computer.keyboard);
+                    if (typed_before)
+                        forget_keys_before_menu_key(computer.keyboard, *typed_before);
+                    else
+                        forget_typed_keys(computer.keyboard);
                 } else if (end.reason != EndReason::common_exit) {
-                    ask_for_the_menu_key(show);
+                    // *Break* or an unhandled failure: the show's end, with its reason.
+                    computer.trace.write("show_end",
+                                         {{"choice", selector}, {"reason", std::string(end_reason_name(end.reason))}});
+                    ask_for_the_menu_key(show, state);
                 }
             }
         } catch (const ProgramEnd& end) {
@@ -445,6 +498,7 @@ void run_menu(Computer& computer, const MenuSettings& settings) {
             computer.runtime().end_program();
             computer.trace.write("kiosk_idle", {{"choice", selector}, {"last_key", kiosk->last_key_us() / 1000}});
             forget_typed_keys(computer.keyboard);
+            state.menu_key_after.reset();
             attract = true;
         }
     }

@@ -41,6 +41,11 @@ struct MenuState {
     bool page = false;                          // drawn for the web page
     const std::string* audio_notice = nullptr;  // as MenuSettings has it
     std::optional<int> kiosk_idle_s = {};       // a kiosk's idle time; none: no kiosk
+    // The back-to-menu key came while keys typed before it still waited on the menu: how many
+    // of them are still to be read. It acts on what they start (the show is left, attract
+    // mode taken over, at once), or as on the menu (nothing) once they are read without
+    // starting anything; keys typed after it stay for the menu.
+    std::optional<std::size_t> menu_key_after = {};
 };
 
 // Room for the drive A: directory on the menu's line.
@@ -59,13 +64,18 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode = MenuMode::pi
 
 // The menu's help (F1 or ?): the keys of the menu and the shows, and the options most
 // people need (the page's address parameters in the page); any key returns.
-void show_menu_help(Runtime& rt, const MenuState& state);
+void show_menu_help(Runtime& rt, MenuState& state);
 
 // What the viewer picked on the menu: a show, or attract mode.
 struct MenuPick {
     std::int16_t selector = 0;  // the show's, when not attract
     bool attract = false;
 };
+
+// Takes out the first `count` keys waiting: those typed before the back-to-menu key that
+// left what an earlier one of them started. The keys typed after it (and a Ctrl-Break, which
+// the menu reads before any key) stay for the menu.
+void forget_keys_before_menu_key(Keyboard& keyboard, std::size_t count);
 
 // Shows the menu and reads keys until a show is picked (3, 5, 7 or 9, or ENTER on the
 // highlighted one) or A asks for attract mode. S switches the sound flag; F1 or ? shows the

@@ -1,11 +1,32 @@
 #include "app/messages.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
+#include <utility>
 
 namespace kavron {
 
 namespace {
+
+// The invisible format characters (Unicode's category Cf: the bidirectional controls that
+// turn the rest of a line around, the zero widths, the byte order mark, the tags) and the
+// line and paragraph separators: shown, they hide or move text, or break the line.
+// clang-format off
+constexpr std::pair<char32_t, char32_t> invisible_formats[] = {
+    {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
+    {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},
+    {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+// clang-format on
+
+bool invisible_format(char32_t code) {
+    return std::any_of(std::begin(invisible_formats), std::end(invisible_formats),
+                       [code](const auto& range) { return code >= range.first && code <= range.second; });
+}
 
 // Length of the well-formed UTF-8 sequence at the start of text (at least two bytes), or 0.
 std::size_t utf8_sequence(std::string_view text) {
@@ -21,6 +42,7 @@ std::size_t utf8_sequence(std::string_view text) {
     constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     if (code <= 0x9F) return 0;  // the C1 controls: a terminal may take them as commands
+    if (invisible_format(code)) return 0;
     return length;
 }
 

@@ -11,8 +11,10 @@
 
 namespace kavron {
 
-// Text for a one-line message: backslash, control characters (C0, DEL and C1) and bytes
-// that are not UTF-8 written as escapes (\\, \n, \t, \r, \x1b, \xc2\x9b), other UTF-8 kept.
+// Text for a one-line message: backslash, control characters (C0, DEL and C1), the invisible
+// format characters (the bidirectional controls such as U+202E, the zero widths, U+FEFF: Unicode's
+// Cf), the line and paragraph separators, and bytes that are not UTF-8 written as escapes
+// (\\, \n, \t, \r, \x1b, \xc2\x9b, \xe2\x80\xae), other UTF-8 kept.
 std::string one_line(std::string_view text);
 
 // Writes text as one line: escaped, then a line feed; flushed.

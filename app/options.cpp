@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -235,6 +236,75 @@ void refuse_one_file_twice(const std::vector<std::pair<std::string, const std::s
     }
 }
 
+// True for the name of a picture --screenshots writes ("wait-", digits, ".png"), as the
+// recorder names them (host/recording/run_recorder.cpp).
+bool wait_picture_name(std::string_view name) {
+    constexpr std::string_view prefix = "wait-", suffix = ".png";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for a picture's name or the temporary name it is written under first (".NAME.N.tmp").
+bool pictures_name(std::string_view name) {
+    if (wait_picture_name(name)) return true;
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return false;
+    name.remove_prefix(1);
+    name.remove_suffix(4);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return false;
+    const std::string_view digits = name.substr(dot + 1);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           wait_picture_name(name.substr(0, dot));
+}
+
+// True when two paths name one directory: by device and inode where both are there, else by
+// their absolute paths with the links followed.
+bool same_directory(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {
+    }, second{};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    auto resolved = [&](const std::filesystem::path& path) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+        return (error ? absolute : canonical).lexically_normal();
+    };
+    return resolved(a) == resolved(b);
+}
+
+// The pictures of --screenshots replace the files under their names in its directory (and
+// an earlier run's are removed at the start): a file an option names there under such a
+// name, itself or where its link leads, would be lost or would overwrite a picture. Throws
+// naming both options.
+void refuse_pictures_names(const std::vector<std::pair<std::string, const std::string*>>& files,
+                           const std::string& pictures_dir) {
+    if (pictures_dir.empty()) return;
+    for (const auto& [option, path] : files) {
+        if (path->empty()) continue;
+        std::error_code error;
+        const std::filesystem::path given(*path);
+        // Where its links lead, also to a file not there yet; and with its directories' too.
+        std::filesystem::path led = given;
+        for (int links = 0; links < 40 && std::filesystem::is_symlink(led, error); ++links) {
+            const std::filesystem::path target = std::filesystem::read_symlink(led, error);
+            if (error) break;
+            led = target.is_absolute() ? target : led.parent_path() / target;
+        }
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(led, error);
+        if (error) resolved = led;
+        for (const std::filesystem::path& place : {given, led, resolved}) {
+            if (!pictures_name(place.filename().string())) continue;
+            const std::filesystem::path dir = place.has_parent_path() ? place.parent_path() : ".";
+            if (!same_directory(dir, pictures_dir)) continue;
+            throw CLI::ValidationError(option + " and --screenshots",
+                                       *path + " is one of the pictures' names in " + pictures_dir);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
@@ -372,16 +442,19 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
 
     try {
         app.parse(argc, argv);
-        refuse_one_file_twice({{"--keys-file", &keys_file},
-                               {"--wav", &options.wav_file},
-                               {"--hand-back-file", &options.hand_back_file},
-                               {"--dump", &options.dump_file},
-                               {"--dump-text", &options.dump_text_file},
-                               {"--trace", &options.trace_file},
-                               {"--record", &options.record_file},
-                               {"--screenshot", &options.screenshot_file},
-                               {"--video", &options.video_file},
-                               {"--animation", &options.animation_file}});
+        const std::vector<std::pair<std::string, const std::string*>> files = {
+            {"--keys-file", &keys_file},
+            {"--wav", &options.wav_file},
+            {"--hand-back-file", &options.hand_back_file},
+            {"--dump", &options.dump_file},
+            {"--dump-text", &options.dump_text_file},
+            {"--trace", &options.trace_file},
+            {"--record", &options.record_file},
+            {"--screenshot", &options.screenshot_file},
+            {"--video", &options.video_file},
+            {"--animation", &options.animation_file}};
+        refuse_one_file_twice(files);
+        refuse_pictures_names(files, options.screenshots_dir);
         if (limit->count() > 0 && video->count() == 0 && animation->count() == 0)
             throw CLI::ValidationError("--video-limit", "needs --video or --animation");
         if (!video_size.empty()) std::tie(options.video_width, options.video_height) = *video_size_value(video_size);

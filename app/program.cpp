@@ -1,17 +1,21 @@
 #include "app/program.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -51,25 +55,62 @@ int exit_status(const ProgramEnd& end, const SignalWatch& signals, bool written)
     return end.reason == EndReason::script_end ? status_script_end : 0;
 }
 
-// Writes bytes to a file, replacing it; what went wrong, or "". Once a signal has come, a
-// FIFO without a reader is not waited for.
-std::string write_file(const std::string& what, const std::string& path, const std::string& bytes,
-                       const SignalWatch& signals) {
-    const std::string named = "cannot write " + what + " " + path + ": ";
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | (signals.pending() != 0 ? O_NONBLOCK : 0);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return named + std::strerror(errno);
-    std::string why_not;
-    for (std::size_t done = 0; done < bytes.size() && why_not.empty();) {
+// Writes bytes to an open descriptor and closes it; the errno of a failure, or 0. Once a
+// signal has come, a write cut short by another is not tried again.
+int write_and_close(int fd, const std::string& bytes, const SignalWatch& signals) {
+    int error = 0;
+    for (std::size_t done = 0; done < bytes.size() && error == 0;) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR && signals.pending() == 0) continue;
         if (n <= 0)
-            why_not = named + (n < 0 ? std::strerror(errno) : "nothing written");
+            error = n < 0 ? errno : EIO;
         else
             done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && why_not.empty() && errno != EINTR) why_not = named + std::strerror(errno);
-    return why_not;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    return error;
+}
+
+// Writes bytes to a file, replacing it; what went wrong, or "". A regular file (or one not
+// there yet) is written under a temporary name beside it (".NAME.N.tmp") and renamed once
+// whole, as the pictures are, so that the name never holds part of it (a full disk, a limit
+// on file sizes, a kill); through a link, the file it names is the one replaced. Where no
+// file can be made beside it, an existing file is written in place. A device or a FIFO is
+// written directly; once a signal has come, a FIFO without a reader is not waited for.
+std::string write_file(const std::string& what, const std::string& path, const std::string& bytes,
+                       const SignalWatch& signals) {
+    const std::string named = "cannot write " + what + " " + path + ": ";
+    struct stat info {};
+    const bool there = ::stat(path.c_str(), &info) == 0;
+    if (there && S_ISDIR(info.st_mode)) return named + std::strerror(EISDIR);
+    if (!there || S_ISREG(info.st_mode)) {
+        std::error_code resolving;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, resolving);
+        const std::filesystem::path target = resolving ? std::filesystem::path(path) : resolved;
+        int fd = -1;
+        std::string temporary;
+        for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            temporary =
+                (target.parent_path() / ("." + target.filename().string() + "." +
+                                         std::to_string(static_cast<unsigned>(::getpid()) * 100u + attempt) + ".tmp"))
+                    .string();
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd >= 0) {
+            int error = write_and_close(fd, bytes, signals);
+            if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+            if (error == 0) return "";
+            ::unlink(temporary.c_str());
+            return named + std::strerror(error);
+        }
+        if (!there) return named + std::strerror(errno);
+    }
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | (signals.pending() != 0 ? O_NONBLOCK : 0);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return named + std::strerror(errno);
+    const int error = write_and_close(fd, bytes, signals);
+    return error == 0 ? "" : named + std::strerror(error);
 }
 
 // The run's sound copied to each recording that keeps it (the WAV file, the video).
@@ -206,7 +247,17 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
 
 int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
     open_missing_standard_streams();
-    ParsedOptions parsed = parse_options(argc, argv, std::cout, std::cerr);
+    // The help and the version, written whole: a write that fails is said, as coreutils do,
+    // and a closed pipe ends the program as SIGPIPE would.
+    std::ostringstream out;
+    ParsedOptions parsed = parse_options(argc, argv, out, std::cerr);
+    if (const std::string text = out.str(); !text.empty()) {
+        if (const int error = write_standard_output(text); error != 0) {
+            if (error == EPIPE) return 128 + SIGPIPE;
+            complain(std::cerr, std::string("cannot write to standard output: ") + std::strerror(error));
+            return status_environment;
+        }
+    }
     if (!parsed.options) return parsed.exit_status;
     return run_with_options(*parsed.options, host, run);
 }

@@ -129,6 +129,8 @@ public:
     // cursor is shown again; the screen keeps what it shows.
     void end_program();
 
+    // The keyboard's type-ahead buffer and Ctrl-Break latch, for the app to read.
+    const Keyboard& keyboard() const { return platform_.keyboard; }
     // What the screen model holds (colours, cursor), for the app and the tests to read.
     const Screen& screen() const { return screen_; }
     // The music settings in force.

@@ -6,7 +6,9 @@
 // runs end (the script used up, Esc or Q on the menu, a hand-back of another program), or stay in attract mode that
 // began once every key of the script had been pressed and read: nobody walks up. The clock may not pass the next timed
 // key, or the last press, by more than half an hour of virtual time (far more than a show runs between two keys);
-// passing it in any other state, or any exception but the run's end, is a finding.
+// passing it in any other state, or any exception but the run's end, is a finding. The back-to-menu key met on the menu
+// while keys typed before it still wait acts on what they start: a show they start must be left before it looks at the
+// keyboard, and attract mode taken over before its first show (either going on would be a run without its end).
 
 #include <algorithm>
 #include <cstdint>
@@ -48,11 +50,75 @@ public:
     int close(int) override { return disk_ok; }
 };
 
+[[noreturn]] void finding(const char* what, const Clock& clock) {
+    std::fprintf(stderr, "key script run: %s at %lld ms\n", what, static_cast<long long>(clock.now_us() / 1000));
+    std::abort();
+}
+
+// The back-to-menu key as the menu meets it, seen from the PC's keyboard: typed behind keys
+// that still waited there, the first `before` of the keys waiting (Ctrl-Break, read first, as
+// one); and once one of those has started a show, owed to it.
+class MenuKeyWatch {
+public:
+    explicit MenuKeyWatch(const Clock& clock) : clock_(clock) {}
+    void set_keyboard(const Keyboard* keyboard) { keyboard_ = keyboard; }
+
+    // The back-to-menu key ended a call of the front end; keys waited on the PC's keyboard.
+    void met() {
+        if (keyboard_ == nullptr || (keyboard_->empty() && !keyboard_->break_pending())) return;
+        before_ = keyboard_->size() + (keyboard_->break_pending() ? 1 : 0);
+        seen();
+    }
+    // A call of the front end is about to look: the keys read since the last one.
+    void look() {
+        if (owed_) finding("a show went on after the back-to-menu key typed behind its key", clock_);
+        read();
+    }
+    // A call of the front end is over (it adds keys, never reads them).
+    void seen() {
+        if (keyboard_ == nullptr) return;
+        size_ = keyboard_->size();
+        break_ = keyboard_->break_pending();
+    }
+    // A show (attract: attract mode) starts with the key read last: owed the back-to-menu
+    // key when that key was typed before it.
+    void starts(bool attract) {
+        const bool behind_it = read();
+        if (behind_it && attract) finding("attract mode began after the back-to-menu key typed behind its key", clock_);
+        owed_ = behind_it;
+    }
+    // The show was left, or attract mode taken over.
+    void done() {
+        before_ = 0;
+        owed_ = false;
+    }
+
+private:
+    // Counts the keys read since the last look; true when the last of them was typed before
+    // the back-to-menu key.
+    bool read() {
+        if (keyboard_ == nullptr || before_ == 0) return false;
+        const std::size_t reads = (size_ > keyboard_->size() ? size_ - keyboard_->size() : 0) +
+                                  (break_ && !keyboard_->break_pending() ? 1 : 0);
+        const bool last_before = reads > 0 && reads <= before_;
+        before_ -= std::min(reads, before_);
+        seen();
+        return last_before;
+    }
+
+    const Clock& clock_;
+    const Keyboard* keyboard_ = nullptr;
+    std::size_t before_ = 0;  // keys typed before the back-to-menu key, not yet read
+    std::size_t size_ = 0;    // the keyboard after the last call
+    bool break_ = false;
+    bool owed_ = false;
+};
+
 // The script's presses as they happen: the time of the last one, and the bound that follows.
 class PressWatch final : public FrontEnd {
 public:
-    PressWatch(HeadlessFrontEnd& inner, const std::vector<ScriptKey>& keys, const Clock& clock)
-        : inner_(inner), keys_(keys), clock_(clock) {}
+    PressWatch(HeadlessFrontEnd& inner, const std::vector<ScriptKey>& keys, const Clock& clock, MenuKeyWatch& menu_key)
+        : inner_(inner), keys_(keys), clock_(clock), menu_key_(menu_key) {}
 
     std::int64_t bound_us() const {
         std::int64_t from = last_press_us_;
@@ -81,29 +147,46 @@ public:
 private:
     template <typename Call>
     void noting(Call&& call) {
+        menu_key_.look();
         const std::size_t before = inner_.keys_left();
-        call();
+        try {
+            call();
+        } catch (const ProgramEnd& end) {
+            if (inner_.keys_left() != before) last_press_us_ = clock_.now_us();
+            if (end.reason == EndReason::menu_key) menu_key_.met();
+            throw;
+        }
+        menu_key_.seen();
         if (inner_.keys_left() != before) last_press_us_ = clock_.now_us();
     }
 
     HeadlessFrontEnd& inner_;
     const std::vector<ScriptKey>& keys_;
     const Clock& clock_;
+    MenuKeyWatch& menu_key_;
     std::int64_t last_press_us_ = 0;
 };
 
 // Attract mode from the trace: whether it runs now, and whether it began with every key of
-// the script pressed and read.
+// the script pressed and read. And the shows the back-to-menu key typed behind their key is
+// owed to.
 class AttractWatch final : public Trace {
 public:
+    explicit AttractWatch(MenuKeyWatch& menu_key) : menu_key_(menu_key) {}
     bool enabled() const override { return true; }
     void write(std::string_view event, std::initializer_list<Field>) override {
         if (event == "attract" && !running) {
+            menu_key_.starts(true);
             running = true;
             began_clean =
                 keyboard != nullptr && keyboard->empty() && !keyboard->break_pending() && script->keys_left() == 0;
         } else if (event == "take_over") {
             running = false;
+            menu_key_.done();
+        } else if (event == "menu") {
+            menu_key_.starts(false);
+        } else if (event == "menu_key") {
+            menu_key_.done();
         }
     }
 
@@ -111,16 +194,19 @@ public:
     const HeadlessFrontEnd* script = nullptr;
     bool running = false;
     bool began_clean = false;
+
+private:
+    MenuKeyWatch& menu_key_;
 };
 
 // A script from bytes, one key a byte: the low five bits pick the token, the high three
 // its time: none (0-3), the last time again (4), a second later (5), half a minute later
 // (6), five seconds back (7).
 std::string script_in_brief(const std::uint8_t* data, std::size_t size) {
-    static constexpr const char* tokens[32] = {"a",   "A",       "3",     "5",      "7",         "9",  "ENTER", "SPACE",
-                                               "ESC", "Q",       "q",     "S",      "BREAK",     "UP", "DOWN",  "HOME",
-                                               "END", "x",       "F1",    "TAB",    "CHR(3)",    "1",  "4",     "b",
-                                               "y",   "EXT(72)", "ALT+X", "CTRL+C", "BACKSPACE", "0",  "z",     "s"};
+    static constexpr const char* tokens[32] = {
+        "a", "A",     "3",  "5",       "7",     "9",      "ENTER",     "SPACE", "ESC",    "Q",      "q",
+        "S", "BREAK", "UP", "DOWN",    "HOME",  "END",    "x",         "F1",    "TAB",    "CHR(3)", "1",
+        "4", "b",     "y",  "EXT(72)", "ALT+X", "CTRL+C", "BACKSPACE", "0",     "CTRL+]", "s"};
     std::string script;
     long long last_ms = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -134,11 +220,6 @@ std::string script_in_brief(const std::uint8_t* data, std::size_t size) {
         script += ' ';
     }
     return script;
-}
-
-[[noreturn]] void finding(const char* what, const VirtualClock& clock) {
-    std::fprintf(stderr, "key script run: %s at %lld ms\n", what, static_cast<long long>(clock.now_us() / 1000));
-    std::abort();
 }
 
 }  // namespace
@@ -161,15 +242,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     VirtualClock clock;
     HeadlessFrontEnd script(keys, clock);
-    PressWatch presses(script, keys, clock);
+    MenuKeyWatch menu_key(clock);
+    PressWatch presses(script, keys, clock, menu_key);
     testing::BoundedFrontEnd bounded(presses, clock, [&presses] { return presses.bound_us(); });
     VirtualPlayer player(clock);
-    AttractWatch trace;
+    AttractWatch trace(menu_key);
     NullDrive drive;
     Computer computer({clock, bounded, trace, player, nullptr, &drive},
                       {.manager = ManagerAnswers{sound, 0}, .runtime = {.pause_count_us = 1000}});
     trace.keyboard = &computer.keyboard;
     trace.script = &script;
+    menu_key.set_keyboard(&computer.keyboard);
     try {
         run_menu(computer, {sound, "/drive-a", "/", attract, 1.0});
     } catch (const ProgramEnd&) {

@@ -22,9 +22,20 @@
   // The address's parameters are the program's arguments, each as name=value, both
   // percent-encoded (a NUL character would end an argument); the program reads demo,
   // sound, faults, attract, attract-pace, kiosk and kiosk-idle as its options, and aspect
-  // only to check it (the page itself applies it).
-  const args = [];
-  params.forEach((value, name) => args.push(encodeURIComponent(name) + '=' + encodeURIComponent(value)));
+  // only to check it (the page itself applies it). They go as the address writes them, the
+  // program decoding them: bytes that are not UTF-8 reach it as they are, and its messages
+  // show them escaped (\xff) as the native program's do, where URLSearchParams would have
+  // made them U+FFFD. A + is a blank, as in a form.
+  function programArguments(search) {
+    const out = [];
+    search.replace(/^\?/, '').split('&').forEach((part) => {
+      if (!part) return;
+      const argument = part.replace(/\+/g, '%20');
+      out.push(argument.indexOf('=') < 0 ? argument + '=' : argument);
+    });
+    return out;
+  }
+  const args = programArguments(location.search);
 
   // What the screen shows, for the canvas's label.
   const shows = { 0: 'the menu', 3: 'Install', 5: 'File Utility', 7: 'Electronic Mail', 9: 'Documentation' };

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "host/drive/host_drive.hpp"
@@ -46,6 +49,30 @@ int make_below(const std::filesystem::path& base, const std::filesystem::path& d
     return 0;
 }
 
+// What came of asking for the directory's lock.
+enum class Lock { taken, none, held_elsewhere };
+
+// Takes the directory's advisory lock without ever blocking in the kernel: tried at once, then
+// again after pauses growing from 1 ms, for at most lock_wait. Another run holds it for two
+// calls only; anything that holds it longer (another user's program, a stopped one) must not
+// stop the show, whose keys and signals wait for this call. A file system without locks
+// gives none.
+Lock lock_directory(int dir) {
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        if (::flock(dir, LOCK_EX | LOCK_NB) == 0) return Lock::taken;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Lock::none;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return Lock::held_elsewhere;
+        const auto sleep_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::min<std::chrono::steady_clock::duration>(pause, left));
+        const timespec sleep{static_cast<time_t>(sleep_ns.count() / 1'000'000'000),
+                             static_cast<long>(sleep_ns.count() % 1'000'000'000)};
+        ::nanosleep(&sleep, nullptr);  // a signal cuts it short: the next try comes sooner
+    }
+}
+
 }  // namespace
 
 int HostDrive::create(const std::string& name, int& handle) {
@@ -58,8 +85,14 @@ int HostDrive::create(const std::string& name, int& handle) {
     // Delete, then create anew and never through a link. Runs sharing the directory take
     // turns at it (an advisory lock on the directory, held for the two calls; where the file
     // system has no locks, none); a create by another program in between is met by deleting
-    // and creating again, a few times.
-    const bool locked = ::flock(dir, LOCK_EX) == 0;
+    // and creating again, a few times. A lock held elsewhere for longer than a turn is a
+    // drive that is not ready.
+    const Lock lock = lock_directory(dir);
+    if (lock == Lock::held_elsewhere) {
+        ::close(dir);
+        return failure::not_ready;
+    }
+    const bool locked = lock == Lock::taken;
     constexpr int tries = 16;
     int code = disk_ok;
     for (int attempt = 1; attempt <= tries; ++attempt) {

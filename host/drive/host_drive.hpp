@@ -1,6 +1,7 @@
 #pragma once
 // Drive A: as a directory of this computer.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +16,13 @@ enum class DiskStep { locate, remove, create, write, close };
 // The PC's code for a host errno met in a step.
 int disk_code_for_errno(int error, DiskStep step);
 
-// Drive A: as a directory of the host. Only plain names inside it are ever touched.
+// How long a create waits for the directory's lock that another program holds before the
+// drive is not ready: a run sharing the directory holds it for two calls.
+inline constexpr std::chrono::milliseconds lock_wait{1000};
+
+// Drive A: as a directory of the host. Only plain names inside it are ever touched. Runs
+// sharing the directory take turns with an advisory lock (flock) on it, never waited for in
+// the kernel: one held elsewhere for longer than lock_wait makes the create not ready.
 class HostDrive : public Drive {
 public:
     // Without made_below a missing directory is a drive that is not ready. With it, the

@@ -143,19 +143,25 @@ template <typename Call>
 void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
     const bool break_before = keyboard.break_pending();
+    auto record_new_keys = [&] {
+        const std::int64_t now_us = clock_->now_us();
+        if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
+        // A front end only adds keys: the new ones are at the end.
+        const auto& waiting = keyboard.waiting();
+        for (std::size_t i = before; i < waiting.size(); ++i) cast_->input(now_us, key_input_text(waiting[i]));
+    };
     try {
         call();
     } catch (const ProgramEnd& end) {
-        // The back-to-menu key never enters the keyboard: it ends the run as it is typed.
-        if (cast_ && end.reason == EndReason::menu_key) cast_->input(clock_->now_us(), menu_key_input);
+        // The back-to-menu key never enters the keyboard: it ends the run as it is typed,
+        // after the keys typed before it.
+        if (cast_ && end.reason == EndReason::menu_key) {
+            record_new_keys();
+            cast_->input(clock_->now_us(), menu_key_input);
+        }
         throw;
     }
-    if (!cast_) return;
-    const std::int64_t now_us = clock_->now_us();
-    if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
-    // A front end only adds keys: the new ones are at the end.
-    const auto& waiting = keyboard.waiting();
-    for (std::size_t i = before; i < waiting.size(); ++i) cast_->input(now_us, key_input_text(waiting[i]));
+    if (cast_) record_new_keys();
 }
 
 void RunRecorder::present(const Display& display) {
@@ -181,7 +187,9 @@ void RunRecorder::on_key_wait(const Display& display, const KeyWant& want) {
     try {
         write_png(display, wait_picture_path(pictures_dir_, key_waits_).string());
     } catch (const std::runtime_error& e) {
+        // The first picture that cannot be written ends the run: no later one leaves a gap.
         failed(e.what());
+        throw ProgramEnd{EndReason::write_error};
     }
 }
 

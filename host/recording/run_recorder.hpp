@@ -4,7 +4,9 @@
 // (--screenshots), a picture of the last screen (--screenshot), a terminal cast of the
 // whole run (--record), a video with the run's sound (--video) and an animated GIF
 // (--animation). The files are opened when the recorder is made, so that a path that
-// cannot be written stops the run before it starts. Script thread only.
+// cannot be written stops the run before it starts; a picture at a key wait that cannot be
+// written ends the run there (EndReason::write_error), reported at the close. Script thread
+// only.
 
 #include <cstdint>
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "host/system/signals.hpp"
 #include "host/system/wake_pipe.hpp"
@@ -124,7 +125,12 @@ void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& ke
     // end the program there, the way out of a terminal that will not grow.
     const bool dropped = too_small();
     const bool leaving = dropped && !picture_shown_;
-    for (const KeyEvent& event : events) {
+    // Keys read with the back-to-menu key come after it, in the order typed: those after it
+    // wait for the menu's (or the next) look at the keyboard.
+    held_.insert(held_.end(), events.begin(), events.end());
+    while (!held_.empty()) {
+        const KeyEvent event = std::move(held_.front());
+        held_.pop_front();
         switch (event.kind) {
             case KeyEvent::Kind::key:
                 if (leaving && (event.key == key_char(27) || event.key == "q" || event.key == "Q"))

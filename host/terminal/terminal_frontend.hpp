@@ -13,6 +13,7 @@
 // queued play on. Script thread only.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +74,8 @@ private:
     void ask_to_grow();
     // Reads what the terminal has sent, without waiting; false when it has hung up.
     bool read_input(Keyboard& keyboard);
-    // Puts decoded keys into the keyboard; the quit key ends the run.
+    // Puts decoded keys into the keyboard, after those held; the quit key ends the run, and
+    // so does the back-to-menu key, holding the keys after it for the next look.
     void deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard);
     // Redraws the last presented display (blink phase, resize).
     void redraw();
@@ -97,6 +99,7 @@ private:
     ColourMode mode_;
     Renderer renderer_;
     KeyDecoder decoder_;
+    std::deque<KeyEvent> held_;       // decoded, not yet delivered: typed after the back-to-menu key
     const Display* shown_ = nullptr;  // the display last presented
     bool blink_off_ = false;          // the blink phase it was drawn in
     std::string frame_;               // the bytes of one frame

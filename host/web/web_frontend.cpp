@@ -1,6 +1,7 @@
 #include "host/web/web_frontend.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "pc/program_end.hpp"
 
@@ -58,7 +59,12 @@ std::optional<Key> WebFrontEnd::tap_key(int row) const {
 }
 
 void WebFrontEnd::collect(Keyboard& keyboard) {
-    for (const WebKey& key : page_.take_keys()) {
+    // The keys after the back-to-menu key come after it, in the order typed: they wait for
+    // the menu's (or the next) look at the keyboard.
+    for (WebKey& key : page_.take_keys()) held_.push_back(std::move(key));
+    while (!held_.empty()) {
+        const WebKey key = std::move(held_.front());
+        held_.pop_front();
         if (key.is_quit) throw ProgramEnd{EndReason::quit};
         if (key.is_menu) throw ProgramEnd{EndReason::menu_key};
         if (key.tap_row != 0) {

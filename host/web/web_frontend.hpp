@@ -12,6 +12,7 @@
 // a sign of a person for attract mode.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -109,6 +110,7 @@ private:
     bool looked_ = false;       // the script found the keyboard empty since the last key wait
     std::int64_t late_us_ = 0;  // how late the last pause ended, when pauses follow each other
     Tap tap_ = Tap::nothing;
+    std::deque<WebKey> held_;  // taken from the page, not yet delivered: typed after the back-to-menu key
 };
 
 }  // namespace kavron

@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         CastRun{"MailWithAWrongKey", {"--demo", "mail", "--keys", "a ALT+X x ENTER"}, {"a", "\x1bx", "x", "\r"},
                 "KAVRON demonstration: Electronic Mail"},
         CastRun{"MenuThenDocsThenMenu", {"--keys", "9 ENTER"}, {"9", "\r"}, "KAVRON demonstrations"},
-        CastRun{"MailLeftForTheMenu", {"--keys", "7 a CTRL+]"}, {"7", "a", "\x1d"}, "KAVRON demonstrations"}),
+        CastRun{"MailLeftForTheMenu", {"--keys", "7 a CTRL+]"}, {"7", "a", "\x1d"}, "KAVRON demonstrations"},
+        // Typed together: the key that starts the show, then the one that leaves it.
+        CastRun{"NineAndCtrlBracketTogether", {"--keys", "@100:9 @100:CTRL+]"}, {"9", "\x1d"}, "KAVRON demonstrations"}),
     // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
 

@@ -490,6 +490,127 @@ TEST(DefaultDriveA, WithoutAnyHomeOneLineAndStatus1) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/.local/state/kavron-demo")) << "a shared directory";
 }
 
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" stands for the scratch directory
+    std::vector<std::string> through;    // how it is started: its standard output so
+    int status;
+    std::string said;  // on standard error
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
+
+class StandardOutputWriteError : public ::testing::TestWithParam<OutputCase> {};
+
+// A pipe nobody reads any more: a FIFO opened both ways, its reading end then closed.
+const std::string closed_pipe = "d=$(mktemp -d); mkfifo \"$d/f\"; exec 3<>\"$d/f\" 4>\"$d/f\" 3<&-; rm -r \"$d\"; ";
+const std::vector<std::string> onto_dev_full = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
+// A full disk of its own, where the system lets a test mount one (a user namespace).
+const std::vector<std::string> onto_a_full_disk = {"full disk"};
+const std::vector<std::string> into_a_closed_pipe_sigpipe_ignored = {
+    "/bin/sh", "-c", closed_pipe + "trap '' PIPE; exec \"$0\" \"$@\" >&4"};
+const std::vector<std::string> into_a_closed_pipe = {"/bin/sh", "-c", closed_pipe + "exec \"$0\" \"$@\" >&4"};
+const std::vector<std::string> into_head_sigpipe_ignored = {
+    "/bin/bash", "-c", "trap '' PIPE; \"$0\" \"$@\" | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}"};
+
+// Every write to standard output that fails: one line and status 1, for the help and the
+// version too, as coreutils do; a pipe nobody reads ends the run as SIGPIPE would, without a
+// word.
+TEST_P(StandardOutputWriteError, IsOneLineAndStatus1OrTheSignals) {
+    const OutputCase& c = GetParam();
+    const bool full_disk = c.through == onto_a_full_disk;
+    if (full_disk && !testing::small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount a disk in";
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "disk");
+    testing::Launch launch;
+    launch.through = full_disk ? testing::on_a_small_disk((dir.path() / "disk").string(), 8, true, true) : c.through;
+    std::vector<std::string> arguments;
+    for (std::string a : c.arguments) arguments.push_back(a == "@" ? dir.path().string() : a);
+    const auto run = run_demo(arguments, launch);
+    EXPECT_EQ(run.exit_status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.said);
+}
+
+const std::string no_room = "kavron-demo: cannot write to standard output: No space left on device\n";
+const std::string transcript_no_room = "kavron-demo: cannot write the transcript: No space left on device\n";
+const std::vector<std::string> docs_transcript = {"--headless", "--transcript", "--demo", "docs", "--keys", "ENTER"};
+// The menu read again and again: more than a pipe holds.
+const std::vector<std::string> long_transcript = {"--headless", "--transcript", "--drive-a", "@", "--keys", [] {
+                                                      std::string keys;
+                                                      for (int i = 0; i < 200; ++i) keys += "F2 ";
+                                                      return keys + "ESC";
+                                                  }()};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, StandardOutputWriteError,
+    ::testing::Values(
+        OutputCase{"TranscriptOfTheDocsOntoDevFull", docs_transcript, onto_dev_full, 1, transcript_no_room},
+        OutputCase{"TranscriptOfTheDocsOntoAFullDisk", docs_transcript, onto_a_full_disk, 1, transcript_no_room},
+        OutputCase{"TranscriptIntoHeadWithSigpipeIgnored", long_transcript, into_head_sigpipe_ignored, 128 + SIGPIPE,
+                   ""},
+        OutputCase{"HelpOntoDevFull", {"--help"}, onto_dev_full, 1, no_room},
+        OutputCase{"VersionOntoDevFull", {"--version"}, onto_dev_full, 1, no_room},
+        OutputCase{"HelpOntoAFullDisk", {"--help"}, onto_a_full_disk, 1, no_room},
+        OutputCase{
+            "HelpIntoAClosedPipeWithSigpipeIgnored", {"--help"}, into_a_closed_pipe_sigpipe_ignored, 128 + SIGPIPE, ""},
+        OutputCase{"VersionIntoAClosedPipe", {"--version"}, into_a_closed_pipe, 128 + SIGPIPE, ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    const char* option;  // the dump, a file of more than 512 bytes
+    bool xfsz_ignored;   // SIGXFSZ ignored: the write fails with EFBIG; else it kills the program
+    int status;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class DumpUnderAFileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+// A dump is written under a temporary name and renamed once whole, as the pictures are: a
+// limit on file sizes that kills the program (SIGXFSZ), or fails the write, leaves the file
+// that was there as it was, never a part of the dump under its name.
+TEST_P(DumpUnderAFileSizeLimit, LeavesTheFileAsItWasNotAPartOfIt) {
+    const LimitCase& c = GetParam();
+    ScratchDir dir;
+    std::ofstream(dir.file("dump")) << "old";
+    testing::Launch launch;
+    launch.directory = dir.path().string();
+    launch.through = {
+        "/bin/sh", "-c",
+        std::string(c.xfsz_ignored ? "trap '' XFSZ; " : "") + "ulimit -c 0; ulimit -f 1; exec \"$0\" \"$@\""};
+    auto result = run_demo({"--headless", "--demo", "docs", "--keys", "ENTER", c.option, dir.file("dump")}, launch);
+    EXPECT_EQ(result.exit_status, c.status) << result.err;
+    EXPECT_EQ(read_file(dir.file("dump")), "old");
+    if (c.xfsz_ignored) {
+        EXPECT_NE(result.err.find(dir.file("dump") + ": File too large"), std::string::npos) << result.err;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, DumpUnderAFileSizeLimit,
+                         ::testing::Values(LimitCase{"ScreenKilledBySigxfsz", "--dump", false, 128 + SIGXFSZ},
+                                           LimitCase{"TextKilledBySigxfsz", "--dump-text", false, 128 + SIGXFSZ},
+                                           LimitCase{"ScreenWithSigxfszIgnored", "--dump", true, 1},
+                                           LimitCase{"TextWithSigxfszIgnored", "--dump-text", true, 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A dump goes whole into a device or a FIFO, and replaces the file a link names.
+TEST(Executable, ADumpThroughALinkOrIntoADevice) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "dumps");
+    std::ofstream(dir.file("dumps/screen.txt")) << "old";
+    std::filesystem::create_symlink(dir.path() / "dumps" / "screen.txt", dir.path() / "link.txt");
+    auto linked = run_demo({"--headless", "--demo", "docs", "--keys", "", "--dump-text", dir.file("link.txt"),
+                            "--hand-back-file", "/dev/null", "--dump", "/dev/null"});
+    EXPECT_EQ(linked.exit_status, 3) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.txt"));
+    EXPECT_NE(read_file(dir.file("dumps/screen.txt")).find("KAVRON DOCUMENTATION"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "dumps"), {}), 1)
+        << "a temporary file left";
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST(Executable, HelpAndVersion) {
     auto help = run_demo({"--help"});
     EXPECT_EQ(help.exit_status, 0);

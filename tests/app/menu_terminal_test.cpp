@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +204,78 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"DocumentationAtItsKeyWait", "9", {}, "KAVRON DOCUMENTATION", 3, {"--sound", "off"}}),
     // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct OneWriteCase {
+    const char* name;
+    const char* typed;                // on the menu, in one write
+    std::vector<std::string> events;  // the menu's, attract mode's and the back-to-menu key's, in order
+};
+
+void PrintTo(const OneWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class KeysInOneWrite : public ::testing::TestWithParam<OneWriteCase> {};
+
+// Ctrl-] typed in one write after the key that starts a show or attract mode acts on what that
+// key started, and a key typed after it reaches the menu: each in the order typed.
+TEST_P(KeysInOneWrite, ActInTheOrderTyped) {
+    const OneWriteCase& c = GetParam();
+    ScratchDir dir;
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--sound", "off", "--drive-a", dir.path().string(), "--trace", dir.file("t")},
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(t.wait_for_text("Pick a show with its number")) << t.output();
+    t.send(c.typed);
+    auto events = [&] {
+        std::vector<std::string> seen;
+        for (const auto& line : read_lines(dir.file("t"))) {
+            const std::string event = line.substr(0, line.find(",\"t\":"));
+            for (const char* kind : {"menu", "menu_key", "take_over", "attract"})
+                if (event.starts_with(R"({"event":")" + std::string(kind) + "\"")) seen.push_back(event);
+        }
+        return seen;
+    };
+    // A show or attract mode still running would add its events later: a moment more.
+    EXPECT_TRUE(t.wait_for([&] { return events().size() >= c.events.size(); }, 5'000)) << t.output();
+    t.pump(500);
+    EXPECT_EQ(events(), c.events);
+    t.send("\x1d");
+    ASSERT_TRUE(t.wait_for_text("Pick a show with its number")) << t.output();
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, KeysInOneWrite,
+    ::testing::Values(OneWriteCase{"ThreeThenCtrlBracket",
+                                   "3\x1d",
+                                   {R"({"event":"menu","choice":3,"sound":0)", R"({"event":"menu_key","choice":3)"}},
+                      OneWriteCase{"AThenCtrlBracket", "A\x1d", {R"({"event":"take_over")"}},
+                      OneWriteCase{"NineThenCtrlBracketThenFive",
+                                   "9\x1d"
+                                   "5",
+                                   {R"({"event":"menu","choice":9,"sound":0)", R"({"event":"menu_key","choice":9)",
+                                    R"({"event":"menu","choice":5,"sound":0)"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Drive A: locked by another program for good: the File Utility's write soon says the drive
+// is not ready, and Ctrl-] still leaves the show.
+TEST(MenuOnATerminal, ADriveLockedElsewhereIsNotReadyAndTheKeysStillAct) {
+    ScratchDir dir;
+    const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    PtyTerminal t(25, 80);
+    t.start({KAVRON_DEMO_EXE, "--sound", "off", "--pause-ms", "0", "--drive-a", dir.path().string()},
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
+    type(t, {"5", " ", " ", "a", "a", "a", "a", "a", "\r", "a", " ", "\r"});
+    EXPECT_TRUE(t.wait_for_text("Please check the drive door!", 5'000)) << t.output();
+    t.send("\x1d");
+    EXPECT_TRUE(t.wait_for_text("Pick a show with its number", 5'000)) << t.output();
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+    ::close(held);
+}
 
 TEST(MenuOnATerminal, HelpComesWithF1OrAQuestionMarkAndAnyKeyReturns) {
     PtyTerminal t(25, 80);

@@ -201,7 +201,37 @@ INSTANTIATE_TEST_SUITE_P(
         // and attract mode never starts.
         ScriptCase{"APassedTimeAfterA", "@10000:a @10000:a", EndReason::script_end, {take_over}, true},
         ScriptCase{"ATimeGoingBackAfterA", "@10000:a @5000:ESC", EndReason::script_end, {take_over}, true},
-        ScriptCase{"KeysTypedAheadOfA", "@10:A @10:x @10:y", EndReason::script_end, {take_over}, true}),
+        ScriptCase{"KeysTypedAheadOfA", "@10:A @10:x @10:y", EndReason::script_end, {take_over}, true},
+        // The back-to-menu key typed after the key that starts a show or attract mode acts on
+        // what that key started, in the order typed: the script ends.
+        ScriptCase{"ATimedThenTheMenuKeyAtItsTime", "@100:A @100:CTRL+]", EndReason::script_end, {take_over}, true},
+        ScriptCase{"ATimedThenTheMenuKeyThenNine", "@100:A @100:CTRL+] @100:9", EndReason::script_end,
+                   [] {
+                       std::vector<std::string> events = {take_over};
+                       for (const auto& e : show_start(9)) events.push_back(e);
+                       return events;
+                   }(),
+                   false},
+        ScriptCase{"ATimedThenTheMenuKeyEarlier", "@100:A @50:CTRL+]", EndReason::script_end, {take_over}, true},
+        ScriptCase{"LowerATimedThenTheMenuKey", "@10000:a @10000:CTRL+]", EndReason::script_end, {take_over}, true},
+        ScriptCase{"ThreeTimedThenTheMenuKeyEarlier", "@100:3 @50:CTRL+]", EndReason::script_end,
+                   [] {
+                       auto events = show_start(3);
+                       events.push_back(R"({"event":"menu_key","choice":3})");
+                       return events;
+                   }(),
+                   true},
+        ScriptCase{"NineTimedThenTheMenuKeyThenFive", "@100:9 @100:CTRL+] @100:5", EndReason::script_end,
+                   [] {
+                       auto events = show_start(9);
+                       events.push_back(R"({"event":"menu_key","choice":9})");
+                       for (const auto& e : show_start(5)) events.push_back(e);
+                       return events;
+                   }(),
+                   false},
+        ScriptCase{"SoundKeyTimedThenTheMenuKey", "@100:S @100:CTRL+] 9", EndReason::script_end, show_start(9, 0),
+                   false},
+        ScriptCase{"HelpTimedThenTheMenuKey", "@100:F1 @100:CTRL+] 9", EndReason::script_end, show_start(9), false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
@@ -349,6 +379,39 @@ TEST(Menu, SoundSwitchedOffAnswersTheQueryWithZeroAndNoToneSounds) {
     EXPECT_EQ(matching(events, R"("event":"hand_back")").size(), 1u);
     EXPECT_TRUE(shows_menu(silent));
 }
+
+struct EndCase {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> ends;  // the shows' ends in the trace, in order
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class ShowEnds : public ::testing::TestWithParam<EndCase> {};
+
+// Every show's end is in the trace with its reason: the hand-back, the back-to-menu key, and
+// *Break* (or an unhandled failure), whose message stays until a key.
+TEST_P(ShowEnds, AreTracedWithTheirReason) {
+    MenuRun m(GetParam().keys);
+    m.run();
+    std::vector<std::string> ends;
+    for (const auto& e : m.events())
+        for (const char* kind : {"hand_back", "menu_key", "show_end"})
+            if (e.starts_with(R"({"event":")" + std::string(kind) + "\"")) ends.push_back(e);
+    EXPECT_EQ(ends, GetParam().ends);
+}
+
+const std::string break_end = R"({"event":"show_end","choice":3,"reason":"break"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ShowEnds,
+    ::testing::Values(EndCase{"InstallBreakAtItsTune", "3 a a @0:BREAK", {break_end}},
+                      EndCase{
+                          "InstallBreakThenAKeyThenDocsToItsEnd", "3 a a @0:BREAK x 9 ENTER", {break_end, hand_back}},
+                      EndCase{"DocsToItsEnd", "9 ENTER", {hand_back}},
+                      EndCase{"DocsLeftWithCtrlBracket", "9 CTRL+]", {R"({"event":"menu_key","choice":9})"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, BreakAtTheInstallTuneKeepsItsMessageAndAKeyBringsTheMenuBack) {
     MenuRun at_break("3 a a @0:BREAK");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,75 @@ TEST(Messages, ControlsAndBytesThatAreNotUtf8AreEscapedTheRestKept) {
     };
     for (const Case& c : cases) EXPECT_EQ(one_line(c.text), c.shown) << c.shown;
 }
+
+// A code point in UTF-8.
+std::string utf8(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// Its bytes as one_line escapes them.
+std::string escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    }
+    return out;
+}
+
+struct FormatCase {
+    char32_t code;
+    bool escaped;  // an invisible format character or a separator: escaped; else kept
+};
+
+class FormatCharacters : public ::testing::TestWithParam<FormatCase> {};
+
+// The bidirectional controls (a U+202E turns the rest of the line around), the zero widths,
+// the byte order mark, the tags and the line separators are escaped as the controls are, byte
+// by byte; visible neighbours and spaces are kept.
+TEST_P(FormatCharacters, AreEscapedAsControlsAre) {
+    const FormatCase& c = GetParam();
+    const std::string character = utf8(c.code);
+    const std::string text = "demo: '" + character + "docs'";
+    EXPECT_EQ(one_line(text), "demo: '" + (c.escaped ? escaped(character) : character) + "docs'");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePoints, FormatCharacters,
+                         ::testing::Values(FormatCase{0x202E, true}, FormatCase{0x202A, true}, FormatCase{0x202D, true},
+                                           FormatCase{0x2066, true}, FormatCase{0x2069, true}, FormatCase{0x200B, true},
+                                           FormatCase{0x200E, true}, FormatCase{0x200F, true}, FormatCase{0x061C, true},
+                                           FormatCase{0xFEFF, true}, FormatCase{0x00AD, true}, FormatCase{0x2028, true},
+                                           FormatCase{0x2029, true}, FormatCase{0x2060, true}, FormatCase{0xFFF9, true},
+                                           FormatCase{0xE0001, true}, FormatCase{0xE007F, true},
+                                           FormatCase{0x1343F, true},
+                                           // Kept: spaces, a hyphen, the per mille sign, a letter, a CJK ideograph.
+                                           FormatCase{0x00A0, false}, FormatCase{0x200A, false},
+                                           FormatCase{0x2010, false}, FormatCase{0x2030, false},
+                                           FormatCase{0x00E9, false}, FormatCase{0x4E00, false},
+                                           FormatCase{0xFFFD, false}, FormatCase{0x1F600, false}),
+                         [](const auto& param_info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "U%04X%s", static_cast<unsigned>(param_info.param.code),
+                                           param_info.param.escaped ? "Escaped" : "Kept");
+                             return std::string(name);
+                         });
 
 TEST(Messages, SayWritesOneLineAndComplainNamesTheProgram) {
     std::ostringstream out;

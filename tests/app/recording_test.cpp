@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.hpp"
+#include "host/recording/png_picture.hpp"
+#include "host/recording/run_recorder.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/recording_checks.hpp"
 #include "tests/support/video_checks.hpp"
@@ -143,6 +146,35 @@ TEST(Recording, WhenTheDiskFillsUpEveryRecordingStopsWhole) {
     EXPECT_EQ(testing::wav_problem(dir.file("w.wav")), "");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "sd"))
         EXPECT_EQ(testing::picture_problem(entry.path().string()), "") << entry.path();
+}
+
+// A real disk that fills up under the pictures: the first picture that cannot be written ends
+// the run with its message and status 1; the pictures before it are whole, none comes after.
+TEST(Recording, WhenTheDiskFillsUpThePicturesStopAtTheFirstThatFails) {
+    if (!testing::small_disks_can_be_mounted()) GTEST_SKIP() << "no user namespace to mount a disk in";
+    ScratchDir dir;
+    const auto disk = dir.path() / "disk", seen = dir.path() / "seen";
+    std::filesystem::create_directory(disk);
+    std::filesystem::create_directory(seen);
+    testing::Launch launch;
+    launch.through = testing::on_a_small_disk(disk.string(), 40, false, false, seen.string());
+    auto result = run_demo(
+        {"--headless", "--demo", "fileutil", "--sound", "off", "--drive-a", dir.path().string(), "--keys",
+         "SPACE SPACE a a a a a ENTER a SPACE ENTER", "--trace", dir.file("t"), "--screenshots", (disk / "p").string()},
+        launch);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    const std::string failed = result.err.substr(result.err.find("wait-"), 12);
+    EXPECT_EQ(testing::read_lines(dir.file("t")).back().rfind(R"({"event":"end","reason":"write_error")", 0), 0u);
+    // The pictures are the first ones in order, each whole, up to the one that failed.
+    const std::vector<std::string> names = names_in(seen / "p");
+    ASSERT_FALSE(names.empty());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i], wait_picture_path("", static_cast<int>(i + 1)).string());
+        EXPECT_EQ(testing::picture_problem((seen / "p" / names[i]).string()), "") << names[i];
+    }
+    EXPECT_EQ(failed, wait_picture_path("", static_cast<int>(names.size() + 1)).string());
 }
 
 struct SignalCase {
@@ -345,6 +377,99 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPath{"AnimationIsADirectory", "--animation", "@/d.gif", {"d.gif"}, {}, ""}),
     // clang-format on
     [](const auto& param_info) { return param_info.param.name; });
+
+struct AmongCase {
+    std::string name;
+    std::vector<std::string> arguments;  // "@" stands for the scratch directory, the working one
+    std::vector<std::string> files;      // made there first (holding "ENTER"), all still there after
+    std::vector<std::pair<std::string, std::string>> links;  // made there first: name, target
+    std::string named;                                       // the message names both options: "" accepted
+};
+
+void PrintTo(const AmongCase& c, std::ostream* out) { *out << c.name; }
+
+class FilesAmongThePictures : public ::testing::TestWithParam<AmongCase> {};
+
+// A file an option names in the pictures' directory under a picture's name (or its temporary
+// name), itself or through a link, would be removed at the start or overwritten by a picture:
+// refused at the start, naming both options, as two outputs on one file are.
+TEST_P(FilesAmongThePictures, AreRefusedAtTheStartNamingBothOptions) {
+    const AmongCase& c = GetParam();
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "p");
+    for (const auto& f : c.files) std::ofstream(dir.path() / f) << "ENTER";
+    for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir.path() / name);
+    const std::vector<std::string> before = names_in(dir.path() / "p");
+    std::vector<std::string> arguments = {"--headless", "--demo", "docs"};
+    for (std::string a : c.arguments) {
+        if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
+        arguments.push_back(a);
+    }
+    testing::Launch launch;
+    launch.directory = dir.path().string();
+    auto result = run_demo(arguments, launch);
+    for (const auto& f : c.files) EXPECT_EQ(read_file(dir.file(f)), "ENTER") << f;
+    if (c.named.empty()) {
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        return;
+    }
+    EXPECT_EQ(result.exit_status, 2) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("pictures' names"), std::string::npos) << result.err;
+    EXPECT_EQ(names_in(dir.path() / "p"), before) << "the run started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FilesAmongThePictures,
+    ::testing::Values(
+        // clang-format off
+        AmongCase{"KeysFileUnderAPicturesName", {"--keys-file", "@/p/wait-001.png", "--screenshots", "@/p"},
+                  {"p/wait-001.png"}, {}, "--keys-file and --screenshots"},
+        AmongCase{"TraceUnderALaterPicturesName", {"--keys", "ENTER", "--trace", "@/p/wait-002.png", "--screenshots", "@/p"},
+                  {}, {}, "--trace and --screenshots"},
+        AmongCase{"DumpOverThePicture", {"--keys", "ENTER", "--dump", "@/p/wait-001.png", "--screenshots", "@/p"},
+                  {}, {}, "--dump and --screenshots"},
+        AmongCase{"ScreenshotInTheWorkingDirectory", {"--keys", "ENTER", "--screenshots", ".", "--screenshot", "wait-001.png"},
+                  {}, {}, "--screenshot and --screenshots"},
+        AmongCase{"DumpTextUnderAPicturesTemporaryName",
+                  {"--keys", "ENTER", "--dump-text", "@/p/.wait-003.png.4200.tmp", "--screenshots", "@/p"},
+                  {}, {}, "--dump-text and --screenshots"},
+        AmongCase{"WavThroughALinkToAPicture", {"--keys", "ENTER", "--wav", "@/w.wav", "--screenshots", "@/p"},
+                  {}, {{"w.wav", "p/wait-004.png"}}, "--wav and --screenshots"},
+        AmongCase{"HandBackFileThroughALinkToTheFolder",
+                  {"--keys", "ENTER", "--hand-back-file", "@/q/wait-1000.png", "--screenshots", "@/p/"},
+                  {}, {{"q", "p"}}, "--hand-back-file and --screenshots"},
+        AmongCase{"RecordUnderAnotherNameOfTheFolder",
+                  {"--keys", "ENTER", "--record", "@/p/../p/wait-005.png", "--screenshots", "@/p"},
+                  {}, {}, "--record and --screenshots"},
+        // Other names in the folder, and the pictures' names elsewhere, are any file's.
+        AmongCase{"OtherNamesAreFine",
+                  {"--keys", "ENTER", "--dump", "@/p/wait-1.png.bin", "--trace", "@/wait-001.png", "--dump-text",
+                   "@/p/.wait-001.png.tmp", "--screenshots", "@/p"},
+                  {}, {}, ""}),
+    // clang-format on
+    [](const auto& param_info) { return param_info.param.name; });
+
+// The options refuse the names the recorder gives the pictures and their temporary files.
+TEST(Recording, TheOptionsRefuseEveryNameThePicturesTake) {
+    ScratchDir dir;
+    const std::string pictures = dir.file("p");
+    auto refused = [&](const std::string& dump) {
+        const char* argv[] = {"kavron-demo", "--headless", "--screenshots", pictures.c_str(), "--dump", dump.c_str()};
+        std::ostringstream out, err;
+        return parse_options(6, argv, out, err).exit_status == 2 &&
+               err.str().find("--screenshots") != std::string::npos;
+    };
+    for (int n : {1, 42, 999, 1000, 12345}) {
+        const std::filesystem::path picture = wait_picture_path(pictures, n);
+        EXPECT_TRUE(refused(picture.string())) << picture;
+        const std::string temporary = "." + picture.filename().string() + ".4217.tmp";
+        ASSERT_TRUE(is_temporary_picture(temporary, picture.filename().string()));
+        EXPECT_TRUE(refused((picture.parent_path() / temporary).string())) << temporary;
+    }
+    EXPECT_FALSE(refused(dir.file("p/shot.png")));
+}
 
 // Links and other entries under a picture's name are in the way too; only regular files go.
 TEST(Recording, OnlyRegularPicturesAreRemoved) {

@@ -52,6 +52,12 @@ dpkg-deb --extract "$deb" "$scratch/root"
 changelog=$(gzip -dc "$scratch/root/usr/share/doc/kavron-demo/changelog.gz" 2>/dev/null | head -n 1) ||
   fail "no changelog.gz"
 expect_field Version "$(sed -n 's/^kavron-demo (\([^)]*\)).*/\1/p' <<<"$changelog")"
+# The README compressed as Debian's documents over 4 KB are, whole.
+if gzip -dc "$scratch/root/usr/share/doc/kavron-demo/README.md.gz" >"$scratch/README.md" 2>/dev/null; then
+  [ "$(head -n 1 "$scratch/README.md")" = "# kavron-demo" ] || fail "README.md.gz holds no README"
+else
+  fail "no README.md.gz"
+fi
 
 # Depends: the libraries the program uses, found by dpkg-shlibdeps, and SDL2 also named by
 # the package itself, since the program opens it only at the first sound.

@@ -126,6 +126,31 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::string> on_a_small_disk(const std::string& dir, int size_kib, bool filled, bool stdout_onto_disk,
+                                         const std::string& copied_to) {
+    auto quoted = [](const std::string& text) {
+        std::string out = "'";
+        for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    };
+    std::string script =
+        "d=" + quoted(dir) + " && mount -t tmpfs -o size=" + std::to_string(size_kib) + "k tmpfs \"$d\" && {";
+    if (filled) script += " head -c " + std::to_string(size_kib * 2048) + " /dev/zero >\"$d/fill\" 2>/dev/null;";
+    const std::string output = stdout_onto_disk ? " >\"$d/out\"" : "";
+    if (copied_to.empty())
+        script += " exec \"$0\" \"$@\"" + output + "; }";
+    else
+        script += " \"$0\" \"$@\"" + output + "; s=$?; cp -a \"$d/.\" " + quoted(copied_to) + "; exit $s; }";
+    return {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script};
+}
+
+bool small_disks_can_be_mounted() {
+    ScratchDir dir;
+    Launch launch;
+    launch.through = on_a_small_disk(dir.path().string(), 8, false, false);
+    return run_demo({"--version"}, launch).exit_status == 0;
+}
+
 std::vector<std::string> read_lines(const std::string& path) {
     std::istringstream in(read_file(path));
     std::vector<std::string> lines;

@@ -59,6 +59,16 @@ private:
     int pid_ = -1;
 };
 
+// The words of Launch::through that start the program in a user namespace of its own with a
+// small disk (tmpfs) of size_kib KiB mounted on dir; filled: full before the program starts.
+// What follows is run by /bin/sh, the program as "$0" "$@", its standard output onto the disk
+// (dir/out) when stdout_onto_disk. The disk goes with the namespace: with copied_to, what it
+// holds at the program's end is copied into that directory, for the test to look at.
+std::vector<std::string> on_a_small_disk(const std::string& dir, int size_kib, bool filled, bool stdout_onto_disk,
+                                         const std::string& copied_to = "");
+// True when this system lets the tests mount such a disk (a container may not).
+bool small_disks_can_be_mounted();
+
 // Whole contents of a file ("" when missing).
 std::string read_file(const std::string& path);
 // The lines of a file.

@@ -35,6 +35,10 @@ const runs = [
   { name: 'a selector of no show', args: ['--demo', '4', '--keys', ''] },
   { name: 'a bad key script', args: ['--demo', 'docs', '--keys', 'ENTER F13'] },
   { name: 'a bad demo name', args: ['--demo', 'games'] },
+  { name: 'a demo name with a bidirectional control', args: ['--demo', '\u202edocs'] },
+  // The back-to-menu key typed at the time of the key that starts a show or attract mode.
+  { name: 'the menu, 3 and Ctrl-] at once', args: ['--keys', '@100:3 @50:CTRL+]'], drive: '/drive-a' },
+  { name: 'the menu, A and Ctrl-] at once, then 9', args: ['--keys', '@100:A @100:CTRL+] @100:9'], drive: '/drive-a' },
   // The menu names drive A:, so both programs are given the same (missing) directory.
   { name: 'the menu, docs from it, back, the end', args: ['--keys', '9 ENTER Q'], drive: '/drive-a' },
   { name: 'the menu with sound switched off, then mail', args: ['--keys', 'S 7 a a F1 ENTER'], drive: '/drive-a' },

@@ -537,6 +537,11 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       for (const [query, said] of [
         ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
         ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
+        // A bidirectional control would turn the line around; bytes that are not UTF-8 as natively.
+        ['?demo=%E2%80%AEdocs', "kavron-demo: demo: '\\xe2\\x80\\xaedocs' is not install"],
+        ['?demo=%E2%81%A6docs%E2%81%A9', "kavron-demo: demo: '\\xe2\\x81\\xa6docs\\xe2\\x81\\xa9' is not install"],
+        ['?demo=%FFdocs%C3', "kavron-demo: demo: '\\xffdocs\\xc3' is not install"],
+        ['?demo=do+cs', "kavron-demo: demo: 'do cs' is not install"],
         ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
         ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
         ['?kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],

@@ -6,12 +6,15 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,6 +204,57 @@ TEST_P(AnotherProgram, CreatingTheFileInBetweenIsMetByATryAgain) {
 INSTANTIATE_TEST_SUITE_P(Creates, AnotherProgram,
                          ::testing::Values(RaceCase{"Never", 0, true}, RaceCase{"Once", 1, true},
                                            RaceCase{"ThreeTimes", 3, true}, RaceCase{"OnAndOn", 1000, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct LockCase {
+    const char* name;
+    int operation;                  // the lock another program holds on the directory: LOCK_EX or LOCK_SH
+    std::optional<int> release_ms;  // when it lets go; none: not before the drive gives up
+    int code;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
+class LockHeldElsewhere : public ::testing::TestWithParam<LockCase> {};
+
+// Another program holding the directory's lock never stops the show in the kernel: the create
+// waits a short bounded time for it, then the drive is not ready (the DOS message for it),
+// and the show's keys and signals go on.
+TEST_P(LockHeldElsewhere, IsWaitedForAMomentThenTheDriveIsNotReady) {
+    const LockCase& c = GetParam();
+    ScratchDir dir;
+    const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, c.operation), 0);
+    std::thread release;
+    if (c.release_ms)
+        release = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(*c.release_ms));
+            ::flock(held, LOCK_UN);
+        });
+    HostDrive drive(dir.path());
+    const auto started = std::chrono::steady_clock::now();
+    auto created = std::async(std::launch::async, [&] {
+        int handle = -1;
+        const int code = drive.create("JUNK", handle);
+        if (code == disk_ok) drive.close(handle);
+        return code;
+    });
+    const bool ended = created.wait_for(lock_wait * 5) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - started;
+    ::flock(held, LOCK_UN);  // lets a create blocked in the kernel go
+    if (release.joinable()) release.join();
+    ::close(held);
+    ASSERT_TRUE(ended) << "the create waited without bound";
+    EXPECT_EQ(created.get(), c.code);
+    EXPECT_LE(took, lock_wait + std::chrono::milliseconds(500));
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "JUNK"), c.code == disk_ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockHeldElsewhere,
+                         ::testing::Values(LockCase{"ExclusiveHeldOn", LOCK_EX, {}, failure::not_ready},
+                                           LockCase{"SharedHeldOn", LOCK_SH, {}, failure::not_ready},
+                                           LockCase{"ExclusiveForAMoment", LOCK_EX, 200, disk_ok}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

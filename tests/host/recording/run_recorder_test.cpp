@@ -1,7 +1,7 @@
 // The recorder between the runtime and the run's front end: a picture that cannot be written
-// during the run does not stop it, and is reported once at the end; the cast's lines are in
-// the file before every wait that takes real time and at every key wait; while a moving
-// picture is made on real time, its waits are cut into pieces.
+// during the run ends it there, and is reported once at the end; the cast's lines are in the
+// file before every wait that takes real time and at every key wait; while a moving picture
+// is made on real time, its waits are cut into pieces.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,25 @@
 #include "host/headless/headless_frontend.hpp"
 #include "host/recording/run_recorder.hpp"
 #include "host/system/clock.hpp"
+#include "pc/program_end.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/video_checks.hpp"
 
 namespace kavron {
 namespace {
 
-TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
+struct LostCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& pictures)> lose;  // after the first picture
+};
+
+void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
+
+class PictureLost : public ::testing::TestWithParam<LostCase> {};
+
+// A picture that cannot be written during the run ends it at that key wait, so that no later
+// picture leaves a gap; it is reported once, at the end.
+TEST_P(PictureLost, EndsTheRunAtItsWaitAndIsReportedOnceAtTheEnd) {
     testing::ScratchDir dir;
     const auto pictures = dir.path() / "pictures";
     RunRecorder recorder({.screenshots_dir = pictures.string()}, nullptr);
@@ -28,15 +40,31 @@ TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
 
     recorder.on_key_wait(display, {});
     EXPECT_TRUE(std::filesystem::exists(pictures / "wait-001.png"));
-    std::filesystem::remove_all(pictures);
-    recorder.on_key_wait(display, {});
-    recorder.on_key_wait(display, {});
-    EXPECT_EQ(recorder.key_waits(), 3);
+    GetParam().lose(pictures);
+    try {
+        recorder.on_key_wait(display, {});
+        ADD_FAILURE() << "the run went on without the picture";
+        recorder.on_key_wait(display, {});
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::write_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(pictures / "wait-003.png")) << "a gap";
 
     const std::vector<std::string> problems = recorder.close(display);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find((pictures / "wait-002.png").string()), std::string::npos) << problems[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PictureLost,
+    ::testing::Values(LostCase{"TheDirectoryRemoved",
+                               [](const std::filesystem::path& pictures) { std::filesystem::remove_all(pictures); }},
+                      // Only the next picture's name is taken: the one after would be written.
+                      LostCase{"ADirectoryUnderTheNextName",
+                               [](const std::filesystem::path& pictures) {
+                                   std::filesystem::create_directories(pictures / "wait-002.png" / "inside");
+                               }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A frame of one byte for every picture.
 class ByteEncoder : public ScreenEncoder {

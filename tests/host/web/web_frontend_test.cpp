@@ -194,6 +194,49 @@ TEST_F(WebFrontEndTest, TheBackToMenuKeyEndsTheShowAtOnce) {
     EXPECT_EQ(clock.now_us(), 200'000);
 }
 
+struct TogetherCase {
+    const char* name;
+    const char* before;  // keys taken with the back-to-menu key, before it
+    const char* after;   // and after it
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* out) { *out << c.name; }
+
+class KeysWithTheBackToMenuKey : public ::testing::TestWithParam<TogetherCase> {};
+
+// Keys the page passes on together with Ctrl-]: those before it are in the keyboard when it
+// ends the show, those after it come at the next look (the menu's), in the order typed.
+TEST_P(KeysWithTheBackToMenuKey, ComeInTheOrderTyped) {
+    const TogetherCase& c = GetParam();
+    VirtualClock clock;
+    FakePage page{clock};
+    WebFrontEnd front_end{clock, page};
+    Keyboard keyboard;
+    for (const char* k = c.before; *k != '\0'; ++k) page.arriving.push_back({0, {false, key_char(*k)}});
+    page.arriving.push_back({0, *web_key("]", "BracketRight", {false, true, false, false})});
+    for (const char* k = c.after; *k != '\0'; ++k) page.arriving.push_back({0, {false, key_char(*k)}});
+    auto waiting = [&] {
+        std::string keys;
+        while (!keyboard.empty()) keys += keyboard.take();
+        return keys;
+    };
+    try {
+        front_end.collect(keyboard);
+        ADD_FAILURE() << "the back-to-menu key did nothing";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::menu_key);
+    }
+    EXPECT_EQ(waiting(), c.before);
+    front_end.collect(keyboard);
+    EXPECT_EQ(waiting(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysWithTheBackToMenuKey,
+                         ::testing::Values(TogetherCase{"ThreeThenIt", "3", ""}, TogetherCase{"AThenIt", "A", ""},
+                                           TogetherCase{"NineThenItThenFive", "9", "5"},
+                                           TogetherCase{"ItThenQ", "", "q"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     page.arriving.push_back({100'000, {false, key_char('a')}});
     page.arriving.push_back({200'000, {false, key_scan(scan::f1)}});
