@@ -145,6 +145,22 @@ void PtyTerminal::start(const std::vector<std::string>& arguments, const std::ve
     }
 }
 
+namespace {
+
+// How much of the bytes ends on a whole UTF-8 character: all but the lead and continuation
+// bytes of one the bytes stop inside.
+std::size_t whole_utf8_prefix(std::string_view bytes) {
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+}  // namespace
+
 bool PtyTerminal::read_some(int timeout_ms) {
     pollfd input{master_, POLLIN, 0};
     if (poll(&input, 1, timeout_ms) <= 0 || (input.revents & POLLIN) == 0) return false;
@@ -152,7 +168,12 @@ bool PtyTerminal::read_some(int timeout_ms) {
     ssize_t n = read(master_, bytes, sizeof bytes);
     if (n <= 0) return false;
     output_.append(bytes, static_cast<std::size_t>(n));
-    vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+    // libvterm 0.1.4 misreads a UTF-8 character split between two writes (a slow machine's
+    // reads split them anywhere): it is given whole characters only.
+    unfinished_.append(bytes, static_cast<std::size_t>(n));
+    const std::size_t whole = whole_utf8_prefix(unfinished_);
+    vterm_input_write(vterm_, unfinished_.data(), whole);
+    unfinished_.erase(0, whole);
     if (asked_size_) {
         auto [rows, columns] = *asked_size_;
         asked_size_.reset();

@@ -109,6 +109,7 @@ private:
     VTermScreen* screen_ = nullptr;
     TerminalProps props_;
     std::string output_;
+    std::string unfinished_;  // the start of a UTF-8 character whose end has not come yet
     bool honour_size_requests_ = false;
     std::vector<std::pair<int, int>> size_requests_;
     std::optional<std::pair<int, int>> asked_size_;  // honoured once libvterm has read the bytes
