@@ -16,6 +16,8 @@ struct TerminalCapabilities {
     // Attributes: all off, colours by number, colours to the terminal's own, and one each.
     std::string sgr0, setaf, setab, op, bold, blink, rev, smul, rmul;
     std::string smacs, rmacs;  // the line-drawing set on and off
+    std::string rep;           // the character #1 written #2 times (its copies by REP)
+    std::string ech;           // erases #1 cells from the cursor on, which stays
     bool am = false;           // writing the last column moves to the next row
     bool xenl = false;         // ... only when the next glyph comes
     bool bce = false;          // clearing fills with the current background

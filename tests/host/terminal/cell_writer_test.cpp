@@ -47,6 +47,14 @@ TerminalCapabilities xterm_256() {
     return c;
 }
 
+// xterm's entry as it is: with the repeat (REP) and the erase of cells (ECH).
+TerminalCapabilities xterm_repeats() {
+    TerminalCapabilities c = xterm_256();
+    c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+    c.ech = "\x1b[%p1%dX";
+    return c;
+}
+
 // A VT100: no colours, no hpa or vpa, back only one column at a time, rmul resets all.
 TerminalCapabilities vt100() {
     TerminalCapabilities c;
@@ -136,6 +144,8 @@ TEST_P(Writer, WritesTheShortestBytes) {
 }
 
 const Pen bold_white{231, black, true};
+const Pen white_on_blue{231, 19};
+const Pen blue_blank{-1, 19};
 const Pen underlined{231, black, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,6 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b(0q\x1b(Bx"},
         Case{"UnicodeGlyphsAsUtf8", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"\u2554\u2550"}},
              "\xe2\x95\x94\xe2\x95\x90"},
+        // Copies of one glyph by a repeat where it is shorter; blanks by an erase where a move follows.
+        Case{"ARunOfOneGlyphIsRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"\u2550\u2550\u2550\u2550\u2550"}},
+             "\xe2\x95\x90\x1b[4b"},
+        Case{"AShortRunIsWrittenAsItIs", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"BBBB"}}, "BBBB"},
+        Case{"ARepeatEndsAtAPenChange", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"BBBBBB"}, {1, 12, U"BBBBBB", red}},
+             "B\x1b[5b\x1b[38;5;124mB\x1b[5b"},
+        Case{"ARepeatToTheColumnBeforeTheLastWritesItsLastCopy", xterm_repeats(), {{1, 9, U"A"}},
+             {{1, 10, U"BBBBBBBBB"}}, "B\x1b[7bB"},
+        Case{"ARepeatToTheLastColumn", xterm_repeats(), {{1, 9, U"A"}}, {{1, 10, U"BBBBBBBBBB"}}, "B\x1b[9b"},
+        Case{"LineDrawingIsNotRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"qqqqqq", white, true}},
+             "\x1b(0qqqqqq"},
+        Case{"BlanksBeforeAMoveAreErased", xterm_repeats(), {{1, 2, U"A"}},
+             {{1, 3, U"          ", blue_blank}, {2, 3, U"x", white_on_blue}}, "\x1b[48;5;19m\x1b[10X\nx"},
+        Case{"BlanksReachedByTheWrapAreWritten", xterm_repeats(), {{0, 19, U"A"}},
+             {{1, 0, U"          ", blue_blank}, {2, 0, U"x", white_on_blue}}, "\x1b[48;5;19m \x1b[9b\r\nx"},
         Case{"Vt100FirstFrameHasNoColours", vt100(), {}, {{0, 0, U"AB", Pen{}}}, "\x1b[m\x0f\x1b[H\x1b[JAB", false},
         Case{"Vt100BackByBackspaces", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 8, U"B", Pen{}}}, "\b\b\bB", false},
         Case{"Vt100FarBackByReturnAndCount", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 5, U"B", Pen{}}}, "\r\x1b[5CB",

@@ -1,7 +1,8 @@
-// The cheapest order changes the bytes, never the picture: every show's pictures are drawn
-// for each terminal type by the renderer (its cheapest order) and, beside it, by a writer
-// that keeps row order, each into a libvterm screen; after every picture both screens hold
-// the same cells. The terminal types' own terminfo entries, Unicode glyphs or the
+// The cheapest order, repeats and erases change the bytes, never the picture: every show's
+// pictures are drawn for each terminal type by the renderer (its cheapest order, with the
+// entry's rep and ech) and, beside it, by a writer that keeps row order and writes every
+// glyph itself, each into a libvterm screen; after every picture both screens hold the same
+// cells. The terminal types' own terminfo entries, Unicode glyphs or the
 // line-drawing set.
 
 #include <gtest/gtest.h>
@@ -113,7 +114,10 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
     }
     const RendererSettings settings{colour_mode_for(colours), false, terminal.unicode, line_drawing};
     Renderer renderer(settings, capabilities);
-    CellWriter row_order(capabilities, CellWriter::Order::rows);
+    TerminalCapabilities plain = capabilities;
+    plain.rep.clear();
+    plain.ech.clear();
+    CellWriter row_order(plain, CellWriter::Order::rows);
     testing::VtermScreen cheapest_screen(rows, columns), rows_screen(rows, columns);
 
     const testing::ShowFrames frames = testing::run_show_frames(show.demo, show.keys);
