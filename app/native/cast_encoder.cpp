@@ -42,8 +42,9 @@ CastEncoder::CastEncoder() {
 
 std::string CastEncoder::ending() const { return renderer_ ? leave_ : std::string(); }
 
-std::string CastEncoder::encode(const Display& display) {
-    std::string out;
+std::string_view CastEncoder::encode(const Display& display) {
+    std::string& out = frame_;
+    out.clear();
     if (!renderer_) {
         const ColourMode mode = display.monochrome() ? ColourMode::monochrome : ColourMode::xterm256;
         Utf8Locale utf8;

@@ -20,7 +20,7 @@ public:
     CastEncoder();
 
     std::string terminal() const override { return type_; }
-    std::string encode(const Display& display) override;
+    std::string_view encode(const Display& display) override;
     std::string ending() const override;
 
 private:
@@ -29,6 +29,7 @@ private:
     std::string hide_cursor_;
     std::string leave_;                 // plain attributes, the cursor on the last row and shown
     std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
+    std::string frame_;                 // the bytes of the frame encoded last
 };
 
 }  // namespace kavron

@@ -331,7 +331,20 @@ CellWriter::CellWriter(TerminalCapabilities capabilities, Order order)
 void CellWriter::change_shown(int index, const TermCell& cell) {
     TermCell& shown = shown_.cells[static_cast<std::size_t>(index)];
     if (trying_) undo_.emplace_back(index, shown);
+    if (noting_ != nullptr) noting_->emplace_back(index, cell);
     shown = cell;
+}
+
+int CellWriter::rewrite_reach(int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || costs_.capabilities().cup.empty()) return 0;
+    // Moving over cells is weighed only against a shorter cup.
+    std::size_t longest = 0;
+    for (auto [row, column] : {std::pair{0, 0}, {rows - 1, 0}, {0, columns - 1}, {rows - 1, columns - 1}}) {
+        const std::size_t bytes = costs_.cup(row, column).size();
+        if (bytes == 0) return 0;
+        longest = std::max(longest, bytes);
+    }
+    return static_cast<int>(longest) + 1;
 }
 
 void CellWriter::back_to(const Mark& mark) {
@@ -669,17 +682,58 @@ void CellWriter::write_fresh(const TermFrame& frame, std::string& out) {
     std::vector<std::pair<int, TermCell>>().swap(undo_);
 }
 
-void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells) {
+namespace {
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells, std::uint64_t recall) {
     if (frame.rows <= 0 || frame.columns <= 0) return;
     if (!valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns) {
         write_fresh(frame, out);
         return;
     }
+    Recalled* recalled = nullptr;
+    std::uint64_t key = 0;
+    if (recall != 0 && cells != nullptr && pen_) {
+        if (recalled_.empty()) recalled_.resize(std::size_t{1} << recall_bits);
+        const Pen& pen = *pen_;
+        key = mixed(recall ^ mixed(std::uint64_t{static_cast<std::uint8_t>(cursor_.state)} << 56 |
+                                   static_cast<std::uint64_t>(cursor_.row & 0xFFFFFF) << 32 |
+                                   static_cast<std::uint64_t>(cursor_.column & 0xFFFFFF) << 8 |
+                                   static_cast<std::uint64_t>(set_)));
+        key = mixed(key ^ (static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.foreground)) |
+                           static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.background)) << 16 |
+                           std::uint64_t{pen.bold} << 32 | std::uint64_t{pen.underline} << 33 |
+                           std::uint64_t{pen.reverse} << 34 | std::uint64_t{pen.blink} << 35));
+        if (key == 0) key = 1;
+        recalled = &recalled_[(key * 0x9E3779B97F4A7C15u) >> (64 - recall_bits)];
+        if (recalled->key == key) {
+            for (const auto& [index, cell] : recalled->changes) change_shown(index, cell);
+            cursor_ = recalled->cursor;
+            pen_ = recalled->pen;
+            set_ = recalled->set;
+            out += recalled->bytes;
+            return;
+        }
+    }
     collect_changed(frame, cells);
     if (changed_.empty()) return;
     choose_order(frame);
+    const std::size_t start = out.size();
+    std::vector<std::pair<int, TermCell>> changes;
+    if (recalled != nullptr) noting_ = &changes;
     for (int index : best_order_) write_cell<true>(frame, index, &out);
     end_run<true>(frame, nullptr, &out);
+    noting_ = nullptr;
+    if (recalled != nullptr) *recalled = {key, out.substr(start), std::move(changes), cursor_, pen_, set_};
 }
 
 }  // namespace kavron

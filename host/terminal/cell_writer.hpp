@@ -283,8 +283,17 @@ public:
     }
     // Appends the bytes that make the terminal show frame (0-based rows and columns). With
     // cells given (indexes into frame.cells), the others are known to be as the last frame
-    // had them.
-    void write(const TermFrame& frame, std::string& out, const std::vector<int>* cells = nullptr);
+    // had them. A recall key (not 0) stands for all a frame's bytes depend on beside the
+    // writer's cursor, pen and set: the cells given, as they were and are to be, and the
+    // cells within rewrite_reach() before each on its row; a frame given the key of one
+    // written before from the same cursor, pen and set gets that frame's bytes again, and
+    // leaves the terminal as it did, without a search (an animation's steps come again
+    // and again).
+    void write(const TermFrame& frame, std::string& out, const std::vector<int>* cells = nullptr,
+               std::uint64_t recall = 0);
+    // How far before a cell on its row writing it may look at the cells (over them, to move
+    // there): fewer columns than this; 0 when it is not bounded.
+    int rewrite_reach(int rows, int columns);
 
     // What the writer knows of the terminal.
     const CursorPlace& cursor() const { return cursor_; }
@@ -306,6 +315,17 @@ private:
         bool erasable = false;  // each a blank that shows its background alone
         std::size_t counted = 0;
     };
+    // A frame written, by its recall key and the cursor, pen and set it was written from:
+    // its bytes, and the cells, cursor, pen and set it left.
+    struct Recalled {
+        std::uint64_t key = 0;  // 0: none
+        std::string bytes;
+        std::vector<std::pair<int, TermCell>> changes;
+        CursorPlace cursor;
+        std::optional<Pen> pen;
+        CharacterSet set = CharacterSet::unknown;
+    };
+    static constexpr int recall_bits = 10;
     // What a trial changes, to be undone: the cursor, pen and set, the run held, and the
     // cells' old looks.
     struct Mark {
@@ -369,6 +389,8 @@ private:
     std::optional<Pen> pen_;
     CharacterSet set_ = CharacterSet::unknown;
     Run run_;
+    std::vector<Recalled> recalled_;                           // made at the first recall
+    std::vector<std::pair<int, TermCell>>* noting_ = nullptr;  // the cell changes of a frame written
     // Scratch of one frame, kept for its memory.
     std::vector<int> changed_;
     std::vector<std::pair<int, TermCell>> undo_;

@@ -40,7 +40,7 @@ TEST(RunRecorder, APictureLostDuringTheRunIsReportedOnceAtTheEnd) {
 class ByteEncoder : public ScreenEncoder {
 public:
     std::string terminal() const override { return "xterm"; }
-    std::string encode(const Display&) override { return "x"; }
+    std::string_view encode(const Display&) override { return "x"; }
     std::string ending() const override { return ""; }
 };
 

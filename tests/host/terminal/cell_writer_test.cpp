@@ -390,3 +390,33 @@ TEST(Writer, WithoutBackColourEraseBlanksAreWritten) {
 
 }  // namespace
 }  // namespace kavron
+
+namespace kavron {
+namespace {
+
+// A frame given a recall key from the cursor, pen and set of one written before gets that
+// one's bytes and leaves the terminal as it did: the key, not a search, decides (the caller
+// keys what the bytes depend on). Without a key, or from another state, it is searched.
+TEST(Writer, AKeyFromTheSameStateRecallsTheBytesWrittenBefore) {
+    const TermFrame start = picture({{1, 5, U"A"}});
+    const TermFrame step = picture({{1, 5, U"A"}, {2, 9, U"B"}});
+    const TermFrame other = picture({{1, 5, U"A"}, {2, 9, U"C"}});
+    const std::vector<int> cell = {2 * columns + 9};
+    CellWriter writer(xterm_256());
+    std::string ignored, first, recalled, searched;
+    writer.write(start, ignored);
+    writer.write(step, ignored, &cell);
+    writer.write(start, ignored, &cell);  // B taken away: the cursor after it, the pen white
+    writer.write(step, first, &cell, 42);
+    EXPECT_EQ(first, "\bB");
+    writer.write(start, ignored, &cell);  // the same terminal again
+    writer.write(other, recalled, &cell, 42);
+    EXPECT_EQ(recalled, first) << "recalled, though the frame differs";
+    EXPECT_TRUE(writer.cursor().is_at(2, 10));
+    writer.write(start, ignored, &cell);
+    writer.write(other, searched, &cell, 43);
+    EXPECT_EQ(searched, "\bC") << "another key is searched";
+}
+
+}  // namespace
+}  // namespace kavron
