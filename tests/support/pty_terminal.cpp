@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -383,6 +384,21 @@ long process_cpu_ms(pid_t pid) {
         if (i == 15) stime = std::stol(field);
     }
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+long long process_cpu_ns(pid_t pid) {
+    std::error_code error;
+    long long total = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ran_ns = 0;
+        if (in >> ran_ns) {
+            total += ran_ns;
+            any = true;
+        }
+    }
+    return any ? total : -1;
 }
 
 bool process_maps(pid_t pid, std::string_view name) {

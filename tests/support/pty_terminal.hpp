@@ -151,6 +151,10 @@ bool emulated_pen_is_plain(VTerm* vterm);
 
 // CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
 long process_cpu_ms(pid_t pid);
+// The time its threads have run so far, in ns, from the scheduler's own count
+// (/proc/PID/task/*/schedstat, not clock ticks); -1 when it cannot be read. Threads that
+// have ended are not counted.
+long long process_cpu_ns(pid_t pid);
 // True when a process has a file whose name contains `name` mapped (a shared library).
 bool process_maps(pid_t pid, std::string_view name);
 // The read calls a process has made so far (read, readv, pread and the like); -1 when that
