@@ -1,8 +1,9 @@
 #pragma once
 // The cast's frames: the 80x25 picture as the terminal writer draws it on an 80x25
 // xterm-256color terminal (the terminal front end's renderer and cell writer, with that
-// type's terminfo description), only what changed, the cursor hidden; at the end the pen
-// reset and the cursor shown again on the last row, as the live program leaves a terminal.
+// type's terminfo description but for its repeat, rep), only what changed, the cursor
+// hidden; at the end the pen reset and the cursor shown again on the last row, as the live
+// program leaves a terminal.
 
 #include <optional>
 #include <string>

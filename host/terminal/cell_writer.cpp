@@ -375,6 +375,7 @@ std::optional<std::size_t> CellWriter::rewrite_bytes(const TermFrame& frame, int
 int CellWriter::repeated_copies(const TermCell& cell, int count, bool ends_before_last, std::size_t& bytes) {
     const std::size_t glyph = glyph_size(cell);
     bytes = glyph * static_cast<std::size_t>(count);
+    if (glyph > 1 && costs_.capabilities().rep_ascii_only) return 0;
     // A repeat that leaves the cursor in the last column is taken by some terminals
     // (libvterm 0.1) for one that filled it: the next glyph would wrap. The last copy is
     // then written as itself.

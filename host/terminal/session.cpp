@@ -214,6 +214,10 @@ TerminalSession::TerminalSession(bool want_colour, bool full_screen, bool pc_pal
         throw;
     }
     capabilities_ = terminfo_->capabilities();
+    // A multiplexer told it is another terminal: tmux repeats only a one-byte character,
+    // screen none.
+    if (std::getenv("TMUX") != nullptr) capabilities_.rep_ascii_only = true;
+    if (std::getenv("STY") != nullptr) capabilities_.rep.clear();
     g_saved.input_fd = input_fd_;
     tcgetattr(input_fd_, &g_saved.input);
     g_saved.has_output = full_screen_ && !same_terminal(0, 1);

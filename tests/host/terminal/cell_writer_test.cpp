@@ -55,6 +55,13 @@ TerminalCapabilities xterm_repeats() {
     return c;
 }
 
+// The same entry inside tmux, which repeats only a one-byte glyph.
+TerminalCapabilities inside_tmux() {
+    TerminalCapabilities c = xterm_repeats();
+    c.rep_ascii_only = true;
+    return c;
+}
+
 // A VT100: no colours, no hpa or vpa, back only one column at a time, rmul resets all.
 TerminalCapabilities vt100() {
     TerminalCapabilities c;
@@ -206,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ARepeatToTheLastColumn", xterm_repeats(), {{1, 9, U"A"}}, {{1, 10, U"BBBBBBBBBB"}}, "B\x1b[9b"},
         Case{"LineDrawingIsNotRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"qqqqqq", white, true}},
              "\x1b(0qqqqqq"},
+        Case{"InsideTmuxOnlyAsciiIsRepeated", inside_tmux(), {{1, 5, U"A"}},
+             {{1, 6, U"\u2550\u2550\u2550\u2550\u2550BBBBBB"}},
+             "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90" "B\x1b[5b"},
         Case{"BlanksBeforeAMoveAreErased", xterm_repeats(), {{1, 2, U"A"}},
              {{1, 3, U"          ", blue_blank}, {2, 3, U"x", white_on_blue}}, "\x1b[48;5;19m\x1b[10X\nx"},
         Case{"BlanksReachedByTheWrapAreWritten", xterm_repeats(), {{0, 19, U"A"}},
