@@ -25,7 +25,7 @@ constexpr std::size_t longest_answer = 128;
 constexpr char esc = '\x1b';
 
 // A colour as a terminal may name it back: letters, digits and the marks of X's colour
-// names and specifications (rgb:RR/GG/BB, #RRGGBB, rgbi:1.0/0/0).
+// names and colour forms (rgb:RR/GG/BB, #RRGGBB, rgbi:1.0/0/0).
 bool colour_name(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
