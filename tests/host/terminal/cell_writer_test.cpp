@@ -55,6 +55,14 @@ TerminalCapabilities xterm_repeats() {
     return c;
 }
 
+// A rep that is not ECMA-48's REP after the character: its bytes could not follow a glyph
+// of the writer's.
+TerminalCapabilities other_repeat() {
+    TerminalCapabilities c = xterm_repeats();
+    c.rep = "\x1b[%p2%d;%p1%dz";
+    return c;
+}
+
 // The same entry inside tmux, which repeats only a one-byte glyph.
 TerminalCapabilities inside_tmux() {
     TerminalCapabilities c = xterm_repeats();
@@ -213,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ARepeatToTheLastColumn", xterm_repeats(), {{1, 9, U"A"}}, {{1, 10, U"BBBBBBBBBB"}}, "B\x1b[9b"},
         Case{"LineDrawingIsNotRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"qqqqqq", white, true}},
              "\x1b(0qqqqqq"},
+        Case{"ARepeatOfAnotherFormIsNotUsed", other_repeat(), {{1, 5, U"A"}}, {{1, 6, U"BBBBBBBB"}}, "BBBBBBBB"},
         Case{"InsideTmuxOnlyAsciiIsRepeated", inside_tmux(), {{1, 5, U"A"}},
              {{1, 6, U"\u2550\u2550\u2550\u2550\u2550BBBBBB"}},
              "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90" "B\x1b[5b"},
