@@ -380,6 +380,12 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     bool colour = false;
     app.add_flag("--colour", colour, "Colours even when NO_COLOR is set")->excludes(mono);
     app.add_flag("--soft-blink", options.soft_blink, "Blink by redrawing, for terminals that do not blink");
+    std::string palette;
+    app.add_option("--palette", palette, "The PC's colours or the terminal's own (default pc)")
+        ->type_name("pc|terminal")
+        ->check([](const std::string& v) {
+            return v == "pc" || v == "terminal" ? std::string{} : "'" + v + "' is not pc or terminal";
+        });
     app.add_flag("--transcript", options.transcript, "Screens as plain text for screen readers; F2 rereads");
     app.add_option("--dump", options.dump_file, "At the end, write the 4000 screen bytes to FILE")
         ->type_name("FILE")
@@ -464,6 +470,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         // The terminal's colours only: headless runs have none to leave out.
         if (!options.headless && !colour && no_colour_asked()) options.mono = true;
         if (!sound.empty()) options.sound_flag = *sound_value(sound);
+        options.pc_palette = palette != "terminal";
         if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
         if (!attract_pace.empty()) options.attract_pace = *factor_value(attract_pace);
         if (!kiosk_idle.empty()) options.kiosk_idle_s = *kiosk_idle_value(kiosk_idle);

@@ -29,6 +29,7 @@ struct Options {
     bool headless = false;
     bool mono = false;        // the monochrome adapter
     bool soft_blink = false;  // blink by redrawing
+    bool pc_palette = true;   // --palette pc: the terminal's 16 colours set to the PC's where it answers
     bool transcript = false;  // the screens as plain text on standard output, nothing full-screen
     std::vector<ScriptKey> keys;
     std::string hand_back_file;

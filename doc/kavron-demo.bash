@@ -34,6 +34,7 @@ _kavron_demo() {
         [--mono]=none
         [--colour]=none
         [--soft-blink]=none
+        [--palette]="words:pc terminal"
         [--transcript]=none
         [--dump]=file
         [--dump-text]=file

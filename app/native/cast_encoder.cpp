@@ -36,14 +36,18 @@ CastEncoder::CastEncoder() {
     Terminfo description(type_);
     if (!description.problem().empty()) throw std::runtime_error("cannot record a cast: " + description.problem());
     capabilities_ = description.capabilities();
+    // No repeats (REP): a cast is played out onto whatever terminal its viewer has, and one
+    // of them (tmux, told it is an xterm) repeats no glyph but ASCII.
+    capabilities_.rep.clear();
     hide_cursor_ = description.string("civis");
     leave_ = description.string("sgr0") + expand(capabilities_.cup, screen_rows - 1, 0) + description.string("cnorm");
 }
 
 std::string CastEncoder::ending() const { return renderer_ ? leave_ : std::string(); }
 
-std::string CastEncoder::encode(const Display& display) {
-    std::string out;
+std::string_view CastEncoder::encode(const Display& display) {
+    std::string& out = frame_;
+    out.clear();
     if (!renderer_) {
         const ColourMode mode = display.monochrome() ? ColourMode::monochrome : ColourMode::xterm256;
         Utf8Locale utf8;

@@ -1,8 +1,9 @@
 #pragma once
 // The cast's frames: the 80x25 picture as the terminal writer draws it on an 80x25
 // xterm-256color terminal (the terminal front end's renderer and cell writer, with that
-// type's terminfo description), only what changed, the cursor hidden; at the end the pen
-// reset and the cursor shown again on the last row, as the live program leaves a terminal.
+// type's terminfo description but for its repeat, rep), only what changed, the cursor
+// hidden; at the end the pen reset and the cursor shown again on the last row, as the live
+// program leaves a terminal.
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ public:
     CastEncoder();
 
     std::string terminal() const override { return type_; }
-    std::string encode(const Display& display) override;
+    std::string_view encode(const Display& display) override;
     std::string ending() const override;
 
 private:
@@ -29,6 +30,7 @@ private:
     std::string hide_cursor_;
     std::string leave_;                 // plain attributes, the cursor on the last row and shown
     std::optional<Renderer> renderer_;  // made at the first picture, for the display's adapter
+    std::string frame_;                 // the bytes of the frame encoded last
 };
 
 }  // namespace kavron

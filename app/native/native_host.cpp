@@ -76,7 +76,8 @@ LiveHost native_host() {
         .open_screen =
             [](const Options& options, const RealClock& clock, const SignalWatch& signals, const WakePipe& wake) {
                 auto terminal = std::make_unique<TerminalFrontEnd>(
-                    TerminalSettings{options.mono, options.soft_blink, options.transcript}, clock, signals, wake);
+                    TerminalSettings{options.mono, options.soft_blink, options.transcript, options.pc_palette}, clock,
+                    signals, wake);
                 const bool monochrome = terminal->monochrome();
                 return LiveScreen{std::move(terminal), monochrome};
             },

@@ -2,6 +2,7 @@
 // What a terminal is sent to show the PC's screens one after another: the cast's frames.
 
 #include <string>
+#include <string_view>
 
 #include "pc/display.hpp"
 
@@ -15,8 +16,8 @@ public:
     virtual std::string terminal() const = 0;
     // The bytes that take the terminal from the picture encoded last to this display's; the
     // first time, from a terminal just started (blank, cursor at the top left). "" when the
-    // picture has not changed.
-    virtual std::string encode(const Display& display) = 0;
+    // picture has not changed. Good until the next call (one buffer serves every frame).
+    virtual std::string_view encode(const Display& display) = 0;
     // The bytes that leave the terminal as the program leaves a real one at its end: plain
     // attributes, the cursor shown on the last row. "" when nothing was encoded.
     virtual std::string ending() const = 0;

@@ -162,14 +162,24 @@ std::string_view TerminalCosts::Expansions::expand_first(int argument) {
     return view(spans_[at]);
 }
 
-TerminalCosts::TerminalCosts(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
+// rep is expanded for this letter: its bytes after the letter are the repeat, whatever
+// glyph was written before them.
+constexpr int repeat_letter = 'x';
+
+TerminalCosts::TerminalCosts(TerminalCapabilities capabilities)
+    : caps_(std::move(capabilities)), repeats_(caps_.rep, repeat_letter) {
     rmul_keeps_others_ = !caps_.rmul.empty() && !resets_all(caps_.rmul) && caps_.rmul != caps_.sgr0;
     sgr0_resets_colours_ = resets_all(caps_.sgr0);
     sgr0_ends_set_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != none;
     // In the order of Single.
-    for (const std::string* capability :
-         {&caps_.hpa, &caps_.vpa, &caps_.cuf, &caps_.cub, &caps_.cud, &caps_.cuu, &caps_.setaf, &caps_.setab})
+    for (const std::string* capability : {&caps_.hpa, &caps_.vpa, &caps_.cuf, &caps_.cub, &caps_.cud, &caps_.cuu,
+                                          &caps_.setaf, &caps_.setab, &caps_.ech})
         single_.emplace_back(*capability);
+    // Only the form that writes the letter, then repeats the preceding glyph (ESC [ n b),
+    // which repeats a glyph of any length written before it.
+    const std::string_view three = repeats_.get(3);
+    repeat_ok_ = three.size() > 4 && three[0] == repeat_letter && three.substr(1, 2) == "\x1b[" &&
+                 three.back() == 'b' && three.find(static_cast<char>(repeat_letter), 1) == std::string_view::npos;
 }
 
 std::string_view TerminalCosts::cup(int row, int column) {
@@ -321,7 +331,20 @@ CellWriter::CellWriter(TerminalCapabilities capabilities, Order order)
 void CellWriter::change_shown(int index, const TermCell& cell) {
     TermCell& shown = shown_.cells[static_cast<std::size_t>(index)];
     if (trying_) undo_.emplace_back(index, shown);
+    if (noting_ != nullptr) noting_->emplace_back(index, cell);
     shown = cell;
+}
+
+int CellWriter::rewrite_reach(int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || costs_.capabilities().cup.empty()) return 0;
+    // Moving over cells is weighed only against a shorter cup.
+    std::size_t longest = 0;
+    for (auto [row, column] : {std::pair{0, 0}, {rows - 1, 0}, {0, columns - 1}, {rows - 1, columns - 1}}) {
+        const std::size_t bytes = costs_.cup(row, column).size();
+        if (bytes == 0) return 0;
+        longest = std::max(longest, bytes);
+    }
+    return static_cast<int>(longest) + 1;
 }
 
 void CellWriter::back_to(const Mark& mark) {
@@ -332,6 +355,7 @@ void CellWriter::back_to(const Mark& mark) {
     cursor_ = mark.cursor;
     pen_ = mark.pen;
     set_ = mark.set;
+    run_ = mark.run;
 }
 
 std::optional<std::size_t> CellWriter::rewrite_bytes(const TermFrame& frame, int row, int first, int last,
@@ -348,17 +372,103 @@ std::optional<std::size_t> CellWriter::rewrite_bytes(const TermFrame& frame, int
     return bytes;
 }
 
+int CellWriter::repeated_copies(const TermCell& cell, int count, bool ends_before_last, std::size_t& bytes) {
+    const std::size_t glyph = glyph_size(cell);
+    bytes = glyph * static_cast<std::size_t>(count);
+    if (glyph > 1 && costs_.capabilities().rep_ascii_only) return 0;
+    // A repeat that leaves the cursor in the last column is taken by some terminals
+    // (libvterm 0.1) for one that filled it: the next glyph would wrap. The last copy is
+    // then written as itself.
+    const int copies = count - 1 - (ends_before_last ? 1 : 0);
+    if (copies <= 0 || !costs_.can_repeat()) return 0;
+    const std::size_t repeated = glyph * static_cast<std::size_t>(count - copies) + costs_.repeat(copies).size();
+    if (repeated >= bytes) return 0;
+    bytes = repeated;
+    return copies;
+}
+
+std::size_t CellWriter::run_bytes(const TermFrame& frame, const Run& run) {
+    std::size_t bytes = 0;
+    repeated_copies(run.cell, run.count, (run.first + run.count) % frame.columns == frame.columns - 1, bytes);
+    return bytes;
+}
+
+bool CellWriter::joins_run(const TermFrame& frame, int index, const TermCell& wanted, const Pen& pen) const {
+    if (run_.count == 0 || index != run_.first + run_.count || index % frame.columns == 0) return false;
+    if (wanted.alternate || wanted.glyph != run_.cell.glyph || pen != run_.cell.pen) return false;
+    // A last column that wraps at once is left to a glyph of its own.
+    const TerminalCapabilities& caps = costs_.capabilities();
+    return !(index % frame.columns == frame.columns - 1 && caps.am && !caps.xenl);
+}
+
 template <bool emit>
-std::size_t CellWriter::write_cell(const TermFrame& frame, int index, std::string* out) {
+std::ptrdiff_t CellWriter::end_run(const TermFrame& frame, const int* next, std::string* out) {
+    if (run_.count == 0) return 0;
+    const Run run = run_;
+    run_ = {};
+    const int row = run.first / frame.columns;
+    const CursorPlace start{CursorPlace::State::at, row, run.first % frame.columns};
+    if (run.erasable && costs_.can_erase()) {
+        const std::size_t erase = costs_.erase(run.count).size();
+        bool cheaper = false;
+        if (next == nullptr) {
+            cheaper = erase < run.counted;
+        } else if (erase < run.counted + costs_.capabilities().cup.size() + 8) {
+            const int to_row = *next / frame.columns, to_column = *next % frame.columns;
+            auto move_from = [&](const CursorPlace& from) -> std::size_t {
+                if (from.is_at(to_row, to_column)) return 0;
+                return costs_
+                    .cheapest_move(from, to_row, to_column,
+                                   [&](int first, std::size_t limit) {
+                                       return rewrite_bytes(frame, to_row, first, to_column, limit);
+                                   })
+                    .bytes;
+            };
+            cheaper = erase + move_from(start) < run.counted + move_from(cursor_);
+        }
+        if (cheaper) {
+            if constexpr (emit) out->append(costs_.erase(run.count));
+            cursor_ = start;
+            return static_cast<std::ptrdiff_t>(erase) - static_cast<std::ptrdiff_t>(run.counted);
+        }
+    }
+    if constexpr (emit) {
+        std::size_t bytes = 0;
+        const int repeated =
+            repeated_copies(run.cell, run.count, (run.first + run.count) % frame.columns == frame.columns - 1, bytes);
+        append_glyph(*out, run.cell);
+        if (repeated > 0) out->append(costs_.repeat(repeated));
+        for (int i = 1 + repeated; i < run.count; ++i) append_glyph(*out, run.cell);
+    }
+    return 0;
+}
+
+template <bool emit>
+std::ptrdiff_t CellWriter::write_cell(const TermFrame& frame, int index, std::string* out) {
     const TermCell& wanted = frame.cells[static_cast<std::size_t>(index)];
     if (looks_as(shown_.cells[static_cast<std::size_t>(index)], wanted)) return 0;
     const int row = index / frame.columns, column = index % frame.columns;
+    if (run_.count > 0) {
+        const Pen pen = pen_for(wanted, pen_);
+        if (joins_run(frame, index, wanted, pen)) {
+            const auto before = static_cast<std::ptrdiff_t>(run_.counted);
+            ++run_.count;
+            run_.counted = run_bytes(frame, run_);
+            run_.erasable = run_.erasable && wanted.background_only && wanted.glyph == U' ';
+            change_shown(index, TermCell{wanted.glyph, false, pen, false});
+            cursor_ = costs_.after_glyph(cursor_, frame.rows, frame.columns);
+            return static_cast<std::ptrdiff_t>(run_.counted) - before;
+        }
+    }
+    const std::ptrdiff_t ended = end_run<emit>(frame, &index, out);
     std::size_t bytes = 0;
+    bool wrapped = false;  // the cursor stays after the last column until the glyph comes
     if (!cursor_.is_at(row, column)) {
         const CursorMove move = costs_.cheapest_move(cursor_, row, column, [&](int first, std::size_t limit) {
             return rewrite_bytes(frame, row, first, column, limit);
         });
         bytes += move.bytes;
+        wrapped = move.way == CursorMove::Way::wrap;
         if constexpr (emit) costs_.append_move(move, cursor_, row, column, *out);
         if (move.horizontal == CursorMove::Part::rewrite) {
             for (int c = TerminalCosts::rewrite_start(move, cursor_); c < column; ++c) {
@@ -383,18 +493,38 @@ std::size_t CellWriter::write_cell(const TermFrame& frame, int index, std::strin
     if constexpr (emit) out->append(set);
     set_ = costs_.set_after(wanted.alternate);
     bytes += glyph_size(wanted);
-    if constexpr (emit) append_glyph(*out, wanted);
+    const bool erasable = wanted.background_only && wanted.glyph == U' ' && !wrapped;
+    if (!wanted.alternate && (costs_.can_repeat() || (erasable && costs_.can_erase())))
+        run_ = {index, 1, TermCell{wanted.glyph, false, pen, false}, erasable, glyph_size(wanted)};
+    else if constexpr (emit)
+        append_glyph(*out, wanted);
     change_shown(index, TermCell{wanted.glyph, wanted.alternate, pen, false});
     cursor_ = costs_.after_glyph(cursor_, frame.rows, frame.columns);
-    return bytes;
+    return static_cast<std::ptrdiff_t>(bytes) + ended;
 }
 
 std::size_t CellWriter::trial(const TermFrame& frame, const std::vector<int>& order) {
     const Mark start = mark();
-    std::size_t bytes = 0;
+    std::ptrdiff_t bytes = 0;
     for (int index : order) bytes += write_cell<false>(frame, index, nullptr);
+    bytes += end_run<false>(frame, nullptr, nullptr);
     back_to(start);
-    return bytes;
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(bytes, 0));
+}
+
+std::size_t CellWriter::least_bytes(const TermFrame& frame, std::size_t i, std::size_t depth) const {
+    const int index = changed_[i];
+    const TermCell& cell = frame.cells[static_cast<std::size_t>(index)];
+    if (!(costs_.can_repeat() || costs_.can_erase()) || cell.alternate || index % frame.columns == 0)
+        return glyph_size(cell);
+    // A cell may cost nothing more where it joins a run: after a cell of its glyph written
+    // just before it, the run's last or one still to write.
+    const int left = index - 1;
+    if (frame.cells[static_cast<std::size_t>(left)].glyph != cell.glyph) return glyph_size(cell);
+    if (run_.count > 0 && run_.first + run_.count - 1 == left) return 0;
+    for (std::size_t j = depth; j < changed_.size(); ++j)
+        if (changed_[j] == left) return 0;
+    return glyph_size(cell);
 }
 
 std::size_t CellWriter::tried(const TermFrame& frame, const std::vector<int>& order) {
@@ -405,10 +535,14 @@ std::size_t CellWriter::tried(const TermFrame& frame, const std::vector<int>& or
     return bytes;
 }
 
-void CellWriter::every_order(const TermFrame& frame, std::size_t depth, std::size_t cost) {
+void CellWriter::every_order(const TermFrame& frame, std::size_t depth, std::ptrdiff_t cost) {
     if (depth == changed_.size()) {
-        if (cost < best_cost_) {
-            best_cost_ = cost;
+        const Mark before = mark();
+        const auto total =
+            static_cast<std::size_t>(std::max<std::ptrdiff_t>(cost + end_run<false>(frame, nullptr, nullptr), 0));
+        back_to(before);
+        if (total < best_cost_) {
+            best_cost_ = total;
             best_order_ = changed_;
         }
         return;
@@ -416,14 +550,15 @@ void CellWriter::every_order(const TermFrame& frame, std::size_t depth, std::siz
     for (std::size_t i = depth; i < changed_.size(); ++i) {
         std::swap(changed_[depth], changed_[i]);
         const Mark before = mark();
-        const std::size_t step = write_cell<false>(frame, changed_[depth], nullptr);
+        const std::ptrdiff_t step = write_cell<false>(frame, changed_[depth], nullptr);
         // Every cell still to write costs its glyph at least.
         std::size_t left = 0;
         for (std::size_t j = depth + 1; j < changed_.size(); ++j) {
             const auto at = static_cast<std::size_t>(changed_[j]);
-            if (!looks_as(shown_.cells[at], frame.cells[at])) left += glyph_size(frame.cells[at]);
+            if (!looks_as(shown_.cells[at], frame.cells[at])) left += least_bytes(frame, j, depth + 1);
         }
-        if (cost + step + left < best_cost_) every_order(frame, depth + 1, cost + step);
+        const std::ptrdiff_t least = cost + step + static_cast<std::ptrdiff_t>(left);
+        if (least < 0 || static_cast<std::size_t>(least) < best_cost_) every_order(frame, depth + 1, cost + step);
         back_to(before);
         std::swap(changed_[depth], changed_[i]);
     }
@@ -543,20 +678,63 @@ void CellWriter::write_fresh(const TermFrame& frame, std::string& out) {
     }
     out += head;
     for (int index : best_order_) write_cell<true>(frame, index, &out);
+    end_run<true>(frame, nullptr, &out);
     // The trials of a whole screen noted many cells; later frames note few.
     std::vector<std::pair<int, TermCell>>().swap(undo_);
 }
 
-void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells) {
+namespace {
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells, std::uint64_t recall) {
     if (frame.rows <= 0 || frame.columns <= 0) return;
     if (!valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns) {
         write_fresh(frame, out);
         return;
     }
+    Recalled* recalled = nullptr;
+    std::uint64_t key = 0;
+    if (recall != 0 && cells != nullptr && pen_) {
+        if (recalled_.empty()) recalled_.resize(std::size_t{1} << recall_bits);
+        const Pen& pen = *pen_;
+        key = mixed(recall ^ mixed(std::uint64_t{static_cast<std::uint8_t>(cursor_.state)} << 56 |
+                                   static_cast<std::uint64_t>(cursor_.row & 0xFFFFFF) << 32 |
+                                   static_cast<std::uint64_t>(cursor_.column & 0xFFFFFF) << 8 |
+                                   static_cast<std::uint64_t>(set_)));
+        key = mixed(key ^ (static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.foreground)) |
+                           static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.background)) << 16 |
+                           std::uint64_t{pen.bold} << 32 | std::uint64_t{pen.underline} << 33 |
+                           std::uint64_t{pen.reverse} << 34 | std::uint64_t{pen.blink} << 35));
+        if (key == 0) key = 1;
+        recalled = &recalled_[(key * 0x9E3779B97F4A7C15u) >> (64 - recall_bits)];
+        if (recalled->key == key) {
+            for (const auto& [index, cell] : recalled->changes) change_shown(index, cell);
+            cursor_ = recalled->cursor;
+            pen_ = recalled->pen;
+            set_ = recalled->set;
+            out += recalled->bytes;
+            return;
+        }
+    }
     collect_changed(frame, cells);
     if (changed_.empty()) return;
     choose_order(frame);
+    const std::size_t start = out.size();
+    std::vector<std::pair<int, TermCell>> changes;
+    if (recalled != nullptr) noting_ = &changes;
     for (int index : best_order_) write_cell<true>(frame, index, &out);
+    end_run<true>(frame, nullptr, &out);
+    noting_ = nullptr;
+    if (recalled != nullptr) *recalled = {key, out.substr(start), std::move(changes), cursor_, pen_, set_};
 }
 
 }  // namespace kavron

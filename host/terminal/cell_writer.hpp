@@ -5,14 +5,19 @@
 // of a row in reverse), the cheapest cursor movement the terminal offers (none when the
 // cursor already stands there; else cup, hpa/vpa, cuf/cub/cud/cuu with a count or one step
 // at a time, cr, a line feed, or writing over a short run of cells that stay as they are),
-// and the shorter pen change, through a reset or by what differs. It remembers the
+// and the shorter pen change, through a reset or by what differs; a run of one glyph along a
+// row as the glyph and a repeat (rep) where that is shorter, and blanks as an erase (ech)
+// where that and the move after it are (the run's last copy written as itself where the
+// repeat would leave the cursor in the last column). It remembers the
 // terminal's cells, cursor and pen between frames and never resets at a frame's end. Pure:
 // capability strings in, bytes out; no terminal. Each capability string is expanded once per
 // argument and each pen change made once, however many orders and moves are weighed.
 //
 // Assumes output without post-processing (a line feed only moves down) and single-width
-// glyphs. Escape sequences are only those of the capabilities, with one liberty: adjacent
-// ECMA-48 attribute sequences (ESC [ params m) of one pen change are joined into one.
+// glyphs. Escape sequences are only those of the capabilities, with two liberties: adjacent
+// ECMA-48 attribute sequences (ESC [ params m) of one pen change are joined into one, and
+// rep's bytes after its character follow a glyph of any length (only where they are
+// ECMA-48's REP, ESC [ n b, which repeats the glyph before it).
 
 #include <array>
 #include <cstdint>
@@ -167,6 +172,15 @@ public:
     std::string_view setaf(int colour) { return single_[setaf_].get(colour); }
     std::string_view setab(int colour) { return single_[setab_].get(colour); }
 
+    // True when the terminal repeats the glyph just written (rep, as ECMA-48's REP), and
+    // what writes it `copies` more times.
+    bool can_repeat() const { return repeat_ok_; }
+    std::string_view repeat(int copies) { return std::string_view(repeats_.get(copies + 1)).substr(1); }
+    // True when the terminal erases cells to the current background without moving (ech
+    // with back-colour erase), and what erases that many.
+    bool can_erase() const { return !caps_.ech.empty() && caps_.bce; }
+    std::string_view erase(int cells) { return single_[ech_].get(cells); }
+
 private:
     // The expansions of a capability with one argument (or with the first fixed), kept end
     // to end in one string: a view is good until the next expansion.
@@ -198,7 +212,7 @@ private:
         std::vector<std::uint32_t> spans_;  // by argument: offset in pool_ << 8 | length, or unknown
         std::string other_;                 // one too large or too long to keep
     };
-    enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, singles };
+    enum Single : std::uint8_t { hpa_, vpa_, cuf_, cub_, cud_, cuu_, setaf_, setab_, ech_, singles };
     // One part of a relative move: its kind and bytes.
     struct Part {
         CursorMove::Part kind = CursorMove::Part::none;
@@ -238,7 +252,9 @@ private:
     bool rmul_keeps_others_ = false;  // rmul ends underline only (on some terminals it resets all)
     bool sgr0_resets_colours_ = false;
     bool sgr0_ends_set_ = false;
+    bool repeat_ok_ = false;
     std::vector<Expansions> single_;
+    Expansions repeats_;           // rep of one letter, by the count of cells
     std::vector<Expansions> cup_;  // by row, each with the row's cup by column
     std::string cup_other_;
     std::unordered_map<std::uint64_t, PenChange> pens_;
@@ -260,14 +276,24 @@ public:
     // again): the next frame clears it first.
     void forget() {
         valid_ = false;
+        run_ = {};
         pen_.reset();
         set_ = CharacterSet::unknown;
         cursor_ = {};
     }
     // Appends the bytes that make the terminal show frame (0-based rows and columns). With
     // cells given (indexes into frame.cells), the others are known to be as the last frame
-    // had them.
-    void write(const TermFrame& frame, std::string& out, const std::vector<int>* cells = nullptr);
+    // had them. A recall key (not 0) stands for all a frame's bytes depend on beside the
+    // writer's cursor, pen and set: the cells given, as they were and are to be, and the
+    // cells within rewrite_reach() before each on its row; a frame given the key of one
+    // written before from the same cursor, pen and set gets that frame's bytes again, and
+    // leaves the terminal as it did, without a search (an animation's steps come again
+    // and again).
+    void write(const TermFrame& frame, std::string& out, const std::vector<int>* cells = nullptr,
+               std::uint64_t recall = 0);
+    // How far before a cell on its row writing it may look at the cells (over them, to move
+    // there): fewer columns than this; 0 when it is not bounded.
+    int rewrite_reach(int rows, int columns);
 
     // What the writer knows of the terminal.
     const CursorPlace& cursor() const { return cursor_; }
@@ -278,11 +304,35 @@ public:
     static constexpr std::size_t every_order_cells = 7;
 
 private:
-    // What a trial changes, to be undone: the cursor, pen and set, and the cells' old looks.
+    // Cells of one glyph and pen written one after another along a row, held until what
+    // comes next is known: its glyph and then copies, or a repeat (rep), are counted as each
+    // cell joins; blanks that show only the background may instead be erased (ech) when a
+    // move follows or the frame ends there, which leaves the cursor at the run's start.
+    struct Run {
+        int first = 0;          // its first cell
+        int count = 0;          // its cells; none when 0
+        TermCell cell;          // what each is written as
+        bool erasable = false;  // each a blank that shows its background alone
+        std::size_t counted = 0;
+    };
+    // A frame written, by its recall key and the cursor, pen and set it was written from:
+    // its bytes, and the cells, cursor, pen and set it left.
+    struct Recalled {
+        std::uint64_t key = 0;  // 0: none
+        std::string bytes;
+        std::vector<std::pair<int, TermCell>> changes;
+        CursorPlace cursor;
+        std::optional<Pen> pen;
+        CharacterSet set = CharacterSet::unknown;
+    };
+    static constexpr int recall_bits = 10;
+    // What a trial changes, to be undone: the cursor, pen and set, the run held, and the
+    // cells' old looks.
     struct Mark {
         CursorPlace cursor;
         std::optional<Pen> pen;
         CharacterSet set;
+        Run run;
         std::size_t changes;
     };
 
@@ -296,10 +346,26 @@ private:
     // Chooses the order of changed_ to write in (best_order_); its cost in bytes, or npos when
     // there was nothing to choose and no trial.
     std::size_t choose_order(const TermFrame& frame);
-    // Writes one cell: the move there, the pen, the set, the glyph. Its bytes; appended to
-    // out when emit. A cell that already looks right costs nothing.
+    // Writes one cell: the move there, the pen, the set, the glyph. Its bytes (less where
+    // the end of a run before it wrote fewer than were counted for it); appended to out
+    // when emit. A cell that already looks right costs nothing.
     template <bool emit>
-    std::size_t write_cell(const TermFrame& frame, int index, std::string* out);
+    std::ptrdiff_t write_cell(const TermFrame& frame, int index, std::string* out);
+    // How many copies of a run of count cells of that glyph a repeat writes (the others
+    // are written as glyphs), and the run's bytes.
+    int repeated_copies(const TermCell& cell, int count, bool ends_before_last, std::size_t& bytes);
+    // The bytes of a run written as its glyph and copies or a repeat.
+    std::size_t run_bytes(const TermFrame& frame, const Run& run);
+    // True when the cell joins the run held, in the pen it is written with.
+    bool joins_run(const TermFrame& frame, int index, const TermCell& wanted, const Pen& pen) const;
+    // Writes the run held (counted as run_bytes) and ends it. With the index of the cell
+    // to go to next, the run is erased where that and the move from its start cost less;
+    // at the frame's end (no next) where the erase alone costs less. The bytes written
+    // less those counted.
+    template <bool emit>
+    std::ptrdiff_t end_run(const TermFrame& frame, const int* next, std::string* out);
+    // The fewest bytes changed_[i] can cost once changed_[..depth] are written.
+    std::size_t least_bytes(const TermFrame& frame, std::size_t i, std::size_t depth) const;
     // The bytes of writing the row's cells first..last-1 again in the current pen and set, or
     // std::nullopt when one would not look right or they reach limit.
     std::optional<std::size_t> rewrite_bytes(const TermFrame& frame, int row, int first, int last,
@@ -310,8 +376,8 @@ private:
     std::size_t tried(const TermFrame& frame, const std::vector<int>& order);
     // The cheapest of every order of changed_[depth..] after the cost so far: best_cost_ and
     // best_order_ hold the cheapest found.
-    void every_order(const TermFrame& frame, std::size_t depth, std::size_t cost);
-    Mark mark() const { return {cursor_, pen_, set_, undo_.size()}; }
+    void every_order(const TermFrame& frame, std::size_t depth, std::ptrdiff_t cost);
+    Mark mark() const { return {cursor_, pen_, set_, run_, undo_.size()}; }
     void back_to(const Mark& mark);
     void change_shown(int index, const TermCell& cell);
 
@@ -322,6 +388,9 @@ private:
     CursorPlace cursor_;
     std::optional<Pen> pen_;
     CharacterSet set_ = CharacterSet::unknown;
+    Run run_;
+    std::vector<Recalled> recalled_;                           // made at the first recall
+    std::vector<std::pair<int, TermCell>>* noting_ = nullptr;  // the cell changes of a frame written
     // Scratch of one frame, kept for its memory.
     std::vector<int> changed_;
     std::vector<std::pair<int, TermCell>> undo_;

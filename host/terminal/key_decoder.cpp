@@ -88,6 +88,8 @@ std::vector<KeyEvent> KeyDecoder::settle(std::int64_t now_us) {
     std::vector<KeyEvent> out;
     if (state_ == State::ground || now_us - last_byte_us_ < escape_delay_us) return out;
     if (state_ == State::escape) out.push_back(KeyEvent::pressed(key_char(esc)));
+    if (state_ == State::osc_opening)
+        if (auto key = alt_key(']')) out.push_back(KeyEvent::pressed(*key));
     // Esc and O, then nothing: Alt with capital O.
     if (state_ == State::ss3 && pending_ == "\x1bO") out.push_back(KeyEvent::pressed(key_scan(alt_letter_scan('O'))));
     reset();
@@ -115,6 +117,9 @@ void KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& out) {
         case State::ss3:
         case State::linux_function: in_sequence(byte, out); break;
         case State::utf8: in_utf8(byte, out); break;
+        case State::osc_opening:
+        case State::osc:
+        case State::osc_escape: in_osc(byte, out); break;
     }
 }
 
@@ -146,6 +151,10 @@ void KeyDecoder::after_escape(unsigned char byte, std::vector<KeyEvent>& out) {
     if (byte == '[' || byte == 'O') {
         state_ = byte == '[' ? State::csi : State::ss3;
         pending_ += static_cast<char>(byte);
+        return;
+    }
+    if (byte == ']') {
+        state_ = State::osc_opening;
         return;
     }
     if (byte == esc) {  // Esc, Esc: the first is a key of its own
@@ -186,6 +195,31 @@ void KeyDecoder::in_sequence(unsigned char byte, std::vector<KeyEvent>& out) {
         reset();
         if (overlong) return;
         if (auto key = resolve(sequence)) out.push_back(KeyEvent::pressed(*key));
+    }
+}
+
+void KeyDecoder::in_osc(unsigned char byte, std::vector<KeyEvent>& out) {
+    switch (state_) {
+        case State::osc_opening:
+            if (byte >= '0' && byte <= '9') {
+                state_ = State::osc;
+                return;
+            }
+            reset();
+            if (auto key = alt_key(']')) out.push_back(KeyEvent::pressed(*key));
+            ground(byte, out);
+            return;
+        case State::osc:
+            if (byte == 0x07) reset();  // ended by BEL
+            if (byte == esc) state_ = State::osc_escape;
+            return;  // everything else belongs to the string, however long
+        default:
+            reset();  // ended by ST (ESC \), or broken off by another sequence
+            if (byte != '\\') {
+                step(esc, out);
+                step(byte, out);
+            }
+            return;
     }
 }
 

@@ -3,6 +3,8 @@
 // come out; no I/O. The terminal is in raw mode, so every control character arrives as a
 // byte. Escape sequences are cut by their syntax (CSI, SS3) and looked up in one table of
 // the sequences common terminals send, plus the ones the terminal's own description names.
+// A terminal's answers are no keys: OSC strings (ESC ] digits ... BEL or ST, such as the
+// colours of its palette) and CSI answers without a key's value are dropped.
 
 #include <cstdint>
 #include <optional>
@@ -52,7 +54,7 @@ public:
     std::optional<std::int64_t> deadline_us() const;
 
 private:
-    enum class State { ground, escape, csi, ss3, linux_function, utf8 };
+    enum class State { ground, escape, csi, ss3, linux_function, utf8, osc_opening, osc, osc_escape };
 
     // Handles one byte in the current state.
     void step(unsigned char byte, std::vector<KeyEvent>& out);
@@ -62,6 +64,8 @@ private:
     void after_escape(unsigned char byte, std::vector<KeyEvent>& out);
     // Adds one byte to a CSI or SS3 sequence; resolves it at its final byte.
     void in_sequence(unsigned char byte, std::vector<KeyEvent>& out);
+    // A byte after ESC ]: digits open an OSC string (an answer), anything else makes Alt-].
+    void in_osc(unsigned char byte, std::vector<KeyEvent>& out);
     // Adds a continuation byte to a UTF-8 character; emits it when complete.
     void in_utf8(unsigned char byte, std::vector<KeyEvent>& out);
     // The key of a complete escape sequence, if it has a PC value.

@@ -34,6 +34,29 @@ bool same_8(const std::uint8_t* a, const std::uint8_t* b) {
     return x == y;
 }
 
+// A step of the recall key: the bits mixed (splitmix64's finaliser), never 0.
+std::uint64_t recall_step(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    return x == 0 ? 1 : x;
+}
+
+// Bytes of text memory as a number, eight at a time.
+std::uint64_t recall_bytes(const std::uint8_t* bytes, std::size_t length) {
+    std::uint64_t hash = length;
+    for (; length >= 8; bytes += 8, length -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        hash = recall_step(hash ^ word);
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, bytes, length);
+    return recall_step(hash ^ rest);
+}
+
 // Where the picture's first row or column stands in a terminal of that size: centred, an
 // odd spare one below or on the right. The first frame and the changes after it agree.
 int centred(int terminal_size, int picture_size) { return (terminal_size - picture_size) / 2; }
@@ -192,6 +215,15 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     int left = centred(columns, screen_columns);
     bool phase_changed = soft_off != drawn_soft_off_;
     changed_cells_.clear();
+    // What the writer's bytes depend on: each changed cell as it was and is, and the cells
+    // before it on its row that writing it may look at.
+    if (reach_rows_ != rows || reach_columns_ != columns) {
+        reach_ = writer_.rewrite_reach(rows, columns);
+        reach_rows_ = rows;
+        reach_columns_ = columns;
+    }
+    std::uint64_t recall =
+        reach_ > 0 ? recall_step(std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off) : 0;
     constexpr std::size_t row_bytes = 2 * screen_columns;
     constexpr int rows_at_once = 5;  // most rows stay as they were: compared five at a time
     static_assert(screen_rows % rows_at_once == 0);
@@ -215,11 +247,18 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
             int column = static_cast<int>(i - start) / 2;
             frame_.at(top + row, left + column) = cell_of(character, attribute, soft_off);
             changed_cells_.push_back((top + row) * columns + left + column);
+            if (recall != 0) {
+                recall = recall_step(recall ^
+                                     (std::uint64_t(changed_cells_.back()) << 32 | std::uint64_t(drawn_[i]) << 24 |
+                                      std::uint64_t(drawn_[i + 1]) << 16 | std::uint64_t(character) << 8 | attribute));
+                const std::size_t from = start + 2 * static_cast<std::size_t>(std::max(column - reach_, 0));
+                recall = recall_step(recall ^ recall_bytes(&memory[from], i - from));
+            }
         }
         std::memcpy(&drawn_[start], &memory[start], row_bytes);
     }
     drawn_soft_off_ = soft_off;
-    if (!changed_cells_.empty()) writer_.write(frame_, out, &changed_cells_);
+    if (!changed_cells_.empty()) writer_.write(frame_, out, &changed_cells_, recall);
 }
 
 }  // namespace kavron

@@ -5,7 +5,9 @@
 // picture: what is too small, what waits until the window is larger, and which keys still
 // act. A hint line may stand on the row below
 // the picture, in the black around it, when the terminal has one. The cell writer turns each
-// frame into the bytes that change what the terminal shows. Script thread only.
+// frame into the bytes that change what the terminal shows, recalling the bytes of a change
+// of the same cells from the same text around them (see CellWriter::write). Script thread
+// only.
 
 #include <array>
 #include <cstdint>
@@ -81,6 +83,8 @@ private:
     TextMemory drawn_{};
     bool drawn_soft_off_ = false;
     std::vector<int> changed_cells_;  // indexes into frame_.cells
+    int reach_ = 0;                   // the writer's rewrite_reach for the size below
+    int reach_rows_ = 0, reach_columns_ = 0;
 };
 
 }  // namespace kavron

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/terminal/palette.hpp"
 #include "pc/display.hpp"
 
 namespace kavron {
@@ -37,6 +39,8 @@ struct SavedTerminal {
     bool has_output = false;  // output is a different terminal from input
     char reset[512] = {};     // attributes off, cursor normal, keypad off, main screen
     std::size_t reset_length = 0;
+    char palette[1024] = {};  // the terminal's own colours back, while the PC's are set
+    volatile sig_atomic_t palette_length = 0;
     struct sigaction old_crash[crash_count] = {};
     struct sigaction old_winch = {};
     struct sigaction old_stop = {};      // SIGTSTP
@@ -65,6 +69,7 @@ void restore_saved_terminal() {
     tcsetattr(g_saved.input_fd, TCSADRAIN, &g_saved.input);
     if (g_saved.has_output) tcsetattr(1, TCSADRAIN, &g_saved.output);
     write_all(1, g_saved.reset, g_saved.reset_length);
+    write_all(1, g_saved.palette, static_cast<std::size_t>(g_saved.palette_length));
 }
 
 extern "C" void on_crash(int number) {
@@ -197,7 +202,7 @@ bool takes_size_request(std::string_view term, bool inside_multiplexer) {
            std::none_of(std::begin(size_request_ignored), std::end(size_request_ignored), starts);
 }
 
-TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_screen_(full_screen) {
+TerminalSession::TerminalSession(bool want_colour, bool full_screen, bool pc_palette) : full_screen_(full_screen) {
     try {
         input_fd_ = check_terminal(full_screen_, opened_fd_);
         // The keys alone need no cursor, nor any known terminal type: without a description
@@ -209,6 +214,10 @@ TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_scre
         throw;
     }
     capabilities_ = terminfo_->capabilities();
+    // A multiplexer told it is another terminal: tmux repeats only a one-byte character,
+    // screen none.
+    if (std::getenv("TMUX") != nullptr) capabilities_.rep_ascii_only = true;
+    if (std::getenv("STY") != nullptr) capabilities_.rep.clear();
     g_saved.input_fd = input_fd_;
     tcgetattr(input_fd_, &g_saved.input);
     g_saved.has_output = full_screen_ && !same_terminal(0, 1);
@@ -226,6 +235,7 @@ TerminalSession::TerminalSession(bool want_colour, bool full_screen) : full_scre
             colours_ = colours;
         if (!unicode_) line_drawing_ = terminfo_->string("acsc");
         read_size();
+        if (full_screen_ && pc_palette && colours_ >= 16) ask_palette();
         write(start_strings());
     } catch (...) {
         end();
@@ -239,6 +249,7 @@ void TerminalSession::end() {
     if (!active_) return;
     active_ = false;
     hand_back();
+    g_saved.palette_length = 0;
     remove_crash_handlers();
     remove_resize_watch();
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
@@ -302,6 +313,37 @@ void TerminalSession::write(std::string_view bytes) const {
     }
 }
 
+void TerminalSession::ask_palette() {
+    using std::chrono::steady_clock;
+    write(palette_query());
+    PaletteAnswers answers;
+    std::string unfinished;
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(palette_wait_ms);
+    while (answers.answered < 16 && !answers.attributes) {
+        const auto left_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now()).count();
+        if (left_ms <= 0) break;
+        pollfd input{input_fd_, POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(left_ms) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (input.revents & POLLIN) == 0) break;  // no answer, or the terminal has gone
+        char bytes[1024];
+        const ssize_t n = read(input_fd_, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        unfinished.append(bytes, static_cast<std::size_t>(n));
+        unfinished.erase(0, take_palette_answers(unfinished, answers));
+    }
+    early_input_ = answers.other + unfinished;  // a late answer's start: the decoder drops it
+    if (answers.answered < 16) return;
+    const std::string restore = palette_restore(answers.colours);
+    if (restore.size() > sizeof g_saved.palette) return;
+    // Written before its length, which the crash handler reads.
+    std::memcpy(g_saved.palette, restore.data(), restore.size());
+    g_saved.palette_length = static_cast<sig_atomic_t>(restore.size());
+    pc_palette_ = true;
+}
+
 bool TerminalSession::ask_for_size(int rows, int columns) const {
     if (!active_ || !full_screen_ || rows <= 0 || columns <= 0) return false;
     const char* term = std::getenv("TERM");
@@ -317,6 +359,7 @@ std::string TerminalSession::start_strings() const {
     if (!full_screen_) return {};
     std::string start = terminfo_->string("smcup") + terminfo_->string("civis");
     if (!line_drawing_.empty()) start += terminfo_->string("enacs");
+    if (pc_palette_) start += pc_palette_strings();
     return start;
 }
 

@@ -9,7 +9,12 @@
 // continued. A signal whose default action dumps core (SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
 // SIGFPE, SIGILL, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ) restores the saved modes and writes
 // reset strings computed at opening, then goes on to the old handler: the process dies by
-// the same signal. The other ending signals are the SignalWatch's. A terminal too small for
+// the same signal. The other ending signals are the SignalWatch's. Asked to, a full-screen
+// session on a terminal of 16 colours or more asks for the terminal's palette (OSC 4) and
+// waits a moment for the answer: where every colour is answered, the terminal's 16 colours
+// are the PC's while the session has it, and are put back as answered wherever the terminal
+// is given back (the end, a stop until continued, the crash handlers' reset strings); keys
+// typed meanwhile are kept for the key decoder. A terminal too small for
 // the picture may be asked to grow (XTWINOPS, CSI 8 ; rows ; columns t) where its type is
 // known to take or harmlessly ignore the request. One session at a time; script thread only.
 
@@ -36,6 +41,11 @@ public:
 // STY is set), not a Linux console, not a terminal known to ignore it.
 bool takes_size_request(std::string_view term, bool inside_multiplexer);
 
+// How long the start waits for a terminal to answer the palette query: one that answers
+// does so within a round trip, and one that does not (or a link slower than this) gets
+// today's 256-colour entries.
+inline constexpr int palette_wait_ms = 150;
+
 class TerminalSession {
 public:
     // Takes the terminal; with want_colour false (or no colours) it is used as monochrome.
@@ -43,7 +53,7 @@ public:
     // /dev/tty when that is no terminal: the output is left alone, for plain lines, with no
     // alternate screen, no hidden cursor and nothing to reset, and it need not be a
     // terminal; TERM may name a type without a cursor, or none. Throws TerminalUnavailable.
-    explicit TerminalSession(bool want_colour, bool full_screen = true);
+    explicit TerminalSession(bool want_colour, bool full_screen = true, bool pc_palette = false);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -57,6 +67,10 @@ public:
     int colours() const { return colours_; }
     // True when glyphs can be written as Unicode.
     bool unicode() const { return unicode_; }
+    // True when the terminal's 16 colours are the PC's (ansi16 shows the PC's colours).
+    bool pc_palette() const { return pc_palette_; }
+    // What the terminal sent while the session waited for its palette: keys for the decoder.
+    std::string take_early_input() { return std::move(early_input_); }
     // What the terminal can do, from its terminfo entry.
     const TerminalCapabilities& capabilities() const { return capabilities_; }
     // The terminal's line-drawing letters (terminfo's acsc).
@@ -98,6 +112,10 @@ private:
     void set_raw_modes();
     // Asks the terminal for its size.
     void read_size();
+    // Asks the terminal for its palette and waits up to palette_wait_ms for the answer;
+    // where every colour is answered, the PC's are set from the start strings on and the
+    // answered ones put back with the reset strings.
+    void ask_palette();
     // Closes the controlling terminal when it was opened for the keys.
     void close_opened();
     // The terminal's modes as they were, attributes off, cursor shown, main screen.
@@ -115,6 +133,8 @@ private:
     bool active_ = false;
     int colours_ = 0;
     bool unicode_ = false;
+    bool pc_palette_ = false;
+    std::string early_input_;
     int rows_ = 0, columns_ = 0;
     std::string saved_locale_;
 };

@@ -50,11 +50,21 @@ TerminalFrontEnd::TerminalFrontEnd(TerminalSettings settings, const RealClock& c
       clock_(clock),
       signals_(signals),
       wake_(wake),
-      session_(!settings.monochrome, !settings.keys_only),
-      mode_(settings.monochrome ? ColourMode::monochrome : colour_mode_for(session_.colours())),
+      session_(!settings.monochrome, !settings.keys_only, settings.pc_palette && !settings.monochrome),
+      mode_(settings.monochrome     ? ColourMode::monochrome
+            : session_.pc_palette() ? ColourMode::ansi16
+                                    : colour_mode_for(session_.colours())),
       renderer_({mode_, settings.soft_blink, session_.unicode(), session_.line_drawing()}, session_.capabilities()),
-      decoder_(session_.key_sequences()) {
+      decoder_(session_.key_sequences()),
+      early_input_(session_.take_early_input()) {
     ask_to_grow();
+}
+
+void TerminalFrontEnd::take_early_input(Keyboard& keyboard) {
+    if (early_input_.empty()) return;
+    const std::string bytes = std::move(early_input_);
+    early_input_.clear();
+    deliver(decoder_.feed(bytes, clock_.now_us()), keyboard);
 }
 
 void TerminalFrontEnd::ask_to_grow() {
@@ -148,6 +158,7 @@ void TerminalFrontEnd::deliver(const std::vector<KeyEvent>& events, Keyboard& ke
 }
 
 bool TerminalFrontEnd::read_input(Keyboard& keyboard) {
+    take_early_input(keyboard);
     char bytes[256];
     for (;;) {
         pollfd input{session_.input_fd(), POLLIN, 0};
@@ -224,6 +235,7 @@ void TerminalFrontEnd::wait(Keyboard& keyboard, std::optional<std::int64_t> unti
             hold_while_too_small(keyboard);
             continue;  // then the wait goes on as it was: a deadline passed meanwhile ends it
         }
+        take_early_input(keyboard);
         std::int64_t now_us = clock_.now_us();
         deliver(decoder_.settle(now_us), keyboard);
         const bool key_ends = (!until_us && what == WaitFor::key) || what == WaitFor::key_or_time;

@@ -35,6 +35,9 @@ struct TerminalSettings {
     // Nothing full-screen: the terminal only gives keys (a transcript writes the text), so
     // it is never too small and nothing is drawn.
     bool keys_only = false;
+    // The terminal's 16 colours set to the PC's where it answers the palette query (and
+    // 16-colour codes written), otherwise the fixed entries of its 256 colours.
+    bool pc_palette = true;
 };
 
 class TerminalFrontEnd : public FrontEnd {
@@ -74,6 +77,8 @@ private:
     void ask_to_grow();
     // Reads what the terminal has sent, without waiting; false when it has hung up.
     bool read_input(Keyboard& keyboard);
+    // Decodes what the terminal sent while the session waited for its palette.
+    void take_early_input(Keyboard& keyboard);
     // Puts decoded keys into the keyboard, after those held; the quit key ends the run, and
     // so does the back-to-menu key, holding the keys after it for the next look.
     void deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard);
@@ -100,6 +105,7 @@ private:
     Renderer renderer_;
     KeyDecoder decoder_;
     std::deque<KeyEvent> held_;       // decoded, not yet delivered: typed after the back-to-menu key
+    std::string early_input_;         // read by the session at the start, not yet decoded
     const Display* shown_ = nullptr;  // the display last presented
     bool blink_off_ = false;          // the blink phase it was drawn in
     std::string frame_;               // the bytes of one frame

@@ -92,6 +92,8 @@ TerminalCapabilities Terminfo::capabilities() const {
     c.rmul = string("rmul");
     c.smacs = string("smacs");
     c.rmacs = string("rmacs");
+    c.rep = string("rep");
+    c.ech = string("ech");
     c.am = flag("am");
     c.xenl = flag("xenl");
     c.bce = flag("bce");

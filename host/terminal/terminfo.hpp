@@ -15,10 +15,13 @@ struct TerminalCapabilities {
     std::string clear;  // clears the screen (in the current background with bce) and homes
     // Attributes: all off, colours by number, colours to the terminal's own, and one each.
     std::string sgr0, setaf, setab, op, bold, blink, rev, smul, rmul;
-    std::string smacs, rmacs;  // the line-drawing set on and off
-    bool am = false;           // writing the last column moves to the next row
-    bool xenl = false;         // ... only when the next glyph comes
-    bool bce = false;          // clearing fills with the current background
+    std::string smacs, rmacs;     // the line-drawing set on and off
+    std::string rep;              // the character #1 written #2 times (its copies by REP)
+    bool rep_ascii_only = false;  // ... only of a one-byte character (tmux repeats no other)
+    std::string ech;              // erases #1 cells from the cursor on, which stays
+    bool am = false;              // writing the last column moves to the next row
+    bool xenl = false;            // ... only when the next glyph comes
+    bool bce = false;             // clearing fills with the current background
 };
 
 // The terminfo entry of TERM, current while this lives; one at a time.

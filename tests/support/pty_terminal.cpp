@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -40,9 +43,7 @@ int settermprop(VTermProp prop, VTermValue* value, void* user) {
 const VTermScreenCallbacks screen_callbacks = {nullptr, nullptr, nullptr, settermprop,
                                                nullptr, nullptr, nullptr, nullptr};
 
-// Terminal answers (to queries) go back to the program.
-void answer(const char* bytes, size_t length, void* user) {
-    int fd = *static_cast<int*>(user);
+void write_all(int fd, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
         if (n <= 0) return;
@@ -52,6 +53,48 @@ void answer(const char* bytes, size_t length, void* user) {
 }
 
 }  // namespace
+
+// Terminal answers (to queries) go back to the program, unless it stays silent.
+void answer(const char* bytes, size_t length, void* user) {
+    auto* terminal = static_cast<PtyTerminal*>(user);
+    if (!terminal->silent_) write_all(terminal->master_, bytes, length);
+}
+
+// OSC 4 (colours: index ; name or ? pairs) and OSC 104 (every colour back to the own),
+// where the terminal takes them.
+int palette_request(const char* command, size_t length, void* user) {
+    auto* terminal = static_cast<PtyTerminal*>(user);
+    std::string_view text(command, length);
+    if (!terminal->answers_palette_) return 0;
+    bool changed = false;
+    if (text == "104") {
+        terminal->palette_ = PtyTerminal::own_palette();
+        changed = true;
+    } else if (text.starts_with("4;")) {
+        std::vector<std::string> parts;
+        std::string part;
+        std::istringstream in(std::string(text.substr(2)));
+        while (std::getline(in, part, ';')) parts.push_back(part);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            const int index = std::atoi(parts[i].c_str());
+            if (index < 0 || index > 15) continue;
+            auto& colour = terminal->palette_[static_cast<std::size_t>(index)];
+            if (parts[i + 1] == "?") {
+                const std::string reply = "\x1b]4;" + parts[i] + ";" + colour + "\x1b\\";
+                terminal->held_answers_.emplace_back(
+                    Clock::now() + std::chrono::milliseconds(terminal->palette_delay_ms_), reply);
+            } else {
+                colour = parts[i + 1];
+                changed = true;
+            }
+        }
+        terminal->send_due_answers();
+    } else {
+        return 0;
+    }
+    if (changed) terminal->palette_changes_.push_back(terminal->palette_);
+    return 1;
+}
 
 // A control sequence libvterm does not know: the window-size request is noted (and
 // honoured once the bytes are read, when the terminal does so).
@@ -66,7 +109,8 @@ int size_request(const char* leader, const long args[], int argcount, const char
 
 namespace {
 
-const VTermParserCallbacks unknown_sequences = {nullptr, nullptr, nullptr, size_request, nullptr, nullptr, nullptr};
+const VTermParserCallbacks unknown_sequences = {nullptr,         nullptr, nullptr, size_request,
+                                                palette_request, nullptr, nullptr};
 
 bool inherited(const char* entry) {
     static const char* const dropped[] = {"TERM=",  "LANG=",    "LANGUAGE=", "LC_",
@@ -87,7 +131,7 @@ PtyTerminal::PtyTerminal(int rows, int columns) : rows_(rows), columns_(columns)
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, answer, &master_);
+    vterm_output_set_callback(vterm_, answer, this);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_set_callbacks(screen_, &screen_callbacks, &props_);
     vterm_screen_set_unrecognised_fallbacks(screen_, &unknown_sequences, this);
@@ -161,7 +205,31 @@ std::size_t whole_utf8_prefix(std::string_view bytes) {
 
 }  // namespace
 
+std::array<std::string, 16> PtyTerminal::own_palette() {
+    std::array<std::string, 16> colours;
+    for (int i = 0; i < 16; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "rgb:%04x/%04x/4242", i * 0x1111, (15 - i) * 0x0101);
+        colours[static_cast<std::size_t>(i)] = name;
+    }
+    return colours;
+}
+
+void PtyTerminal::send_due_answers() {
+    const auto now = Clock::now();
+    auto due = [&](const auto& held) { return held.first <= now; };
+    for (const auto& held : held_answers_)
+        if (due(held) && !silent_) write_all(master_, held.second.data(), held.second.size());
+    std::erase_if(held_answers_, due);
+}
+
 bool PtyTerminal::read_some(int timeout_ms) {
+    send_due_answers();
+    if (!held_answers_.empty()) {
+        const auto next = std::min_element(held_answers_.begin(), held_answers_.end())->first;
+        const auto until_ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        timeout_ms = static_cast<int>(std::clamp<long long>(until_ms + 1, 0, timeout_ms));
+    }
     pollfd input{master_, POLLIN, 0};
     if (poll(&input, 1, timeout_ms) <= 0 || (input.revents & POLLIN) == 0) return false;
     char bytes[4096];
@@ -337,6 +405,21 @@ long process_cpu_ms(pid_t pid) {
         if (i == 15) stime = std::stol(field);
     }
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+long long process_cpu_ns(pid_t pid) {
+    std::error_code error;
+    long long total = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ran_ns = 0;
+        if (in >> ran_ns) {
+            total += ran_ns;
+            any = true;
+        }
+    }
+    return any ? total : -1;
 }
 
 bool process_maps(pid_t pid, std::string_view name) {

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,6 +71,22 @@ public:
     void honour_size_requests(bool honour) { honour_size_requests_ = honour; }
     // The window-size requests the program sent, rows and columns each.
     const std::vector<std::pair<int, int>>& size_requests() const { return size_requests_; }
+    // What the terminal does with its palette's colours (OSC 4): ignores them, as libvterm
+    // does; or, as xterm does, answers the queries with them (after delay_ms) and takes
+    // new ones, OSC 104 setting them back to its own.
+    void answer_palette(bool answers, int delay_ms = 0) {
+        answers_palette_ = answers;
+        palette_delay_ms_ = delay_ms;
+    }
+    // Answers nothing at all, not even libvterm's answers to the attributes or the cursor:
+    // a terminal that stays silent.
+    void stay_silent(bool silent) { silent_ = silent; }
+    // The terminal's own colours (what it starts with).
+    static std::array<std::string, 16> own_palette();
+    // Its colours now, by index, as last named.
+    const std::array<std::string, 16>& palette() const { return palette_; }
+    // Its colours after each OSC 4 or 104 that changed them, in order.
+    const std::vector<std::array<std::string, 16>>& palette_changes() const { return palette_changes_; }
     // Sends a signal to the program.
     void signal(int number);
     // Waits for the program to end, reading its output: its exit status, or 128 + signal;
@@ -99,6 +117,8 @@ public:
 private:
     // Reads what is available within timeout_ms into the emulator; false on timeout.
     bool read_some(int timeout_ms);
+    // Sends the answers held back whose time has come.
+    void send_due_answers();
 
     int rows_, columns_;
     int master_ = -1;
@@ -113,8 +133,16 @@ private:
     bool honour_size_requests_ = false;
     std::vector<std::pair<int, int>> size_requests_;
     std::optional<std::pair<int, int>> asked_size_;  // honoured once libvterm has read the bytes
+    bool answers_palette_ = false;
+    int palette_delay_ms_ = 0;
+    bool silent_ = false;
+    std::array<std::string, 16> palette_ = own_palette();
+    std::vector<std::array<std::string, 16>> palette_changes_;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> held_answers_;
 
     friend int size_request(const char*, const long[], int, const char*, char, void*);
+    friend int palette_request(const char*, size_t, void*);
+    friend void answer(const char*, size_t, void*);
 };
 
 // The cell at row, column (from 0) of a libvterm screen.
@@ -124,6 +152,10 @@ bool emulated_pen_is_plain(VTerm* vterm);
 
 // CPU time (user and system) of a process so far, in ms; -1 when it cannot be read.
 long process_cpu_ms(pid_t pid);
+// The time its threads have run so far, in ns, from the scheduler's own count
+// (/proc/PID/task/*/schedstat, not clock ticks); -1 when it cannot be read. Threads that
+// have ended are not counted.
+long long process_cpu_ns(pid_t pid);
 // True when a process has a file whose name contains `name` mapped (a shared library).
 bool process_maps(pid_t pid, std::string_view name);
 // The read calls a process has made so far (read, readv, pread and the like); -1 when that

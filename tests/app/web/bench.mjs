@@ -1,9 +1,10 @@
 // Figures of the page, printed: each file of the site raw, gzip'd and brotli'd; the time from
 // navigation to its first frame in headless Chromium (the median of several fresh loads);
-// the script time at a key wait over 5 s (Chromium's page metrics); and the CPU of 10 s of
-// the Install animation, the page's main thread (CDP TaskDuration) beside the native
-// program's process (/proc utime and stime) in an 80x25 tmux pane, both at once, sound off;
-// beside them what a bare canvas changed as often costs the browser.
+// the script time at a key wait over 5 s (Chromium's page metrics); and the CPU of the
+// Install animation in three runs of 5 s, the page's main thread (CDP TaskDuration) beside
+// the native program's process (its threads' run time in ns, /proc/PID/task/*/schedstat,
+// not clock ticks) in an 80x25 tmux pane, both at once, sound off, with the spread of the
+// three; beside them what a bare canvas changed as often costs the browser.
 //
 // KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM, and for the CPU
 // KAVRON_NATIVE_LIVE (a native program with its terminal, built optimised).
@@ -15,7 +16,8 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { launchBrowser, reachWait, serveSite, site } from './support.mjs';
 
 const loads = 7;
-const cpuSeconds = 10;
+const cpuSeconds = 5;
+const cpuRuns = 3;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 const totals = { raw: 0, gzip: 0, brotli: 0 };
@@ -32,11 +34,19 @@ for (const name of readdirSync(site).sort()) {
 console.log(`size: the site ${totals.raw} bytes (${kib(totals.raw)}), gzip ${totals.gzip} (${kib(totals.gzip)}), ` +
   `brotli ${totals.brotli} (${kib(totals.brotli)})`);
 
-// The native program's CPU time in ms, from /proc.
+// The native program's CPU time in ms: the time its threads have run, counted by the
+// scheduler in ns (threads that have ended are not counted).
 function processCpuMs(pid) {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-  const ticks = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'latin1' }).stdout) || 100;
-  return (Number(fields[11]) + Number(fields[12])) * 1000 / ticks;
+  let ns = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`))
+    ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'latin1').split(' ')[0]);
+  return ns / 1e6;
+}
+
+// The median of some numbers, and their spread (the largest less the least).
+function medianAndSpread(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { median: sorted[Math.floor(sorted.length / 2)], spread: sorted[sorted.length - 1] - sorted[0] };
 }
 
 // The native Install show in a tmux pane of 80x25, at its animation; stop() ends it.
@@ -110,13 +120,20 @@ try {
       await page.waitForTimeout(1000);
       const cdp = await context.newCDPSession(page);
       await cdp.send('Performance.enable');
-      const pageBefore = (await metrics(cdp)).TaskDuration, nativeBefore = processCpuMs(native.pid);
-      await page.waitForTimeout(cpuSeconds * 1000);
-      const pageMs = ((await metrics(cdp)).TaskDuration - pageBefore) * 1000;
-      const nativeMs = processCpuMs(native.pid) - nativeBefore;
-      console.log(`cpu: ${cpuSeconds} s of the Install animation: the page ${pageMs.toFixed(0)} ms (main thread), ` +
-        `the native program ${nativeMs.toFixed(0)} ms (its process, in tmux), ratio ${(pageMs / nativeMs).toFixed(1)}, ` +
-        'goal at most 2');
+      const ratios = [];
+      for (let run = 1; run <= cpuRuns; run++) {
+        const pageBefore = (await metrics(cdp)).TaskDuration, nativeBefore = processCpuMs(native.pid);
+        await page.waitForTimeout(cpuSeconds * 1000);
+        const pageMs = ((await metrics(cdp)).TaskDuration - pageBefore) * 1000;
+        const nativeMs = processCpuMs(native.pid) - nativeBefore;
+        ratios.push(pageMs / nativeMs);
+        console.log(`cpu: run ${run}, ${cpuSeconds} s of the Install animation: the page ${pageMs.toFixed(1)} ms ` +
+          `(main thread), the native program ${nativeMs.toFixed(1)} ms (its process, in tmux), ` +
+          `ratio ${(pageMs / nativeMs).toFixed(2)}`);
+      }
+      const { median, spread } = medianAndSpread(ratios);
+      console.log(`cpu: the page against the native program, ${cpuRuns} runs: ratio ${median.toFixed(2)} ` +
+        `(median; spread ${spread.toFixed(2)}), goal at most 2`);
     } finally {
       native.stop();
       await context.close();

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ByteEncoder : public ScreenEncoder {
 public:
     std::string terminal() const override { return "xterm"; }
-    std::string encode(const Display&) override { return "x"; }
+    std::string_view encode(const Display&) override { return "x"; }
     std::string ending() const override { return ""; }
 };
 

@@ -47,6 +47,29 @@ TerminalCapabilities xterm_256() {
     return c;
 }
 
+// xterm's entry as it is: with the repeat (REP) and the erase of cells (ECH).
+TerminalCapabilities xterm_repeats() {
+    TerminalCapabilities c = xterm_256();
+    c.rep = "%p1%c\x1b[%p2%{1}%-%db";
+    c.ech = "\x1b[%p1%dX";
+    return c;
+}
+
+// A rep that is not ECMA-48's REP after the character: its bytes could not follow a glyph
+// of the writer's.
+TerminalCapabilities other_repeat() {
+    TerminalCapabilities c = xterm_repeats();
+    c.rep = "\x1b[%p2%d;%p1%dz";
+    return c;
+}
+
+// The same entry inside tmux, which repeats only a one-byte glyph.
+TerminalCapabilities inside_tmux() {
+    TerminalCapabilities c = xterm_repeats();
+    c.rep_ascii_only = true;
+    return c;
+}
+
 // A VT100: no colours, no hpa or vpa, back only one column at a time, rmul resets all.
 TerminalCapabilities vt100() {
     TerminalCapabilities c;
@@ -136,6 +159,8 @@ TEST_P(Writer, WritesTheShortestBytes) {
 }
 
 const Pen bold_white{231, black, true};
+const Pen white_on_blue{231, 19};
+const Pen blue_blank{-1, 19};
 const Pen underlined{231, black, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,6 +210,25 @@ INSTANTIATE_TEST_SUITE_P(
              "\x1b(0q\x1b(Bx"},
         Case{"UnicodeGlyphsAsUtf8", xterm_256(), {{1, 5, U"A"}}, {{1, 6, U"\u2554\u2550"}},
              "\xe2\x95\x94\xe2\x95\x90"},
+        // Copies of one glyph by a repeat where it is shorter; blanks by an erase where a move follows.
+        Case{"ARunOfOneGlyphIsRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"\u2550\u2550\u2550\u2550\u2550"}},
+             "\xe2\x95\x90\x1b[4b"},
+        Case{"AShortRunIsWrittenAsItIs", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"BBBB"}}, "BBBB"},
+        Case{"ARepeatEndsAtAPenChange", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"BBBBBB"}, {1, 12, U"BBBBBB", red}},
+             "B\x1b[5b\x1b[38;5;124mB\x1b[5b"},
+        Case{"ARepeatToTheColumnBeforeTheLastWritesItsLastCopy", xterm_repeats(), {{1, 9, U"A"}},
+             {{1, 10, U"BBBBBBBBB"}}, "B\x1b[7bB"},
+        Case{"ARepeatToTheLastColumn", xterm_repeats(), {{1, 9, U"A"}}, {{1, 10, U"BBBBBBBBBB"}}, "B\x1b[9b"},
+        Case{"LineDrawingIsNotRepeated", xterm_repeats(), {{1, 5, U"A"}}, {{1, 6, U"qqqqqq", white, true}},
+             "\x1b(0qqqqqq"},
+        Case{"ARepeatOfAnotherFormIsNotUsed", other_repeat(), {{1, 5, U"A"}}, {{1, 6, U"BBBBBBBB"}}, "BBBBBBBB"},
+        Case{"InsideTmuxOnlyAsciiIsRepeated", inside_tmux(), {{1, 5, U"A"}},
+             {{1, 6, U"\u2550\u2550\u2550\u2550\u2550BBBBBB"}},
+             "\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90" "B\x1b[5b"},
+        Case{"BlanksBeforeAMoveAreErased", xterm_repeats(), {{1, 2, U"A"}},
+             {{1, 3, U"          ", blue_blank}, {2, 3, U"x", white_on_blue}}, "\x1b[48;5;19m\x1b[10X\nx"},
+        Case{"BlanksReachedByTheWrapAreWritten", xterm_repeats(), {{0, 19, U"A"}},
+             {{1, 0, U"          ", blue_blank}, {2, 0, U"x", white_on_blue}}, "\x1b[48;5;19m \x1b[9b\r\nx"},
         Case{"Vt100FirstFrameHasNoColours", vt100(), {}, {{0, 0, U"AB", Pen{}}}, "\x1b[m\x0f\x1b[H\x1b[JAB", false},
         Case{"Vt100BackByBackspaces", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 8, U"B", Pen{}}}, "\b\b\bB", false},
         Case{"Vt100FarBackByReturnAndCount", vt100(), {{1, 10, U"A", Pen{}}}, {{1, 5, U"B", Pen{}}}, "\r\x1b[5CB",
@@ -361,6 +405,36 @@ TEST(Writer, WithoutBackColourEraseBlanksAreWritten) {
     writer.write(frame, bytes);
     EXPECT_EQ(::testing::PrintToString(bytes),
               ::testing::PrintToString(std::string("\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[48;5;16m   ")));
+}
+
+}  // namespace
+}  // namespace kavron
+
+namespace kavron {
+namespace {
+
+// A frame given a recall key from the cursor, pen and set of one written before gets that
+// one's bytes and leaves the terminal as it did: the key, not a search, decides (the caller
+// keys what the bytes depend on). Without a key, or from another state, it is searched.
+TEST(Writer, AKeyFromTheSameStateRecallsTheBytesWrittenBefore) {
+    const TermFrame start = picture({{1, 5, U"A"}});
+    const TermFrame step = picture({{1, 5, U"A"}, {2, 9, U"B"}});
+    const TermFrame other = picture({{1, 5, U"A"}, {2, 9, U"C"}});
+    const std::vector<int> cell = {2 * columns + 9};
+    CellWriter writer(xterm_256());
+    std::string ignored, first, recalled, searched;
+    writer.write(start, ignored);
+    writer.write(step, ignored, &cell);
+    writer.write(start, ignored, &cell);  // B taken away: the cursor after it, the pen white
+    writer.write(step, first, &cell, 42);
+    EXPECT_EQ(first, "\bB");
+    writer.write(start, ignored, &cell);  // the same terminal again
+    writer.write(other, recalled, &cell, 42);
+    EXPECT_EQ(recalled, first) << "recalled, though the frame differs";
+    EXPECT_TRUE(writer.cursor().is_at(2, 10));
+    writer.write(start, ignored, &cell);
+    writer.write(other, searched, &cell, 43);
+    EXPECT_EQ(searched, "\bC") << "another key is searched";
 }
 
 }  // namespace

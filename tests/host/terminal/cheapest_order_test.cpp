@@ -1,7 +1,9 @@
-// The cheapest order changes the bytes, never the picture: every show's pictures are drawn
-// for each terminal type by the renderer (its cheapest order) and, beside it, by a writer
-// that keeps row order, each into a libvterm screen; after every picture both screens hold
-// the same cells. The terminal types' own terminfo entries, Unicode glyphs or the
+// Recalling the bytes of a frame written before gives the bytes a search gives. The
+// cheapest order, repeats and erases change the bytes, never the picture: every show's
+// pictures are drawn for each terminal type by the renderer (its cheapest order, with the
+// entry's rep and ech) and, beside it, by a writer that keeps row order and writes every
+// glyph itself, each into a libvterm screen; after every picture both screens hold the same
+// cells. The terminal types' own terminfo entries, Unicode glyphs or the
 // line-drawing set.
 
 #include <gtest/gtest.h>
@@ -113,7 +115,12 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
     }
     const RendererSettings settings{colour_mode_for(colours), false, terminal.unicode, line_drawing};
     Renderer renderer(settings, capabilities);
-    CellWriter row_order(capabilities, CellWriter::Order::rows);
+    TerminalCapabilities plain = capabilities;
+    plain.rep.clear();
+    plain.ech.clear();
+    CellWriter row_order(plain, CellWriter::Order::rows);
+    // The renderer's writer recalls the frames it wrote before; this one searches each.
+    CellWriter searched(capabilities);
     testing::VtermScreen cheapest_screen(rows, columns), rows_screen(rows, columns);
 
     const testing::ShowFrames frames = testing::run_show_frames(show.demo, show.keys);
@@ -121,10 +128,13 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
     std::size_t cheapest_bytes = 0, rows_bytes = 0;
     for (std::size_t i = 0; i < frames.frames.size(); ++i) {
         const Display display = frames.display(i);
-        std::string a, b;
+        std::string a, b, c;
         renderer.draw(display, false, rows, columns, a);
         const TermFrame frame = renderer.frame_of(display, false, rows, columns);
         row_order.write(frame, b);
+        searched.write(frame, c);
+        ASSERT_EQ(::testing::PrintToString(a), ::testing::PrintToString(c))
+            << "picture " << i << ": a frame recalled is not the frame searched";
         cheapest_screen.feed(a);
         rows_screen.feed(b);
         cheapest_bytes += a.size();

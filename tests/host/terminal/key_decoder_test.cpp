@@ -141,6 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
     name_of);
 // clang-format on
 
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    TerminalAnswers, Decoding,
+    ::testing::Values(Case{"PaletteAnswerEndedBySt", "\x1b]4;1;rgb:aaaa/0000/0000\x1b\\", {}},
+                      Case{"PaletteAnswerEndedByBel", "\x1b]4;1;rgb:aaaa/0000/0000\x07", {}},
+                      Case{"AnswersBetweenKeys", "a\x1b]4;1;rgb:aa/00/00\x1b\\" "b\x1b]11;rgb:0/0/0\x07" "c\x1b[?1;2c" "d",
+                           {ch('a'), ch('b'), ch('c'), ch('d')}},
+                      Case{"LongAnswer", "\x1b]4;1;" + std::string(300, 'f') + "\x07" "e", {ch('e')}},
+                      Case{"AnswerBrokenOffByAKey", "\x1b]4;1;rgb\x1b[A", {ext(72)}},
+                      Case{"AltBracketThenALetter", "\x1b]x", {ch('x')}}),
+    name_of);
+// clang-format on
+
+// An answer that comes in pieces, each soon after the last, is no key either.
+TEST(EscapeDelay, AnswerSplitAcrossReadsIsDropped) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\x1b]4;", 0).empty());
+    EXPECT_TRUE(decoder.feed("12;rgb:5555/", 10'000).empty());
+    EXPECT_TRUE(decoder.feed("5555/ffff\x1b", 20'000).empty());
+    EXPECT_EQ(decoder.feed("\\z", 30'000), Events{ch('z')});
+    EXPECT_EQ(decoder.deadline_us(), std::nullopt);
+}
+
 TEST(EscapeDelay, LoneEscWaitsForTheDelayThenComesAlone) {
     KeyDecoder decoder;
     EXPECT_TRUE(decoder.feed("\x1b", 1000).empty());

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/terminal/palette.hpp"
 
@@ -92,6 +94,69 @@ TEST(SoftBlink, HidesTheGlyphInTheOffPhaseAndNeverUsesTheTerminalsBlink) {
         EXPECT_FALSE(look_of(0x0F, mode, BlinkStyle::soft_off).blank) << "only blinking cells hide";
     }
 }
+
+}  // namespace
+}  // namespace kavron
+
+namespace kavron {
+namespace {
+
+// The PC's colours go where the 16-colour codes show each: PC blue (1) is ANSI blue (4).
+TEST(PcPalette, SetsEachColourWhereTheSixteenColourCodesShowIt) {
+    const std::string set = pc_palette_strings();
+    EXPECT_NE(set.find("\x1b]4;4;rgb:00/00/aa\x1b\\"), std::string::npos);
+    EXPECT_NE(set.find("\x1b]4;1;rgb:aa/00/00\x1b\\"), std::string::npos);
+    EXPECT_NE(set.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos) << "brown";
+    EXPECT_NE(set.find("\x1b]4;14;rgb:55/ff/ff\x1b\\"), std::string::npos) << "light cyan";
+    std::array<std::string, 16> answered;
+    answered[0] = "rgb:0000/0000/0000";
+    answered[9] = "#ff0000";
+    EXPECT_EQ(palette_restore(answered), "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1b]4;9;#ff0000\x1b\\");
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<std::string> reads;  // the bytes as they come, each read given with what was left
+    int answered;
+    bool attributes;
+    std::string other;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class PaletteAnswersRead : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(PaletteAnswersRead, TakeTheColoursAndLeaveTheKeys) {
+    const AnswerCase& c = GetParam();
+    PaletteAnswers answers;
+    std::string left;
+    for (const std::string& read : c.reads) {
+        left += read;
+        left.erase(0, take_palette_answers(left, answers));
+    }
+    EXPECT_EQ(answers.answered, c.answered);
+    EXPECT_EQ(answers.attributes, c.attributes);
+    EXPECT_EQ(answers.other + left, c.other);
+}
+
+std::string all_sixteen(const char* end) {
+    std::string out;
+    for (int i = 0; i < 16; ++i) out += "\x1b]4;" + std::to_string(i) + ";rgb:1111/2222/3333" + end;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PaletteAnswersRead,
+    ::testing::Values(
+        AnswerCase{"EveryColourThenTheAttributes", {all_sixteen("\x1b\\") + "\x1b[?62;22c"}, 16, true, ""},
+        AnswerCase{"EndedByBel", {all_sixteen("\a")}, 16, false, ""},
+        AnswerCase{"InPieces", {"\x1b]4;3;rgb:1", "1/22/33\x1b", "\\\x1b[?1;", "2c"}, 1, true, ""},
+        AnswerCase{"KeysAroundThem", {"a\x1b[A\x1b]4;3;rgb:1/2/3\x1b\\b\x1b"}, 1, false, "a\x1b[Ab\x1b"},
+        AnswerCase{"OnlyTheAttributes", {"\x1b[?1;2c"}, 0, true, ""},
+        AnswerCase{"NotAColour", {"\x1b]4;3;rgb:1/2/3$(x)\x1b\\\x1b]4;16;rgb:1/2/3\x1b\\"}, 0, false, ""},
+        AnswerCase{"AnotherOscIsDropped", {"\x1b]11;rgb:0/0/0\x1b\\x"}, 0, false, "x"},
+        AnswerCase{"TooLongForAnAnswer", {"\x1b]" + std::string(200, '4')}, 0, false, "\x1b]" + std::string(200, '4')}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace kavron

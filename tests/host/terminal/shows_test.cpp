@@ -2,7 +2,8 @@
 // pseudo-terminal whose output goes into libvterm, stops after each changed picture until
 // the test has compared the emulated screen with that picture, and at each wait for a key
 // until the test has typed one. Five terminal types: 256 colours (xterm, tmux), 8 colours
-// (xterm, the Linux console) and none (a VT100).
+// (xterm, the Linux console) and none (a VT100); and the xterm that takes the PC's palette,
+// written to in its 16 colours.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -102,6 +103,7 @@ struct Terminal {
     const char* term;
     ColourMode mode;
     bool alternate_screen;
+    bool takes_palette = false;  // answers for its palette and takes the PC's (as xterm does)
 };
 
 const Show shows[] = {
@@ -113,6 +115,7 @@ const Show shows[] = {
 
 const Terminal terminals[] = {
     {"Xterm256", "xterm-256color", ColourMode::xterm256, true},
+    {"Xterm256PcPalette", "xterm-256color", ColourMode::ansi16, true, true},
     {"Tmux256", "tmux-256color", ColourMode::xterm256, true},
     {"Xterm8", "xterm", ColourMode::ansi8, true},
     {"Linux", "linux", ColourMode::ansi8, false},
@@ -129,6 +132,7 @@ TEST_P(EveryFrame, TheTerminalShowsEachPictureOfTheShow) {
     ScratchDir dir, drive;
     Stepper stepper(dir);
     PtyTerminal t(25, 80);
+    t.answer_palette(terminal.takes_palette);
     t.start({KAVRON_SCENES_EXE, "show", "--frames", stepper.dir(), "--demo", show.demo, "--sound", "off", "--pause-ms",
              "0", "--drive-a", drive.path().string()},
             {"TERM=" + std::string(terminal.term), "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});

@@ -215,5 +215,44 @@ TEST(Tmux, DocumentationPageMatchesTheHeadlessDump) {
     EXPECT_NE(wait_for_end(dir.file("t")).find(R"("reason":"common_exit")"), std::string::npos);
 }
 
+// The program told it runs on an xterm-256color, whose entry has rep and ech: tmux replays
+// the repeats and erases onto its pane, which then holds what the headless dump does.
+struct XtermInside {
+    const char* name;
+    std::vector<std::string> options;  // the run's
+    const char* shown;                 // on the screen once it stands
+    const char* key;                   // ends it
+};
+
+void PrintTo(const XtermInside& c, std::ostream* out) { *out << c.name; }
+
+class TmuxReplaysRepeats : public ::testing::TestWithParam<XtermInside> {};
+
+TEST_P(TmuxReplaysRepeats, ThePaneHoldsTheHeadlessDump) {
+    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    const XtermInside& c = GetParam();
+    ScratchDir dir;
+    std::vector<std::string> headless = {"--headless", "--sound", "off", "--keys", "", "--dump-text", dir.file("text")};
+    headless.insert(headless.end(), c.options.begin(), c.options.end());
+    testing::run_demo(headless);
+    std::string command = std::string("env TERM=xterm-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ") + KAVRON_DEMO_EXE +
+                          " --sound off --trace " + dir.file("t");
+    for (const std::string& option : c.options) command += " " + option;
+    Tmux tmux;
+    ASSERT_TRUE(tmux.start(command));
+    ASSERT_TRUE(tmux.wait_for(c.shown)) << tmux.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(lines_of(tmux.capture()), lines_of(testing::read_file(dir.file("text"))));
+    tmux.send_keys({c.key});
+    EXPECT_NE(wait_for_end(dir.file("t")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsXterm256, TmuxReplaysRepeats,
+    ::testing::Values(XtermInside{"Documentation", {"--demo", "docs"}, "KAVRON DOCUMENTATION", "Enter"},
+                      XtermInside{"Menu", {}, "KAVRON Demonstrations", "C-\\"},
+                      XtermInside{"FileUtility", {"--demo", "fileutil"}, "Press", "C-\\"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 }  // namespace
 }  // namespace kavron

@@ -2,7 +2,9 @@
 // opens it: the program asks for a window one row taller. An xterm that allows window
 // operations grows, and the show is there to take ENTER; one that refuses them (Debian's
 // default) keeps the notice, which drops ENTER and lets Esc end the program with status 0.
-// Keys are typed with xdotool. Skipped where xterm, Xvfb or xdotool is not installed.
+// And the PC's palette in an xterm-256color: its colours on the screen (read back from
+// Xvfb's screen file), xterm's own answered again afterwards. Keys are typed with xdotool.
+// Skipped where xterm, Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,9 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -120,15 +124,17 @@ int run(const std::vector<std::string>& arguments, const std::vector<std::string
     return child.started() && child.wait(10'000) ? child.status() : -1;
 }
 
-// An X server of its own, on the first free display (Xvfb -displayfd).
+// An X server of its own, on the first free display (Xvfb -displayfd); with a directory,
+// its screen is kept there as an XWD file (Xvfb_screen0) that shows what it shows.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& screen_dir = "") {
         int number[2];
         if (pipe2(number, O_CLOEXEC) != 0) return;
-        server_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(number[1]),
-                                                                   "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
-                                          x_environment(""), number[1]);
+        std::vector<std::string> command = {
+            "Xvfb", "-displayfd", std::to_string(number[1]), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+        if (!screen_dir.empty()) command.insert(command.end(), {"-fbdir", screen_dir});
+        server_ = std::make_unique<Child>(command, x_environment(""), number[1]);
         close(number[1]);
         std::string digits;
         auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -242,6 +248,92 @@ TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
 INSTANTIATE_TEST_SUITE_P(AtTheStart, Xterm,
                          ::testing::Values(XtermCase{"allowing_window_ops", true},
                                            XtermCase{"refusing_window_ops", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The colours on an XWD file's screen (32 bits a pixel, as Xvfb keeps a screen of depth 24).
+std::vector<std::uint32_t> screen_colours(const std::string& xwd) {
+    std::vector<std::uint32_t> colours;
+    auto field = [&](std::size_t i) {  // the header's fields are most significant byte first
+        std::uint32_t value = 0;
+        for (std::size_t b = 0; b < 4; ++b) value = value << 8 | static_cast<unsigned char>(xwd[4 * i + b]);
+        return value;
+    };
+    if (xwd.size() < 100) return colours;
+    const std::uint32_t header = field(0), height = field(5), width = field(4), byte_order = field(7), bits = field(11),
+                        line = field(12), map_entries = field(19);
+    const std::size_t start = header + std::size_t{map_entries} * 12;
+    if (bits != 32 || xwd.size() < start + std::size_t{line} * height) return colours;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const char* p = xwd.data() + start + std::size_t{y} * line + std::size_t{x} * 4;
+            std::uint32_t value = 0;
+            for (int b = 0; b < 4; ++b) {
+                const auto byte = static_cast<unsigned char>(p[byte_order == 0 ? 3 - b : b]);
+                value = value << 8 | byte;
+            }
+            colours.push_back(value & 0xFFFFFF);
+        }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
+struct PaletteCase {
+    const char* name;
+    const char* palette;  // --palette
+    bool pc_colours;      // the PC's own colours on the screen while the page stands
+};
+
+void PrintTo(const PaletteCase& c, std::ostream* out) { *out << c.name; }
+
+class XtermPalette : public ::testing::TestWithParam<PaletteCase> {};
+
+// The documentation page in an xterm at 80x25: with the PC's palette its red and grey are
+// the PC's own (AA0000, AAAAAA: neither xterm's 16 nor its 256 colours have them), and once
+// the program has ended xterm answers for its palette what it answered before.
+TEST_P(XtermPalette, ThePcsColoursShowAndXtermsOwnComeBack) {
+    for (const char* program : {"xterm", "Xvfb", "xdotool"})
+        if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
+    const PaletteCase& c = GetParam();
+    ScratchDir dir, screen;
+    VirtualDisplay display(screen.path().string());
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> env = x_environment(display.name());
+    // The palette asked for by the shell before and after, each answer as xterm gives it.
+    const std::string script =
+        R"(palette() { stty raw -echo min 0 time 5; i=0; while [ $i -lt 16 ]; do )"
+        R"(printf '\033]4;%d;?\033\\' $i; i=$((i+1)); done; cat > "$1"; stty sane; }; )"
+        R"(printf '%s\n' "$WINDOWID" > "$1/window"; palette "$1/before"; )"
+        R"("$0" --demo docs --sound off --palette "$2" --trace "$1/trace"; echo $? > "$1/status"; )"
+        R"(palette "$1/after"; touch "$1/done")";
+    // As xterm-256color (Debian's xterm names itself xterm: 8 colours, nothing to set).
+    Child xterm({"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "/bin/sh", "-c", script, KAVRON_DEMO_EXE,
+                 dir.path().string(), c.palette},
+                env);
+    ASSERT_TRUE(xterm.started());
+    ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "startup").empty(); })) << "the show did not start";
+    std::vector<std::uint32_t> shown;
+    auto has_pc_red_and_grey = [&] {
+        shown = screen_colours(read_file((screen.path() / "Xvfb_screen0").string()));
+        return std::binary_search(shown.begin(), shown.end(), 0xAA0000u) &&
+               std::binary_search(shown.begin(), shown.end(), 0xAAAAAAu);
+    };
+    EXPECT_EQ(eventually(has_pc_red_and_grey, c.pc_colours ? 10'000 : 1'000), c.pc_colours)
+        << shown.size() << " colours on the screen";
+    std::string window = read_file(dir.file("window"));
+    while (!window.empty() && window.back() == '\n') window.pop_back();
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", window}, env), 0);
+    EXPECT_EQ(run({"xdotool", "key", "Return"}, env), 0);
+    ASSERT_TRUE(eventually([&] { return std::ifstream(dir.file("done")).good(); })) << "the program did not end";
+    EXPECT_EQ(read_file(dir.file("status")), "0\n");
+    const std::string before = read_file(dir.file("before"));
+    EXPECT_EQ(std::count(before.begin(), before.end(), ']'), 16) << "xterm answered for its palette";
+    EXPECT_EQ(read_file(dir.file("after")), before);
+    EXPECT_TRUE(xterm.wait(5'000));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheStart, XtermPalette,
+                         ::testing::Values(PaletteCase{"pc", "pc", true}, PaletteCase{"terminal", "terminal", false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

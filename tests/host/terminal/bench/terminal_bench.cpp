@@ -7,7 +7,12 @@
 // - the start-up of a headless run against `tmux -V`, side by side;
 // - the memory of a silent terminal run, and whether it maps SDL2;
 // - the pictures of the shows' key waits: bytes, time, and beside them optipng -o7;
-// - what a headless --record run costs a pass of the Install animation against a bare one.
+// - for a terminal of 16 colours or more, the same on a terminal that takes the PC's
+//   palette, and the documentation page's first picture against its text floor;
+// - what each output (--record, --wav, --trace, --screenshots) costs a headless pass of the
+//   Install animation against a bare one, three runs each;
+// - whether the terminal's own palette comes back on each way the program ends.
+// CPU is the scheduler's count in ns (/proc/PID/task/*/schedstat) or a child's at its end.
 //   kavron-bench-terminal DEMO_EXE [--passes N] [--term TERM]... [--in-process]
 // --in-process: only the figures made in this process (the writer's bytes, the optimum, the
 // pictures).
@@ -19,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -29,8 +35,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/terminal/terminfo.hpp"
 #include "tests/host/terminal/bench/optimum.hpp"
 #include "tests/host/terminal/bench/picture_figures.hpp"
 #include "tests/host/terminal/bench/writer_figures.hpp"
@@ -65,8 +73,9 @@ int pipe_end_column(const PtyTerminal& t) {
 struct PassFigures {
     bool ok = false;
     double bytes_per_pass = 0;
-    long cpu_ms = -1;  // the demonstration's CPU over the passes measured
+    long long cpu_ns = -1;  // the demonstration's CPU over the passes measured
     double seconds = 0;
+    std::vector<double> thirds_percent;  // its CPU in each third of them, in % of a core
 };
 
 // Takes the Install show past its two key prompts to the animation.
@@ -96,13 +105,25 @@ PassFigures measure_passes(PtyTerminal& t, int passes, pid_t demo_pid) {
     };
     if (!next_boundary() || !next_boundary()) return figures;  // the first drawing, then the first pass
     std::size_t start_bytes = t.output().size();
-    long start_cpu = demo_pid > 0 ? kavron::testing::process_cpu_ms(demo_pid) : -1;
+    const long long start_cpu = demo_pid > 0 ? kavron::testing::process_cpu_ns(demo_pid) : -1;
     auto start_time = std::chrono::steady_clock::now();
-    for (int i = 0; i < passes; ++i)
+    long long third_cpu = start_cpu;
+    auto third_time = start_time;
+    for (int i = 0; i < passes; ++i) {
         if (!next_boundary()) return figures;
+        const int done = i + 1;
+        const bool third_ends = done == passes / 3 || done == 2 * passes / 3 || done == passes;
+        if (demo_pid <= 0 || passes < 3 || !third_ends) continue;
+        const long long cpu = kavron::testing::process_cpu_ns(demo_pid);
+        const auto now = std::chrono::steady_clock::now();
+        figures.thirds_percent.push_back(100.0 * static_cast<double>(cpu - third_cpu) /
+                                         (1e9 * std::chrono::duration<double>(now - third_time).count()));
+        third_cpu = cpu;
+        third_time = now;
+    }
     figures.ok = true;
     figures.bytes_per_pass = static_cast<double>(t.output().size() - start_bytes) / passes;
-    if (demo_pid > 0) figures.cpu_ms = kavron::testing::process_cpu_ms(demo_pid) - start_cpu;
+    if (demo_pid > 0) figures.cpu_ns = kavron::testing::process_cpu_ns(demo_pid) - start_cpu;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time).count();
     return figures;
 }
@@ -145,7 +166,7 @@ struct Run {
     std::string label;
     std::optional<PassFigures> install;
     std::optional<std::size_t> docs_frame_bytes;
-    long docs_wait_cpu_ms = -1;
+    long long docs_wait_cpu_ns = -1;
     Memory memory;  // at the documentation page's wait
 };
 
@@ -169,17 +190,20 @@ void measure_docs(PtyTerminal& t, Run& run, pid_t demo_pid) {
     }
     run.docs_frame_bytes = bytes;
     if (demo_pid > 0) {
-        long before = kavron::testing::process_cpu_ms(demo_pid);
+        const long long before = kavron::testing::process_cpu_ns(demo_pid);
         t.pump(2000);
-        run.docs_wait_cpu_ms = kavron::testing::process_cpu_ms(demo_pid) - before;
+        run.docs_wait_cpu_ns = kavron::testing::process_cpu_ns(demo_pid) - before;
         run.memory = memory_of(demo_pid);
     }
 }
 
-Run measure_direct(const std::string& exe, const std::string& term, int passes) {
-    Run run{"kavron-demo", {}, {}, -1, {}};
+// The program on a pty of 80x25; with pc_palette the terminal answers for its palette and
+// takes the PC's, as xterm does.
+Run measure_direct(const std::string& exe, const std::string& term, int passes, bool pc_palette = false) {
+    Run run{pc_palette ? "PC palette" : "kavron-demo", {}, {}, -1, {}};
     {
         PtyTerminal t(rows, columns);
+        t.answer_palette(pc_palette);
         t.start(demo_command(exe, "install"), environment(term));
         run.install = measure_passes(t, passes, t.pid());
         t.send("\x1c");
@@ -187,6 +211,7 @@ Run measure_direct(const std::string& exe, const std::string& term, int passes) 
     }
     {
         PtyTerminal t(rows, columns);
+        t.answer_palette(pc_palette);
         t.start(demo_command(exe, "docs"), environment(term));
         measure_docs(t, run, t.pid());
         t.send("\x1c");
@@ -237,9 +262,18 @@ void print(const Run& run, int passes) {
     if (run.install && run.install->ok) {
         std::printf("  %-12s Install: %8.1f bytes/pass over %d passes", run.label.c_str(), run.install->bytes_per_pass,
                     passes);
-        if (run.install->cpu_ms >= 0)
-            std::printf(", CPU %ld ms in %.1f s (%.2f%% of a core)", run.install->cpu_ms, run.install->seconds,
-                        100.0 * static_cast<double>(run.install->cpu_ms) / (1000.0 * run.install->seconds));
+        if (run.install->cpu_ns >= 0) {
+            std::printf(", CPU %.1f ms in %.1f s (%.2f%% of a core", 1e-6 * static_cast<double>(run.install->cpu_ns),
+                        run.install->seconds,
+                        100.0 * static_cast<double>(run.install->cpu_ns) / (1e9 * run.install->seconds));
+            const auto& thirds = run.install->thirds_percent;
+            if (thirds.size() == 3) {
+                const auto [least, most] = std::minmax_element(thirds.begin(), thirds.end());
+                std::printf("; its thirds %.2f, %.2f, %.2f: spread %.2f", thirds[0], thirds[1], thirds[2],
+                            *most - *least);
+            }
+            std::printf(")");
+        }
         std::printf("\n");
     } else {
         std::printf("  %-12s Install: not measured (the animation did not show)\n", run.label.c_str());
@@ -247,7 +281,8 @@ void print(const Run& run, int passes) {
     if (run.docs_frame_bytes) {
         std::printf("  %-12s Documentation page, first full frame: %zu bytes", run.label.c_str(),
                     *run.docs_frame_bytes);
-        if (run.docs_wait_cpu_ms >= 0) std::printf(", CPU at its wait %ld ms in 2 s", run.docs_wait_cpu_ms);
+        if (run.docs_wait_cpu_ns >= 0)
+            std::printf(", CPU at its wait %.2f ms in 2 s", 1e-6 * static_cast<double>(run.docs_wait_cpu_ns));
         std::printf("\n");
     } else {
         std::printf("  %-12s Documentation page: not measured\n", run.label.c_str());
@@ -315,33 +350,106 @@ void print_startup(const std::string& exe, const std::string& tmux) {
         1000 * median(ours_wall), 1000 * median(theirs_wall), ours_wall.size(), median(ratios));
 }
 
-// The CPU a headless Install run takes for `passes` more passes of the animation, bare and with
-// --record, the least of three tries each; the ratio of the two is what recording costs.
-void print_recording(const std::string& exe) {
+// The CPU a headless Install run takes for 20,000 more passes of the animation, bare and with
+// each output the program can write; the ratio to bare is what the output costs. Three runs
+// of each (the child's CPU from wait4 at its end): the median, and the spread of the three.
+void print_output_costs(const std::string& exe) {
     const int pass_ms = 41 * 12;
-    std::filesystem::path cast =
-        std::filesystem::temp_directory_path() / ("kavron-bench-" + std::to_string(getpid()) + ".cast");
-    auto cpu = [&](int passes, bool record) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kavron-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto cpu = [&](int passes, const std::vector<std::string>& options) {
         std::vector<std::string> command = {
             exe,       "--headless", "--demo", "install",
             "--sound", "off",        "--keys", "a a @" + std::to_string((passes + 2) * pass_ms) + ":SPACE"};
-        if (record) command.insert(command.end(), {"--record", cast.string()});
-        double least = -1;
-        for (int i = 0; i < 3; ++i) {
-            Timing t = time_run(command);
-            if (t.cpu >= 0 && (least < 0 || t.cpu < least)) least = t.cpu;
-        }
-        return least;
+        command.insert(command.end(), options.begin(), options.end());
+        return time_run(command).cpu;
+    };
+    struct Output {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const std::vector<Output> outputs = {
+        {"bare", {}},
+        {"--record", {"--record", (dir / "run.cast").string()}},
+        {"--wav", {"--wav", (dir / "run.wav").string()}},
+        {"--trace", {"--trace", (dir / "run.trace").string()}},
+        {"--screenshots", {"--screenshots", (dir / "pictures").string()}},
     };
     const int few = 20, many = 20'020;
-    double bare = cpu(many, false) - cpu(few, false);
-    double recorded = cpu(many, true) - cpu(few, true);
-    std::filesystem::remove(cast);
     const double passes = many - few;
-    std::printf(
-        "Recording: a headless Install pass takes %.2f us bare and %.2f us with --record (CPU over %.0f passes); "
-        "ratio %.1f\n",
-        1e6 * bare / passes, 1e6 * recorded / passes, passes, bare > 0 ? recorded / bare : 0.0);
+    std::vector<std::vector<double>> us(outputs.size());  // a pass, each run
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            us[i].push_back(1e6 * (cpu(many, outputs[i].options) - cpu(few, outputs[i].options)) / passes);
+    std::filesystem::remove_all(dir);
+    auto spread = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return std::array<double, 3>{values.front(), values[values.size() / 2], values.back()};
+    };
+    const auto bare = spread(us[0]);
+    std::printf("Outputs' cost, a headless Install pass (CPU over %.0f passes, three runs: median, least-most):\n",
+                passes);
+    std::printf("  %-14s %6.2f us (%.2f-%.2f)\n", "bare", bare[1], bare[0], bare[2]);
+    for (std::size_t i = 1; i < outputs.size(); ++i) {
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < us[i].size(); ++round)
+            ratios.push_back(us[0][round] > 0 ? us[i][round] / us[0][round] : 0.0);
+        const auto cost = spread(us[i]), ratio = spread(ratios);
+        std::printf("  %-14s %6.2f us (%.2f-%.2f), %.2fx a bare pass (%.2f-%.2f)%s\n", outputs[i].name, cost[1],
+                    cost[0], cost[2], ratio[1], ratio[0], ratio[2],
+                    std::string_view(outputs[i].name) == "--record" ? "; goal at most 3x" : "");
+    }
+}
+
+// The documentation page on a pty whose terminal takes the PC's palette, ended each way the
+// program gives the terminal back: whether the terminal's own colours are back at the end
+// (and, for a stop from outside, set to the PC's again once going on).
+void print_palette_restores(const std::string& exe) {
+    struct Path {
+        const char* name;
+        int signal;        // 0: keys
+        const char* keys;  // typed
+    };
+    const Path paths[] = {{"the end (ENTER)", 0, "\r"},     {"quit key", 0, "\x1c"},
+                          {"SIGTERM", SIGTERM, ""},         {"SIGHUP", SIGHUP, ""},
+                          {"SIGINT", SIGINT, ""},           {"SIGQUIT (crash)", SIGQUIT, ""},
+                          {"SIGSEGV (crash)", SIGSEGV, ""}, {"SIGTSTP, going on", SIGTSTP, ""}};
+    std::printf("Palette (a terminal that takes the PC's), its own colours back:");
+    for (const Path& path : paths) {
+        PtyTerminal t(rows, columns);
+        t.answer_palette(true);
+        t.start(demo_command(exe, "docs"), environment("xterm-256color"));
+        const bool shown = t.wait_for_text("KAVRON DOCUMENTATION", 20'000);
+        t.pump(100);
+        const bool pc = t.palette() != PtyTerminal::own_palette();
+        bool restored = false;
+        if (path.signal == SIGTSTP) {
+            const std::size_t before = t.palette_changes().size();
+            t.signal(SIGTSTP);
+            t.wait_for(
+                [&] {
+                    const auto& changes = t.palette_changes();
+                    auto own = std::find(changes.begin() + static_cast<std::ptrdiff_t>(before), changes.end(),
+                                         PtyTerminal::own_palette());
+                    return own != changes.end() && changes.back() != PtyTerminal::own_palette();
+                },
+                5000);
+            restored = t.palette() != PtyTerminal::own_palette();  // set again
+            t.send("\x1c");
+            t.wait_exit(5000);
+            restored = restored && t.palette() == PtyTerminal::own_palette();
+        } else {
+            if (path.signal != 0)
+                t.signal(path.signal);
+            else
+                t.send(path.keys);
+            t.wait_exit(5000);
+            restored = t.palette() == PtyTerminal::own_palette();
+        }
+        std::printf(" %s %s;", path.name, shown && pc && restored ? "yes" : "NO");
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -385,12 +493,18 @@ int main(int argc, char** argv) {
     for (const std::string& term : terms) {
         std::printf("Terminal 80x25, TERM=%s\n", term.c_str());
         std::fflush(stdout);
+        const bool sixteen = kavron::Terminfo(term).number("colors") >= 16;  // takes the PC's palette
         Run direct{"kavron-demo", {}, {}, -1, {}};
+        std::optional<Run> pc_palette;
         if (!in_process) {
             direct = measure_direct(exe, term, passes);
             print(direct, passes);
             ok &= direct.install && direct.install->ok;
             if (!silent.ok) silent = direct.memory;
+            if (sixteen) {
+                pc_palette = measure_direct(exe, term, passes, true);
+                print(*pc_palette, passes);
+            }
         }
         std::optional<Run> peer;
         if (in_process) {
@@ -407,13 +521,32 @@ int main(int argc, char** argv) {
             std::printf("  %-12s Install: %8.1f bytes/pass (every order of each of %d pictures' cells)\n", "optimum",
                         optimum.bytes_per_pass, optimum.frames);
         kavron::bench::WriterFigures writer = kavron::bench::measure_writer(term, passes);
-        if (writer.problem.empty()) {
-            std::printf("  %-12s Install: %8.1f bytes/pass; first picture:", "in process",
-                        writer.install_bytes_per_pass);
-            for (const auto& first : writer.first_frames) std::printf(" %s %zu", first.show.c_str(), first.bytes);
+        auto print_writer = [](const char* label, const kavron::bench::WriterFigures& figures) {
+            if (!figures.problem.empty()) {
+                std::printf("  %-12s not measured (%s)\n", label, figures.problem.c_str());
+                return;
+            }
+            std::printf("  %-12s Install: %8.1f bytes/pass; first picture:", label, figures.install_bytes_per_pass);
+            for (const auto& first : figures.first_frames) std::printf(" %s %zu", first.show.c_str(), first.bytes);
             std::printf(" bytes\n");
-        } else {
-            std::printf("  %-12s not measured (%s)\n", "in process", writer.problem.c_str());
+        };
+        print_writer("in process", writer);
+        std::optional<kavron::bench::WriterFigures> writer_pc;
+        if (sixteen) {
+            writer_pc = kavron::bench::measure_writer(term, passes, true);
+            print_writer("PC palette", *writer_pc);
+        }
+        if (pc_palette && pc_palette->install && pc_palette->install->ok)
+            std::printf("  Install bytes/pass under the PC palette: %.1f (goal at most 750)\n",
+                        pc_palette->install->bytes_per_pass);
+        if (writer.problem.empty() && writer.documentation_floor > 0) {
+            const std::size_t first = writer.first_frames.back().bytes;
+            std::printf("  Documentation page's first picture: %zu bytes in process", first);
+            if (direct.docs_frame_bytes) std::printf(", %zu on the pty", *direct.docs_frame_bytes);
+            std::printf("; its text floor (the glyph bytes of its %s cells) %zu: %.2fx in process", "visible",
+                        writer.documentation_floor,
+                        static_cast<double>(first) / static_cast<double>(writer.documentation_floor));
+            std::printf(" (goal at most 1.1x)\n");
         }
         if (direct.install && direct.install->ok) {
             std::printf("  Install bytes/pass, kavron-demo /");
@@ -447,6 +580,7 @@ int main(int argc, char** argv) {
         std::printf("Start-up: not compared (tmux is not installed)\n");
     else
         print_startup(exe, tmux);
-    print_recording(exe);
+    print_output_costs(exe);
+    print_palette_restores(exe);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "tests/host/terminal/bench/writer_figures.hpp"
 
 #include <optional>
+#include <string_view>
 
 #include "host/terminal/palette.hpp"
 #include "host/terminal/renderer.hpp"
@@ -52,7 +53,7 @@ std::vector<std::size_t> pass_starts(const testing::ShowFrames& frames) {
     return starts;
 }
 
-WriterFigures measure_writer(const std::string& term, int passes) {
+WriterFigures measure_writer(const std::string& term, int passes, bool pc_palette) {
     WriterFigures figures;
     Terminfo terminfo(term);
     if (!terminfo.problem().empty()) {
@@ -60,7 +61,7 @@ WriterFigures measure_writer(const std::string& term, int passes) {
         return figures;
     }
     const TerminalCapabilities capabilities = terminfo.capabilities();
-    const ColourMode mode = colour_mode_for(terminfo.number("colors"));
+    const ColourMode mode = pc_palette ? ColourMode::ansi16 : colour_mode_for(terminfo.number("colors"));
     auto renderer = [&] { return Renderer({mode, false, true, ""}, capabilities); };
 
     for (const ShowKeys& show : shows) {
@@ -71,6 +72,11 @@ WriterFigures measure_writer(const std::string& term, int passes) {
             std::string out;
             drawing.draw(frames.display(i), false, rows, columns, out);
             bytes = out.size();
+            if (bytes == 0 || std::string_view(show.demo) != "docs") continue;
+            const TermFrame frame = Renderer({ColourMode::xterm256, false, true, ""}, capabilities)
+                                        .frame_of(frames.display(i), false, rows, columns);
+            for (const TermCell& cell : frame.cells)
+                if (!cell.background_only) figures.documentation_floor += glyph_size(cell);
         }
         figures.first_frames.push_back({show.name, bytes});
     }

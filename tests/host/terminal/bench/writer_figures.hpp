@@ -20,6 +20,8 @@ struct WriterFigures {
     std::string problem;  // why nothing was measured, or ""
     std::vector<FirstFrame> first_frames;
     double install_bytes_per_pass = 0;
+    // The documentation page's text floor: the glyph bytes of its cells that show a glyph.
+    std::size_t documentation_floor = 0;
 };
 
 // The Install show's pictures until `passes` passes after the first one are complete.
@@ -27,6 +29,7 @@ testing::ShowFrames install_frames(int passes);
 // The frame indexes where each pass of the pipe begins (the pipe end has moved), in order.
 std::vector<std::size_t> pass_starts(const testing::ShowFrames& frames);
 
-WriterFigures measure_writer(const std::string& term, int passes);
+// With pc_palette, in the 16 colours a terminal that takes the PC's palette is written in.
+WriterFigures measure_writer(const std::string& term, int passes, bool pc_palette = false);
 
 }  // namespace kavron::bench
