@@ -96,10 +96,11 @@ async function openPage(query, { capture = false, viewport = { width: 1280, heig
 // step presses a key, clicks a selector, or acts by itself (act); `token` is what the native
 // key script presses for it.
 async function walk(page, args, steps, driveA = null) {
+  const device = await pageDevice(page);
   for (let k = 0; k < steps.length; k++) {
     await reachWait(page, k + 1);
     const keys = steps.slice(0, k).map((s) => s.token).join(' ');
-    const expected = nativeRun([...args, '--keys', keys], driveA);
+    const expected = nativeRun([...args, '--keys', keys], driveA, device);
     assert.equal(expected.status, 3, `the native run stops at wait ${k + 1}`);
     assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `cells at wait ${k + 1} (keys "${keys}")`);
     const said = await page.textContent('#said');
@@ -114,10 +115,15 @@ async function walk(page, args, steps, driveA = null) {
 async function assertEnded(page, args, steps, driveA = null) {
   await reachWait(page, 'ended');
   assert.equal((await canvasState(page)).exit, '0');
-  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')], driveA);
+  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')], driveA, await pageDevice(page));
   assert.equal(expected.status, 0);
   assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'cells at the end');
   return expected;
+}
+
+// What the page found its device has, as --web-menu names it: keys, touch or both.
+async function pageDevice(page) {
+  return page.evaluate(() => document.documentElement.dataset.device);
 }
 
 // Keeps the wake locks asked for and released: 'screen', then 'released'.
@@ -292,9 +298,10 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       const link = await page.evaluate(async () => {
         const junk = document.getElementById('junk');
         const bytes = new Uint8Array(await (await fetch(junk.href)).arrayBuffer());
-        return { hidden: junk.hidden, download: junk.getAttribute('download'), bytes: Array.from(bytes) };
+        return { shown: getComputedStyle(junk).visibility === 'visible', download: junk.getAttribute('download'),
+          bytes: Array.from(bytes) };
       });
-      assert.equal(link.hidden, false);
+      assert.equal(link.shown, true);
       assert.equal(link.download, 'JUNK');
       assert.deepEqual(Buffer.from(link.bytes), end.junk);
       assert.deepEqual(errors, []);
@@ -478,11 +485,23 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
     ].map((row) => t.test(`ended: ${row.name} shows its restart`, async () => {
       const { context, page } = await openPage(row.query);
       if (row.keys.length) await reachWait(page, 1);
+      const prompt = row.keys.length ? await page.textContent('#hint') : null;
       for (const k of row.keys) await page.keyboard.press(k);
       await reachWait(page, 'ended', 10000);
       assert.equal((await canvasState(page)).exit, row.exit);
       assert.equal(await page.isVisible('#restart'), true);
       assert.match(await page.textContent('#ended-text'), new RegExp('^' + row.text.replace('.', '\\.')));
+      // A screen reader is told too, and the line under the picture moves on from the prompt.
+      assert.match(await page.getAttribute('#screen', 'aria-label'), /, ended$/);
+      if (prompt) assert.notEqual(await page.textContent('#hint'), prompt);
+      assert.match(await page.textContent('#hint'), /Start again/);
+      // A box of its own over the dimmed picture, in the visitor's words.
+      const box = await page.evaluate(() => {
+        const style = getComputedStyle(document.querySelector('#ended .box'));
+        return { background: style.backgroundColor, text: document.getElementById('ended').textContent };
+      });
+      assert.equal(box.background, 'rgb(0, 0, 0)');
+      assert.doesNotMatch(box.text, /\/drive-a|kavron-demo: A:/);
       await Promise.all([page.waitForEvent('load'), page.click('#restart')]);
       assert.equal(page.url(), server.url + (row.again ?? row.query));
       await reachWait(page, 1);
@@ -533,12 +552,13 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
-    t.test('parameters: shown escaped on one line, a NUL or a value on attract refused, an unknown one named', async () => {
+    t.test('parameters: shown escaped on one line, a NUL or a word attract does not know refused', async () => {
       for (const [query, said] of [
         ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
         ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
         ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
-        ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+        ['?attract=maybe', "kavron-demo: attract: 'maybe' is neither on (1, true, yes) nor off (0, false, no)"],
+        ['?kiosk=0&kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],
         ['?kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],
         ['?kiosk&kiosk-idle=5', "kavron-demo: kiosk-idle: '5' is not a whole number of seconds from 10 to 3600"],
       ]) {
@@ -548,11 +568,41 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
         assert.ok((await page.textContent('#message')).startsWith(said), `${query}: ${await page.textContent('#message')}`);
         await context.close();
       }
-      const { context, page } = await openPage('?dmeo=docs');
-      await reachWait(page, 1);
-      assert.match(await page.textContent('#message'), /^kavron-demo: passed over dmeo: the page reads demo, sound/);
+    }),
+
+    // A link as a QR-code generator, a person or a mail program writes it: attract=1 starts
+    // attract mode, and the parameters the page does not read are passed over in silence for
+    // the visitor, named on the console.
+    t.test('parameters: ?attract=1&utm_source=x starts attract mode with no message line', async () => {
+      const { context, page, errors } = await openPage('?attract=1&utm_source=x&attract-pace=0.05');
+      const console = [];
+      page.on('console', (line) => console.push(line.text()));
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      assert.equal(await page.textContent('#message'), '');
+      assert.doesNotMatch(await page.evaluate(() => document.body.innerText), /passed over|utm_source/);
+      assert.match(await page.textContent('#hint'), /^The shows run by themselves: .* to take over\.$/);
+      assert.ok(console.some((line) => /^kavron-demo: passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect$/.test(line)),
+        console.join('\n'));
+      assert.deepEqual(errors, []);
       await context.close();
     }),
+    // The switches' other words: off is the menu; a kiosk's idle time needs kiosk on.
+    ...[
+      { query: '?attract=off', attract: false },
+      { query: '?kiosk=yes&kiosk-idle=30', attract: true },
+      { query: '?attract=TRUE&sound=off', attract: true },
+    ].map((row) => t.test(`parameters: ${row.query} switches as its word says`, async () => {
+      const { context, page } = await openPage(row.query + '&attract-pace=0.05');
+      if (row.attract) {
+        await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      } else {
+        await reachWait(page, 1);
+        assert.deepEqual(cellsDiffering(await canvasPixels(page), nativeRun(['--keys', ''], '/drive-a').dump), []);
+      }
+      assert.equal(await page.textContent('#message'), '');
+      await context.close();
+    })),
 
     t.test('at a key wait nothing runs: no timer, at most 5 ms of script in 5 s', async (t) => {
       const { context, page } = await openPage('?demo=docs');

@@ -48,13 +48,14 @@ export async function launchFirefox() {
 }
 
 // A headless run of the native program: its files, its transcript and exit status. Drive A:
-// is a new directory unless one is named. Without --demo the menu is drawn as the page draws it.
-export function nativeRun(args, driveA = null) {
+// is a new directory unless one is named. Without --demo the menu is drawn as the page draws
+// it on a device with keys, touch or both (the page's data-device).
+export function nativeRun(args, driveA = null, device = 'keys') {
   const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
   try {
     const drive = driveA || join(dir, 'a');
     if (!driveA) mkdirSync(drive);
-    const menu = args.includes('--demo') ? [] : ['--web-menu'];
+    const menu = args.includes('--demo') ? [] : ['--web-menu', device];
     const result = spawnSync(native, ['--headless', '--transcript', ...menu, ...args, '--dump', join(dir, 's.bin'),
       '--dump-text', join(dir, 's.txt'), '--wav', join(dir, 'w.wav'), '--drive-a', drive], { timeout: 120000 });
     const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };
