@@ -63,7 +63,8 @@
   function showHint(next) {
     phase = next;
     const line = hints[deviceName()][phase] || phase;
-    if (hint.textContent !== line) hint.textContent = line;
+    // The page's first words stay where they say the same (the largest text painted first).
+    if (hint.innerText.trim() !== line) hint.textContent = line;
   }
 
   // What the screen shows, for the canvas's label: the show (or the menu), or a screen of its

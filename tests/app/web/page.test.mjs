@@ -526,7 +526,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
     ].map((row) => t.test(`ended: ${row.name} shows its restart`, async () => {
       const { context, page } = await openPage(row.query);
       if (row.keys.length) await reachWait(page, 1);
-      const prompt = row.keys.length ? await page.textContent('#hint') : null;
+      const prompt = row.keys.length ? await page.innerText('#hint') : null;
       for (const k of row.keys) await page.keyboard.press(k);
       await reachWait(page, 'ended', 10000);
       assert.equal((await canvasState(page)).exit, row.exit);
@@ -534,8 +534,8 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       assert.match(await page.textContent('#ended-text'), new RegExp('^' + row.text.replace('.', '\\.')));
       // A screen reader is told too, and the line under the picture moves on from the prompt.
       assert.match(await page.getAttribute('#screen', 'aria-label'), /, ended$/);
-      if (prompt) assert.notEqual(await page.textContent('#hint'), prompt);
-      assert.match(await page.textContent('#hint'), /Start again/);
+      if (prompt) assert.notEqual(await page.innerText('#hint'), prompt);
+      assert.match(await page.innerText('#hint'), /Start again/);
       // A box of its own over the dimmed picture, in the visitor's words.
       const box = await page.evaluate(() => {
         const style = getComputedStyle(document.querySelector('#ended .box'));
@@ -622,7 +622,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
       assert.equal(await page.textContent('#message'), '');
       assert.doesNotMatch(await page.evaluate(() => document.body.innerText), /passed over|utm_source/);
-      assert.match(await page.textContent('#hint'), /^The shows run by themselves: .* to take over\.$/);
+      assert.match(await page.innerText('#hint'), /^The shows run by themselves: .* to take over\.$/);
       assert.ok(console.some((line) => /^kavron-demo: passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect$/.test(line)),
         console.join('\n'));
       assert.deepEqual(errors, []);
@@ -694,7 +694,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       assert.equal(await page.isVisible('#pad'), true);
       assert.equal(await page.isVisible('#break'), false, 'one Ctrl-Break: the row\'s');
       assert.equal(await page.isVisible('#menu'), false, 'one Menu: the row\'s');
-      assert.match(await page.textContent('#hint'), /tap the picture/);
+      assert.match(await page.innerText('#hint'), /tap the picture/);
       await context.close();
     }),
 
@@ -767,7 +767,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       const { context, page, errors } = await openPage('', { viewport: { width: 393, height: 851 }, device: phone });
       assert.equal(await pageDevice(page), 'touch');
       await walk(page, [], [padKey('Help', 'F1'), tap(13, 'ENTER')]);
-      assert.doesNotMatch(await page.textContent('#hint'), /type|key\b|click/i);
+      assert.doesNotMatch(await page.innerText('#hint'), /type|key\b|click/i);
       assert.deepEqual(errors, []);
       await context.close();
     }),
@@ -872,13 +872,13 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
     ].map((row) => t.test(`the hint on a ${row.name}: the prompt, then attract mode`, async () => {
       const { context, page } = await openPage('', row.options);
       await reachWait(page, 1);
-      assert.match(await page.textContent('#hint'), row.prompt);
+      assert.match(await page.innerText('#hint'), row.prompt);
       await page.keyboard.press('a');
       await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
-      assert.match(await page.textContent('#hint'), row.attract);
+      assert.match(await page.innerText('#hint'), row.attract);
       await page.click('#screen');
       await reachWait(page, 2);
-      assert.match(await page.textContent('#hint'), row.prompt);
+      assert.match(await page.innerText('#hint'), row.prompt);
       await context.close();
     })),
 
