@@ -189,7 +189,6 @@
   // asks for (see the README); attract mode hands over for it.
   canvas.addEventListener('pointerdown', (event) => {
     startAudio();
-    if (event.pointerType === 'touch') showPad();
     canvas.focus({ preventScroll: true });
     if (!ready || event.button > 0) return;
     const box = canvas.getBoundingClientRect();

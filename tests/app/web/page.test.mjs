@@ -679,15 +679,18 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
-    // A laptop with a touch screen: its main pointer is fine, so the key row waits for a touch.
-    t.test('the key row comes at the first touch where the main pointer is fine', async () => {
+    // A laptop with a touch screen: its main pointer is fine, so the key row waits for a
+    // touch, on the picture or anywhere else on the page.
+    ...[
+      { where: 'on the picture', at: (box) => ({ x: box.x + box.width / 2, y: box.y + 5 }) },  // row 1: no line of the menu
+      { where: 'beside the picture', at: (box) => ({ x: box.x / 2, y: box.y + box.height / 2 }) },
+    ].map((row) => t.test(`the key row comes at the first touch ${row.where} where the main pointer is fine`, async () => {
       const { context, page } = await openPage('');
       await reachWait(page, 1);
       assert.equal(await page.isVisible('#pad'), false);
       assert.equal(await page.isVisible('#break'), true);
       const cdp = await context.newCDPSession(page);
-      const box = await page.locator('#screen').boundingBox();
-      const point = { x: box.x + box.width / 2, y: box.y + box.height / 50 };  // row 1: no line of the menu
+      const point = row.at(await page.locator('#screen').boundingBox());
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       await page.waitForFunction(() => document.documentElement.classList.contains('touched'));
@@ -695,8 +698,9 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       assert.equal(await page.isVisible('#break'), false, 'one Ctrl-Break: the row\'s');
       assert.equal(await page.isVisible('#menu'), false, 'one Menu: the row\'s');
       assert.match(await page.innerText('#hint'), /tap the picture/);
+      assert.equal((await canvasState(page)).waits, '1', 'the touch was no key');
       await context.close();
-    }),
+    })),
 
     // One Menu: the bar's goes back to the menu from a show as Ctrl-] does, the run and its
     // drive A: kept, no reload; the address's parameters kept.
