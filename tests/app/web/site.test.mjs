@@ -31,12 +31,12 @@ after(async () => {
 // A second build of the site that differs from the first in its program: the same link with
 // a custom section added to the wasm (which changes its bytes, not what it does), made into
 // a site by the build's own cmake/web_site.mjs.
-function secondBuild() {
-  const link = join(scratch, 'link'), out = join(scratch, 'site-b');
+function secondBuild(name) {
+  const link = join(scratch, `link-${name}`), out = join(scratch, `site-${name}`);
   cpSync(join(process.env.KAVRON_WEB_BUILD, 'link'), link, { recursive: true });
   const leb = (n) => { const out = []; do { out.push((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)); n >>>= 7; } while (n); return Buffer.from(out); };
-  const name = Buffer.from('kavron-second-build');
-  const body = Buffer.concat([leb(name.length), name, Buffer.from(String(Date.now()))]);
+  const section = Buffer.from('kavron-second-build');
+  const body = Buffer.concat([leb(section.length), section, Buffer.from(name)]);
   const wasm = join(link, 'kavron.wasm');
   writeFileSync(wasm, Buffer.concat([readFileSync(wasm), Buffer.from([0]), leb(body.length), body]));
   const made = spawnSync(process.execPath, [join(top, 'cmake', 'web_site.mjs'), link, join(top, 'app', 'web'), fontPath,
@@ -81,8 +81,11 @@ async function keptBuilds(page, want) {
   return now.kept;
 }
 
-test('two builds one after the other: every visit runs one build whole, online and offline', { skip: !native && 'KAVRON_NATIVE not set' }, async (t) => {
-  const first = buildOf(site), secondSite = secondBuild(), second = buildOf(secondSite);
+// The second build's wasm fails as the network fails (the connection dropped), or as a
+// server does (503).
+const failures = [{ name: 'the connection dropped', how: 'drop' }, { name: 'a server error', how: 503 }];
+const twoBuilds = (failure) => async (t) => {
+  const first = buildOf(site), secondSite = secondBuild(String(failure.how)), second = buildOf(secondSite);
   assert.notEqual(first, second, 'the builds differ');
   const server = await serveSite();
   const context = await browser.newContext();
@@ -97,7 +100,7 @@ test('two builds one after the other: every visit runs one build whole, online a
     // load (never the first build's wasm with the second's script), and the set kept stays
     // the first build's, whole.
     server.serve(secondSite);
-    server.refuse((path) => (path === `kavron.${second}.wasm` ? 'drop' : null));
+    server.refuse((path) => (path === `kavron.${second}.wasm` ? failure.how : null));
     const broken = await visit(page, server.url);
     assert.equal(broken.state, 'failed');
     assert.equal(broken.page, second);
@@ -128,7 +131,11 @@ test('two builds one after the other: every visit runs one build whole, online a
     await context.close();
     await server.close();
   }
-});
+};
+for (const failure of failures) {
+  test(`two builds one after the other, the second's wasm failing with ${failure.name}: every visit runs one build whole, online and offline`,
+    { skip: !native && 'KAVRON_NATIVE not set' }, twoBuilds(failure));
+}
 
 // A load that fails says what did not come and why, in one line, and Try again works once the
 // file comes again.
