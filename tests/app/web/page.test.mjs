@@ -208,6 +208,7 @@ const pictureViewports = [
   { name: 'tablet', size: { width: 1024, height: 768 }, device: { isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
   { name: '700x600', size: { width: 700, height: 600 } },
   { name: 'laptop 1024x768', size: { width: 1024, height: 768 } },
+  { name: 'wide, low browser window', size: { width: 851, height: 393 }, tall: 0.9 },
   { name: 'laptop', size: { width: 1366, height: 768 }, fills: 0.85 },
   { name: 'laptop with square pixels', size: { width: 1366, height: 768 }, query: '&aspect=square' },
   { name: '4K', size: { width: 3840, height: 2160 }, fills: 0.85 },
