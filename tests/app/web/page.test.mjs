@@ -319,6 +319,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
           bytes: Array.from(bytes) };
       });
       assert.equal(link.shown, true);
+      assert.equal(await page.textContent('#message'), '', 'no path in the page\'s memory for the visitor');
       assert.equal(link.download, 'JUNK');
       assert.deepEqual(Buffer.from(link.bytes), end.junk);
       assert.deepEqual(errors, []);
