@@ -73,7 +73,23 @@ void draw_box(Runtime& rt) {
     print_at(rt, box_top, 29, " KAVRON Demonstrations ");
 }
 
-void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted) {
+// A line in the words of where the menu is drawn: the terminal, or the page on a device with
+// keys (and a mouse), with keys and touch, or with touch alone.
+struct Words {
+    std::string_view terminal, keys, both, touch;
+};
+
+std::string_view in_words(const MenuState& state, const Words& words) {
+    if (!state.page) return words.terminal;
+    if (!state.page->keys) return words.touch;
+    return state.page->touch ? words.both : words.keys;
+}
+
+// A device without keys: its menu names no key, only taps.
+bool taps_only(const MenuState& state) { return state.page && !state.page->keys; }
+
+// A show's two lines; on a device without keys its prompts are answered with taps.
+void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted, bool taps) {
     // Black on grey: a bar on a colour screen, reverse on a monochrome one.
     const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
@@ -85,7 +101,8 @@ void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted) 
     print_at(rt, row, title_column, show.title);
     rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
     print_at(rt, row, text_column, fitted(show.shows, text_width));
-    print_at(rt, row + 1, text_column, fitted(std::string(show.takes) + ". " + std::string(show.keys), text_width));
+    const std::string_view keys = taps ? "Taps go on at each prompt." : show.keys;
+    print_at(rt, row + 1, text_column, fitted(std::string(show.takes) + ". " + std::string(keys), text_width));
 }
 
 // One line of the keys below the shows: the key in yellow, its name in white, what it does.
@@ -124,28 +141,38 @@ static_assert(std::all_of(demo_choices.begin(), demo_choices.end(),
 
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
+    const bool taps = taps_only(state);
     // Once a sound has found no audio device the line says so, whatever the flag.
     const bool no_device = state.audio_notice != nullptr && !state.audio_notice->empty();
-    draw_key_line(rt, sound_row, "S", "Sound", no_device ? "" : "Tunes and wrong-key tones; S switches.");
+    const std::string_view switches = taps ? "a tap switches." : "S switches.";
+    draw_key_line(rt, sound_row, taps ? "" : "S", "Sound",
+                  no_device ? "" : "Tunes and wrong-key tones; " + std::string(switches));
     rt.set_colour(sound ? colour::light_green : colour::light_red, background);
     print_at(rt, sound_row, title_column + 6, no_device ? (sound ? "on" : "off") : (sound ? "on " : "off"));
     if (no_device) {
         rt.set_colour(colour::light_red, background);
         rt.print_text(": no audio device");
         rt.set_colour(colour::light_grey, background);
-        print_at(rt, sound_row, 40, "S switches.");
+        print_at(rt, sound_row, 40, taps ? "A tap switches." : "S switches.");
     }
-    draw_key_line(rt, attract_row, "A", "Attract", "The shows by themselves, until a key.");
+    draw_key_line(
+        rt, attract_row, taps ? "" : "A", "Attract",
+        in_words(state, {"The shows by themselves, until a key.", "The shows by themselves, until a key.",
+                         "The shows by themselves, until a key or a tap.", "The shows by themselves, until a tap."}));
     if (state.kiosk_idle_s)
         draw_key_line(rt, end_row, "", "Kiosk",
-                      with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
+                      with_numbers(in_words(state, {"The shows come back after {} s without a key.",
+                                                    "The shows come back after {} s without a key.",
+                                                    "The shows come back after {} s left alone.",
+                                                    "The shows come back after {} s without a tap."}),
+                                   {idle_s(state)}));
     else
-        draw_key_line(rt, end_row, "Esc Q", "End", "Leave the demonstration.");
+        draw_key_line(rt, end_row, taps ? "" : "Esc Q", "End", "Leave the demonstration.");
 
     rt.set_colour(colour::light_grey, background);
     if (state.page) {
-        // The page's drive A: is in its memory: what it writes is offered below the screen.
-        print_at(rt, 21, key_column, "A:JUNK can be downloaded below once the File Utility has written it.");
+        // The page's drive A: is in its memory: what it writes is offered beside the screen.
+        print_at(rt, 21, key_column, "A:JUNK can be downloaded once the File Utility has written it.");
         return;
     }
     print_at(rt, 21, key_column, "Drive A: is ");
@@ -260,11 +287,11 @@ std::string picked_line(const DemoChoice& show) {
            ", " + within(show.takes);
 }
 
-// Ends a show without a hand-back: its last words stay, one line asks for the key that
-// brings the menu back.
+// Ends a show without a hand-back: its last words stay, one line asks for the key (or the
+// tap) that brings the menu back.
 void ask_for_the_menu_key(Runtime& rt, MenuState& state) {
     rt.set_colour(colour::light_grey, colour::black);
-    rt.print_text("Press any key to return to the menu.");
+    rt.print_text(taps_only(state) ? "Tap to return to the menu." : "Press any key to return to the menu.");
     menu_wait_key(rt, state);
 }
 
@@ -314,19 +341,30 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
     rt.set_colour(colour::white, background);
     if (mode == MenuMode::attract)
         print_at(rt, 4, key_column,
-                 state.page ? "The shows run by themselves. Tap or press any key to take over."
-                            : "The shows run by themselves. Press any key to take over.");
+                 in_words(state, {"The shows run by themselves. Press any key to take over.",
+                                  "The shows run by themselves. Click or press any key to take over.",
+                                  "The shows run by themselves. Tap or press any key to take over.",
+                                  "The shows run by themselves. Tap to take over."}));
     else
         print_at(rt, 4, key_column,
-                 state.page ? "Tap a show, or type its number, or use the cursor keys and ENTER."
-                            : "Pick a show with its number, or with the cursor keys and ENTER.");
+                 in_words(state, {"Pick a show with its number, or with the cursor keys and ENTER.",
+                                  "Click a show, or type its number, or use the cursor keys and ENTER.",
+                                  "Tap a show, or type its number, or use the cursor keys and ENTER.",
+                                  "Tap a show to start it."}));
     for (std::size_t i = 0; i < demo_choices.size(); ++i)
-        draw_entry(rt, demo_choices[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted);
+        draw_entry(rt, demo_choices[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted,
+                   taps_only(state));
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
+    if (taps_only(state)) {
+        // The page's buttons stand for the keys a touch screen lacks.
+        print_at(rt, 23, 3, "The button Menu leaves a show for this menu; the button Help shows help.");
+        print_at(rt, 24, 3, "Ctrl-Break ends a show at its next sound; at a prompt it is a key.");
+        return;
+    }
     if (state.page) {
-        // The page has a key for the back-to-menu key below the screen, and no quit key.
-        print_at(rt, 23, 3, "Ctrl-] or the key Menu below leaves a show for this menu. F1 or ? for help.");
+        // The page has a button for the back-to-menu key, and no quit key.
+        print_at(rt, 23, 3, "Ctrl-] or the button Menu leaves a show for this menu. F1 or ? for help.");
     } else if (state.kiosk_idle_s) {
         // Visitors to a kiosk are not told how to end its program.
         print_at(rt, 23, 3, "Ctrl-] leaves a show for this menu at once. F1 or ? for help.");
@@ -353,7 +391,51 @@ void help_heading(Runtime& rt, int row, std::string_view text) {
 
 // What the kiosk's option does, with the idle time in force.
 std::string kiosk_line(const MenuState& state) {
-    return with_numbers("Attract mode, back after {} s without a key.", {idle_s(state)});
+    return with_numbers(
+        in_words(state, {"Attract mode, back after {} s without a key.", "Attract mode, back after {} s without a key.",
+                         "Attract mode, back after {} s left alone.", "Attract mode, back after {} s without a tap."}),
+        {idle_s(state)});
+}
+
+// The help's lines on the menu and in a show, in the keys or the taps the page's device has,
+// then the parameters of the page's address.
+void page_help(Runtime& rt, const MenuState& state) {
+    const bool taps = taps_only(state);
+    help_heading(rt, 3, "On the menu");
+    help_line(rt, 4, taps ? "Tap a show" : "3 5 7 9",
+              taps ? "Start it." : "Start that show; Up, Down, Home, End and ENTER pick too.");
+    help_line(rt, 5, taps ? "Tap Sound" : "S", "Sound on or off: the tunes and the wrong-key tones.");
+    help_line(rt, 6, taps ? "Tap Attract" : "A",
+              in_words(state, {"", "Attract mode: the shows by themselves until a key.",
+                               "Attract mode: the shows by themselves until a key or a tap.",
+                               "Attract mode: the shows by themselves until a tap."}));
+    help_line(rt, 7, taps ? "Help" : "F1 ?", "This help.");
+    if (state.kiosk_idle_s)
+        help_line(rt, 8, "Kiosk", kiosk_line(state));
+    else
+        help_line(rt, 8, taps ? "Tap End" : "Esc Q", "Leave the demonstration.");
+    help_heading(rt, 10, "In a show");
+    if (taps) {
+        help_line(rt, 11, "Tap the screen", "Goes on: a prompt gets the key it asks for.");
+        help_line(rt, 12, "Menu", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-Break", "The show ends at its next tune or tone;");
+    } else {
+        help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
+        help_line(rt, 12, "Ctrl-] Menu", "Back to this menu at once: sound stopped, A:JUNK closed.");
+        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
+    }
+    help_line(rt, 14, "", "a prompt before that reads it as a key.");
+    help_heading(rt, 16, "The page's address (after ? and between &)");
+    help_line(rt, 17, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
+    help_line(rt, 18, "sound=off", "No tunes or wrong-key tones.");
+    help_line(rt, 19, "faults=N:CODE", "Disk attempt N fails with CODE, e.g. 1:71,5:61.");
+    help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
+    help_line(rt, 21, "attract-pace=F", "Attract mode's waits scaled by F, 0 to 100.");
+    help_line(rt, 22, "kiosk", kiosk_line(state));
+    help_line(rt, 23, "kiosk-idle=S",
+              with_numbers("Its seconds left alone: {} to {} (default {}).",
+                           {kiosk_idle_min_s, kiosk_idle_max_s, kiosk_idle_default_s}));
+    help_line(rt, 24, "aspect=square", "Square pixels instead of the monitor's 4:3.");
 }
 
 }  // namespace
@@ -363,31 +445,25 @@ void show_menu_help(Runtime& rt, MenuState& state) {
     rt.clear_screen();
     rt.set_colour(colour::yellow, background);
     print_at(rt, 1, 26, " KAVRON Demonstrations: help ");
-    help_heading(rt, 3, "On the menu");
-    help_line(rt, 4, "3 5 7 9", "Start that show; Up, Down, Home, End and ENTER pick too.");
-    help_line(rt, 5, "S", "Sound on or off: the tunes and the wrong-key tones.");
-    help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
-    help_line(rt, 7, "F1 ?", "This help.");
-    if (state.kiosk_idle_s)
-        help_line(rt, 8, "Kiosk", with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
-    else
-        help_line(rt, 8, "Esc Q", "Leave the demonstration.");
-    help_heading(rt, 10, "In a show");
-    help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
     if (state.page) {
-        help_line(rt, 12, "Ctrl-] Menu", "Back to this menu at once: sound stopped, A:JUNK closed.");
-        help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
-        help_line(rt, 14, "", "a prompt before that reads it as a key.");
-        help_heading(rt, 17, "The page's address (after ? and between &)");
-        help_line(rt, 18, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
-        help_line(rt, 19, "sound=off", "No tunes or wrong-key tones.");
-        help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
-        help_line(rt, 21, "kiosk", kiosk_line(state));
-        help_line(rt, 22, "kiosk-idle=S",
-                  with_numbers("Its seconds without a key: {} to {} (default {}).",
-                               {kiosk_idle_min_s, kiosk_idle_max_s, kiosk_idle_default_s}));
-        help_line(rt, 23, "aspect=square", "Square pixels instead of the monitor's 4:3.");
+        page_help(rt, state);
+        const std::string back(
+            in_words(state, {"", " Press any key to return to the menu. ",
+                             " Tap or press any key to return to the menu. ", " Tap to return to the menu. "}));
+        rt.set_colour(colour::black, colour::light_grey);
+        print_at(rt, 25, 1 + (80 - static_cast<int>(back.size())) / 2, back);
     } else {
+        help_heading(rt, 3, "On the menu");
+        help_line(rt, 4, "3 5 7 9", "Start that show; Up, Down, Home, End and ENTER pick too.");
+        help_line(rt, 5, "S", "Sound on or off: the tunes and the wrong-key tones.");
+        help_line(rt, 6, "A", "Attract mode: the shows by themselves until a key.");
+        help_line(rt, 7, "F1 ?", "This help.");
+        if (state.kiosk_idle_s)
+            help_line(rt, 8, "Kiosk", with_numbers("The shows come back after {} s without a key.", {idle_s(state)}));
+        else
+            help_line(rt, 8, "Esc Q", "Leave the demonstration.");
+        help_heading(rt, 10, "In a show");
+        help_line(rt, 11, "SPACE ENTER", "Or any key: each prompt says which it wants.");
         help_line(rt, 12, "Ctrl-]", "Back to this menu at once: sound stopped, A:JUNK closed.");
         help_line(rt, 13, "Ctrl-C", "Ctrl-Break: the show ends at its next tune or tone;");
         help_line(rt, 14, "", "a prompt before that reads it as a key.");
@@ -400,10 +476,11 @@ void show_menu_help(Runtime& rt, MenuState& state) {
         help_line(rt, 21, "--kiosk", kiosk_line(state));
         help_line(rt, 22, "--transcript", "The screens as plain text, for a screen reader.");
         help_line(rt, 23, "--drive-a DIR", "The directory that stands for drive A:.");
+        rt.set_colour(colour::black, colour::light_grey);
+        print_at(rt, 24, 22, " Press any key to return to the menu. ");
     }
-    rt.set_colour(colour::black, colour::light_grey);
-    print_at(rt, 24, 22, " Press any key to return to the menu. ");
-    menu_wait_key(rt, state);
+    // The screen has no show's name: the page's label says what it is.
+    menu_wait_key(rt, state, {std::nullopt, {}, {}, "the menu's help"});
 }
 
 MenuPick pick_show(Runtime& rt, MenuState& state) {

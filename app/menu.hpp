@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/kiosk.hpp"
+#include "app/page_device.hpp"
 
 namespace kavron {
 
@@ -23,7 +24,9 @@ struct MenuSettings {
     std::string home;             // the home directory, shown as ~ ("" when unknown)
     bool attract = false;         // start in attract mode, as the key A does
     double attract_pace = 1.0;    // attract mode's looks scaled by this
-    bool page = false;            // the menu of the web page: no terminal keys or paths
+    // The menu of the web page on this device: no terminal keys or paths, and of keys and
+    // taps only those the device has; none: the terminal's menu.
+    std::optional<PageDevice> page = std::nullopt;
     // What the audio device said when the first sound found none ("" while it opened or
     // was not needed yet; null: no device is ever opened). It outlives the menu.
     const std::string* audio_notice = nullptr;
@@ -36,11 +39,11 @@ struct MenuSettings {
 // What the menu keeps from one show to the next.
 struct MenuState {
     std::int16_t sound_flag = 1;
-    std::size_t highlighted = 0;                // the entry ENTER starts, 0-3 in selector order
-    std::string drive_a_label;                  // code page 437, fitted to the menu's line
-    bool page = false;                          // drawn for the web page
-    const std::string* audio_notice = nullptr;  // as MenuSettings has it
-    std::optional<int> kiosk_idle_s = {};       // a kiosk's idle time; none: no kiosk
+    std::size_t highlighted = 0;                    // the entry ENTER starts, 0-3 in selector order
+    std::string drive_a_label;                      // code page 437, fitted to the menu's line
+    std::optional<PageDevice> page = std::nullopt;  // drawn for the web page on this device
+    const std::string* audio_notice = nullptr;      // as MenuSettings has it
+    std::optional<int> kiosk_idle_s = {};           // a kiosk's idle time; none: no kiosk
     // The back-to-menu key came while keys typed before it still waited on the menu: how many
     // of them are still to be read. It acts on what they start (the show is left, attract
     // mode taken over, at once), or as on the menu (nothing) once they are read without

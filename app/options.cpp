@@ -319,7 +319,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     // One entry per option; descriptions fit 52 columns. The manual page
     // (doc/kavron-demo.6.scd) and the bash completion (doc/kavron-demo.bash) list each too.
     Options options;
-    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace, kiosk_idle;
+    std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace, kiosk_idle, web_menu;
     auto* demo_option =
         app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
             ->type_name("NAME|N")
@@ -345,7 +345,12 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         ->check([](const std::string& v) {
             return kiosk_idle_value(v) ? std::string{} : "'" + v + "' is not " + kiosk_idle_range();
         });
-    app.add_flag("--web-menu", options.web_menu, "Draw the menu as the web page does")->excludes(demo_option);
+    app.add_option("--web-menu", web_menu, "The web page's menu on a device: keys, touch, both")
+        ->type_name("DEVICE")
+        ->excludes(demo_option)
+        ->check([](const std::string& v) {
+            return page_device_value(v) ? std::string{} : "'" + v + "' is not keys, touch or both";
+        });
     app.add_option("--sound", sound, "Sound flag: on, off or a number (default on)")
         ->type_name("on|off|N")
         ->check([](const std::string& v) {
@@ -474,6 +479,7 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
         if (!pause_ms.empty()) options.pause_ms = *pause_value(pause_ms);
         if (!attract_pace.empty()) options.attract_pace = *factor_value(attract_pace);
         if (!kiosk_idle.empty()) options.kiosk_idle_s = *kiosk_idle_value(kiosk_idle);
+        if (!web_menu.empty()) options.web_menu = page_device_value(web_menu);
         if (!volume.empty()) options.volume = *volume_value(volume);
         if (!faults.empty()) options.disk_faults = parse_disk_faults(faults);
         std::string script = keys_file.empty() ? keys : read_key_file(keys_file);

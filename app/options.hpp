@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/kiosk.hpp"
+#include "app/page_device.hpp"
 #include "console/files.hpp"
 #include "host/headless/key_script.hpp"
 
@@ -20,7 +21,7 @@ struct Options {
     double attract_pace = 1.0;  // attract mode's looks scaled by this
     bool kiosk = false;         // attract mode for a stand: again after kiosk_idle_s without a key
     int kiosk_idle_s = kiosk_idle_default_s;
-    bool web_menu = false;  // the menu's words as the web page shows them
+    std::optional<PageDevice> web_menu;  // the menu's words as the web page shows them on the device
     std::int16_t demo_selector = 0;
     std::int16_t sound_flag = 1;
     double pause_ms = 1.0;

@@ -10,7 +10,22 @@ namespace kavron {
 namespace {
 
 constexpr const char* number_range = "a whole number from -32768 to 32767";
-constexpr const char* known = "demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle";
+constexpr const char* known = "demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect";
+
+// A switch as links write it: no value, or 1, true, yes or on; 0, false, no or off turn it
+// off (in any case); none for another value.
+std::optional<bool> switch_value(std::string_view value) {
+    std::string word(value);
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (word.empty() || word == "1" || word == "true" || word == "yes" || word == "on") return true;
+    if (word == "0" || word == "false" || word == "no" || word == "off") return false;
+    return std::nullopt;
+}
+
+std::string not_a_switch(const std::string& name, const std::string& value) {
+    return name + ": '" + value + "' is neither on (1, true, yes) nor off (0, false, no)";
+}
 
 // Text with %XX sequences decoded; a % without two hexadecimal digits stays as it is.
 std::string percent_decoded(std::string_view text) {
@@ -61,15 +76,17 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             if (!flag) return refused("sound: '" + value + "' is not on, off or " + number_range);
             options.sound_flag = *flag;
         } else if (name == "attract") {
-            if (!value.empty()) return refused("attract: takes no value, not '" + value + "'");
-            options.attract = true;
+            const auto on = switch_value(value);
+            if (!on) return refused(not_a_switch(name, value));
+            options.attract = *on;
         } else if (name == "attract-pace") {
             const auto factor = factor_value(value);
             if (!factor) return refused("attract-pace: '" + value + "' is not a factor from 0 to 100");
             options.attract_pace = *factor;
         } else if (name == "kiosk") {
-            if (!value.empty()) return refused("kiosk: takes no value, not '" + value + "'");
-            options.kiosk = true;
+            const auto on = switch_value(value);
+            if (!on) return refused(not_a_switch(name, value));
+            options.kiosk = *on;
         } else if (name == "kiosk-idle") {
             const auto idle_s = kiosk_idle_value(value);
             if (!idle_s) return refused("kiosk-idle: '" + value + "' is not " + kiosk_idle_range());

@@ -1,10 +1,13 @@
 #pragma once
 // The options of a run in a web page, from its address's parameters: demo, sound, faults,
 // attract, attract-pace, kiosk and kiosk-idle stand for --demo, --sound, --disk-faults,
-// --attract, --attract-pace, --kiosk and --kiosk-idle and take the same values (attract and
-// kiosk none; kiosk-idle only with kiosk); without demo the menu picks the shows. aspect (square or 4:3) is the page's
-// own, checked here. Drive A: is the page's directory for it. A value holding a NUL character is refused; other
-// parameters are not the program's: they are named in a notice and passed over. Messages and notices are escaped where
+// --attract, --attract-pace, --kiosk and --kiosk-idle and take the same values, except that
+// attract and kiosk are switches as links write them (no value, or 1, true, yes or on; 0,
+// false, no or off for off); kiosk-idle goes only with kiosk; without demo the menu picks
+// the shows. aspect (square or 4:3) is the page's own, checked here. Drive A: is the page's
+// directory for it. A value holding a NUL character is refused; other parameters are not the
+// program's (a link shortener's, a mail program's): they are passed over, named in a notice
+// for the browser's console, never for the visitor. Messages and notices are escaped where
 // they are written (app/messages.hpp).
 
 #include <optional>

@@ -151,6 +151,8 @@ public:
         return code;
     }
     const std::optional<std::string>& created() const { return created_; }
+    // True when the host offers what was written itself (the page's download link).
+    bool offered() const { return static_cast<bool>(written_); }
 
 private:
     Drive& drive_;
@@ -210,9 +212,11 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     computer.runtime().end_program();
     front_end.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
-    // and where the file written on drive A: is.
+    // and where the file written on drive A: is, unless the host offers it (a path in the
+    // page's memory means nothing to its visitor).
     if (!options.headless && !end.message.empty()) say(std::cerr, end.message);
-    if (!options.headless && noted.created()) say(std::cerr, where_the_file_went(drive.directory(), *noted.created()));
+    if (!options.headless && noted.created() && !noted.offered())
+        say(std::cerr, where_the_file_went(drive.directory(), *noted.created()));
     computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
     std::vector<std::string> problems;
     auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {

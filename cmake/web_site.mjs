@@ -1,15 +1,18 @@
-// The web page's site, after the link of kavron.js and kavron.wasm: the page's own files
-// copied in, the icons drawn from the VGA font's glyphs, the licence of the font beside its
-// notice, and every file mode 0644.
-//   node web_site.mjs WEB_DIR FONT LICENCE SITE_DIR
+// The web page's site, after the link of kavron.js and kavron.wasm: the page's own files,
+// the icons drawn from the VGA font's glyphs, the licence of the font beside its notice, and
+// every file mode 0644. The build's program is named by its build, a hash of every file of
+// the site (kavron.BUILD.js and kavron.BUILD.wasm), so that the files of two builds never
+// pass for each other; index.html names that script and sw.js keeps that set.
+//   node web_site.mjs LINK_DIR WEB_DIR FONT LICENCE SITE_DIR
 
-import { chmodSync, copyFileSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { chmodSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync, gunzipSync } from 'node:zlib';
 
-const [web, fontPath, licence, site] = process.argv.slice(2);
+const [link, web, fontPath, licence, site] = process.argv.slice(2);
 if (!site) {
-  console.error('usage: node web_site.mjs WEB_DIR FONT LICENCE SITE_DIR');
+  console.error('usage: node web_site.mjs LINK_DIR WEB_DIR FONT LICENCE SITE_DIR');
   process.exit(2);
 }
 
@@ -72,7 +75,38 @@ function png(width, height, rgb) {
     chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 
-for (const name of ['index.html', 'sw.js', 'manifest.webmanifest', 'NOTICE.txt']) copyFileSync(join(web, name), join(site, name));
-copyFileSync(licence, join(site, 'GPL-2.0.txt'));
-for (const size of [192, 512]) writeFileSync(join(site, `icon-${size}.png`), icon(size));
-for (const name of readdirSync(site)) chmodSync(join(site, name), 0o644);
+// The site's files but the page and its worker, which name the build.
+const files = new Map([
+  ['manifest.webmanifest', readFileSync(join(web, 'manifest.webmanifest'))],
+  ['icon-192.png', icon(192)],
+  ['icon-512.png', icon(512)],
+  ['NOTICE.txt', readFileSync(join(web, 'NOTICE.txt'))],
+  ['GPL-2.0.txt', readFileSync(licence)],
+]);
+const program = readFileSync(join(link, 'kavron.js')), wasm = readFileSync(join(link, 'kavron.wasm'));
+const page = readFileSync(join(web, 'index.html'), 'utf8'), worker = readFileSync(join(web, 'sw.js'), 'utf8');
+
+const hash = createHash('sha256');
+for (const bytes of [program, wasm, page, worker, ...files.values()]) hash.update(createHash('sha256').update(bytes).digest());
+const build = hash.digest('hex').slice(0, 16);
+const script = `kavron.${build}.js`;
+files.set(script, program);
+files.set(`kavron.${build}.wasm`, wasm);
+
+const named = page.split('src="kavron.js"');
+if (named.length !== 2) throw new Error(`${web}/index.html: not one script src="kavron.js"`);
+files.set('index.html', named.join(`src="${script}"`));
+const kept = ['./', 'index.html', ...[...files.keys()].filter((name) => name !== 'index.html')];
+if (!worker.includes("'@KAVRON_BUILD@'") || !worker.includes("['@KAVRON_FILES@']"))
+  throw new Error(`${web}/sw.js: no place for the build and its files`);
+files.set('sw.js', worker.replace("'@KAVRON_BUILD@'", JSON.stringify(build).replace(/"/g, "'"))
+  .replace("['@KAVRON_FILES@']", `[${kept.map((name) => `'${name}'`).join(', ')}]`));
+
+// The site holds this build alone: an earlier build's program goes.
+mkdirSync(site, { recursive: true });
+for (const name of readdirSync(site))
+  if (/^kavron(\.[0-9a-f]+)?\.(js|wasm)$/.test(name) && !files.has(name)) rmSync(join(site, name));
+for (const [name, bytes] of files) {
+  writeFileSync(join(site, name), bytes);
+  chmodSync(join(site, name), 0o644);
+}

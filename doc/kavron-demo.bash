@@ -22,7 +22,7 @@ _kavron_demo() {
         [--attract-pace]=text
         [--kiosk]=none
         [--kiosk-idle]=text
-        [--web-menu]=none
+        [--web-menu]="words:keys touch both"
         [--sound]="words:on off"
         [--pause-ms]=text
         [--volume]=text

@@ -24,12 +24,14 @@ struct RowKey {
 // on the page's screen): the key that answers it, none when any key does; and rows that
 // stand for keys of their own (a menu's lines), outliving the wait. With rows, a point
 // elsewhere is no key. For a person who does not see the screen (a transcript), what the
-// wait has picked in words, where only colours show it (the menu's highlighted show); valid
+// wait has picked in words, where only colours show it (the menu's highlighted show); and
+// what the screen is, where the show's name does not say it (the menu's help). Both valid
 // during the wait, "" for nothing.
 struct KeyWant {
     std::optional<Key> key;
     std::span<const RowKey> rows;
     std::string_view picked = {};
+    std::string_view screen = {};
 };
 
 // The want of a wait that one key answers.

@@ -47,6 +47,8 @@ EM_JS(void, page_draw, (const std::uint8_t* rgba, const int* parts, int count),
 EM_JS(void, page_show_state, (int state, int key_waits), { Module.kavronPage.showState(state, key_waits); });
 EM_JS(void, page_show_text, (const char* text), { Module.kavronPage.showText(UTF8ToString(text)); });
 EM_JS(void, page_show_name, (int selector), { Module.kavronPage.showName(selector); });
+EM_JS(void, page_show_screen, (const char* screen), { Module.kavronPage.showScreen(UTF8ToString(screen)); });
+EM_JS(int, page_device, (), { return Module.kavronPage.device(); });
 EM_JS(void, page_show_attract, (int running), { Module.kavronPage.showAttract(running !== 0); });
 EM_JS(int, page_steady_blink, (), { return Module.kavronPage.steadyBlink() ? 1 : 0; });
 EM_JS(void, page_drive_written, (), { Module.kavronPage.driveWritten(); });
@@ -69,6 +71,8 @@ void BrowserPage::show_state(PageState state, long key_waits) {
 }
 
 void BrowserPage::show_name(std::int16_t selector) { page_show_name(selector); }
+
+void BrowserPage::show_screen(std::string_view screen) { page_show_screen(std::string(screen).c_str()); }
 
 void BrowserPage::show_attract(bool running) { page_show_attract(running ? 1 : 0); }
 
@@ -105,6 +109,11 @@ LiveHost browser_host(Browser& browser) {
         // The live region reads what the transcript reads.
         .transcript_out = [](std::string_view reading) { page_show_text(std::string(reading).c_str()); },
     };
+}
+
+PageDevice browser_device() {
+    const int has = page_device();  // 1 keys, 2 a touch screen
+    return {(has & 1) != 0, (has & 2) != 0};
 }
 
 }  // namespace kavron

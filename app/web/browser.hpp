@@ -3,6 +3,7 @@
 // screen, WebAudio for the sound, reached through the functions app/web/page.js gives the module.
 
 #include "app/host.hpp"
+#include "app/page_device.hpp"
 #include "host/web/web_frontend.hpp"
 #include "host/web/web_player.hpp"
 
@@ -13,6 +14,7 @@ public:
     void draw(const std::uint8_t* rgba, std::span<const PixelRect> parts) override;
     void show_state(PageState state, long key_waits) override;
     void show_name(std::int16_t selector) override;
+    void show_screen(std::string_view screen) override;
     void show_attract(bool running) override;
     bool steady_blink() override;
     std::vector<WebKey> take_keys() override;
@@ -35,5 +37,8 @@ struct Browser {
 
 // The live host of a run in the page.
 LiveHost browser_host(Browser& browser);
+
+// What the page's device has, as the page found it: keys, a touch screen or both.
+PageDevice browser_device();
 
 }  // namespace kavron

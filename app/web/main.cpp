@@ -1,6 +1,6 @@
 // The program in the web page: the page's script passes its address's parameters as the
 // arguments, each as name=value, both percent-encoded; the browser is the screen, the
-// keyboard and the speaker.
+// keyboard and the speaker, and its device (keys, touch) decides the menu's words.
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
         kavron::complain(std::cerr, page.error);
         std::exit(status_usage);
     }
-    page.options->web_menu = true;
+    page.options->web_menu = kavron::browser_device();
     page.options->transcript = true;  // into the page's live region
-    if (!page.notice.empty()) kavron::complain(std::cerr, page.notice);
+    // The parameters passed over concern the page's author, not its visitor: the console.
+    if (!page.notice.empty()) kavron::complain(std::cout, page.notice);
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);
     kavron::Browser browser;

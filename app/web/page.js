@@ -15,6 +15,7 @@
   const pad = document.getElementById('pad');
   const hint = document.getElementById('hint');
   const aspect = document.getElementById('aspect');
+  const root = document.documentElement;
   const rate = 48000;
   const states = ['running', 'key', 'pause', 'ended'];
   const params = new URLSearchParams(location.search);
@@ -37,115 +38,124 @@
   }
   const args = programArguments(location.search);
 
-  // What the screen shows, for the canvas's label.
+  // The build this page belongs to is in its script's name (kavron.BUILD.js): its wasm is
+  // the one of the same name, so that a visit never mixes the files of two builds.
+  const script = document.currentScript;
+  const wasmUrl = (script && script.src ? script.src : 'kavron.js').replace(/\.js(?=$|[?#])/, '.wasm');
+
+  // What the device has: keys (a fine pointer is a computer's, with its keyboard), a touch
+  // screen, or both. The menu's words and the hint name only that.
+  const media = (query) => !!(window.matchMedia && matchMedia(query).matches);
+  const device = {
+    keys: media('(any-pointer: fine)') || media('(any-hover: hover)') || !media('(any-pointer: coarse)'),
+    touch: media('(any-pointer: coarse)') || navigator.maxTouchPoints > 0,
+  };
+  function deviceName() {
+    return device.keys ? (device.touch ? 'both' : 'keys') : 'touch';
+  }
+  root.dataset.device = deviceName();
+
+  // The line under the picture, for the device and what the page is doing.
+  const hints = {
+    keys: {
+      prompt: 'Type as on the PC, or click the picture to go on. Sound starts at the first key.',
+      attract: 'The shows run by themselves: press a key or click the picture to take over.',
+    },
+    both: {
+      prompt: 'Type as on the PC, or tap the picture to go on. Sound starts at the first key or tap.',
+      attract: 'The shows run by themselves: tap the picture or press a key to take over.',
+    },
+    touch: {
+      prompt: 'Tap the picture to go on, or tap the PC\'s keys. Sound starts at the first tap.',
+      attract: 'The shows run by themselves: tap the picture to take over.',
+    },
+  };
+  let phase = 'prompt';  // prompt, attract, or the end's own line
+  function showHint(next) {
+    phase = next;
+    const line = hints[deviceName()][phase] || phase;
+    // The page's first words stay where they say the same (the largest text painted first).
+    if (hint.innerText.trim() !== line) hint.textContent = line;
+  }
+
+  // What the screen shows, for the canvas's label: the show (or the menu), or a screen of its
+  // own (the menu's help); attract mode and the end besides.
   const shows = { 0: 'the menu', 3: 'Install', 5: 'File Utility', 7: 'Electronic Mail', 9: 'Documentation' };
   let showing = 'loading';
+  let screenName = '';
+  let attract = false;
   function label(ended) {
-    canvas.setAttribute('aria-label', 'KAVRON demonstration, 80 by 25 text screen: ' + showing + (ended ? ', ended' : ''));
+    const what = (screenName || showing) + (attract ? ', shown by itself (attract mode)' : '') + (ended ? ', ended' : '');
+    canvas.setAttribute('aria-label', 'KAVRON demonstration, 80 by 25 text screen: ' + what);
   }
 
   // The picture: the program's 720x400 pixels, prescaled by whole numbers with the nearest
   // pixel into the canvas, which CSS then scales smoothly to its final size: at 4:3 as a VGA
   // monitor showed the 400 lines, or with square pixels. Rows stay even and nothing blurs
-  // wider than one source pixel.
+  // wider than one source pixel. The page's style places and sizes the picture before the
+  // first frame; here only the canvas's own pixels follow its size.
   const source = document.createElement('canvas');
   source.width = 720;
   source.height = 400;
   const sourceContext = source.getContext('2d', { alpha: false });
   let scaleX = 1, scaleY = 1;
   let sourceStale = false;  // the canvas, unscaled, has pixels the picture beside it lacks
-  let square = params.get('aspect') === 'square';
-  function setAspect(isSquare) {
-    square = isSquare;
+  function setAspect(square) {
+    root.classList.toggle('square', square);
     aspect.setAttribute('aria-pressed', String(square));
-    fit();
   }
   aspect.addEventListener('click', (event) => {
-    setAspect(!square);
+    const square = !root.classList.contains('square');
+    setAspect(square);
     if (square) params.set('aspect', 'square');
     else params.delete('aspect');
     const query = params.toString();
     history.replaceState(null, '', location.pathname + (query ? '?' + query : ''));
     refocus(event);
   });
-  aspect.setAttribute('aria-pressed', String(square));
+  setAspect(params.get('aspect') === 'square');
 
   const frame = document.getElementById('frame');
-  const below = document.getElementById('below');
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const side = document.body.classList.contains('side');
-    const width = document.documentElement.clientWidth - (side ? pad.offsetWidth : 0) - 8;
-    const height = window.innerHeight - below.offsetHeight - (side ? 0 : pad.hidden ? 0 : pad.offsetHeight) - 8;
-    const shape = square ? 720 / 400 : 4 / 3;
-    let w = Math.max(1, Math.min(width, height * shape));
-    // Whole device pixels, so that the picture's edges fall on pixels.
-    w = Math.floor(w * ratio) / ratio;
-    const h = Math.floor(w / shape * ratio) / ratio;
-    const x = Math.max(1, Math.floor(w * ratio / 720)), y = Math.max(1, Math.floor(h * ratio / 400));
-    if (x !== scaleX || y !== scaleY) {
-      if (sourceStale) sourceContext.drawImage(canvas, 0, 0);
-      sourceStale = false;
-      scaleX = x;
-      scaleY = y;
-      canvas.width = 720 * x;
-      canvas.height = 400 * y;
-      context.imageSmoothingEnabled = false;
-      context.drawImage(source, 0, 0, canvas.width, canvas.height);
-    }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    frame.style.width = w + 'px';
-    frame.style.height = h + 'px';
+    const box = frame.getBoundingClientRect();
+    // The largest whole multiples that the shown size holds, in device pixels.
+    const x = Math.max(1, Math.floor(box.width * ratio / 720)), y = Math.max(1, Math.floor(box.height * ratio / 400));
+    if (x === scaleX && y === scaleY) return;
+    if (sourceStale) sourceContext.drawImage(canvas, 0, 0);
+    sourceStale = false;
+    scaleX = x;
+    scaleY = y;
+    canvas.width = 720 * x;
+    canvas.height = 400 * y;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
   addEventListener('resize', fit);
-  if (window.ResizeObserver) {
-    const watcher = new ResizeObserver(fit);
-    watcher.observe(below);
-    watcher.observe(pad);
-  }
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(frame);
 
   // The key row: the PC's keys a touch screen lacks. Each goes the keyboard's way, as
-  // KeyboardEvent.key and .code with Ctrl held or not.
-  const padKeys = [
-    { label: 'ENTER', key: 'Enter', code: 'Enter' },
-    { label: 'SPACE', key: ' ', code: 'Space' },
-    { label: 'Esc', key: 'Escape', code: 'Escape' },
-    { label: '\u2190', name: 'Left', key: 'ArrowLeft', code: 'ArrowLeft' },
-    { label: '\u2191', name: 'Up', key: 'ArrowUp', code: 'ArrowUp' },
-    { label: '\u2193', name: 'Down', key: 'ArrowDown', code: 'ArrowDown' },
-    { label: '\u2192', name: 'Right', key: 'ArrowRight', code: 'ArrowRight' },
-    { label: 'Ctrl-Break', key: 'Pause', code: 'Pause', ctrl: true },
-    { label: 'Menu', title: 'Back to the menu from a show (Ctrl-])', key: ']', code: 'BracketRight', ctrl: true },
-  ];
-  padKeys.forEach((k) => {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = k.label;
-    button.dataset.key = k.name || k.label;
-    if (k.name) button.setAttribute('aria-label', k.name);
-    if (k.title) button.title = k.title;
+  // KeyboardEvent.key and .code with Ctrl held or not; Menu does what the bar's Menu does.
+  Array.prototype.forEach.call(pad.querySelectorAll('button'), (button) => {
     button.addEventListener('click', () => {
       startAudio();
-      const value = keyValue(k.key, k.code, k.ctrl ? 2 : 0);
+      if (button.dataset.key === 'Menu') {
+        toMenu();
+        return;
+      }
+      const value = keyValue(button.dataset.eventKey, button.dataset.code, button.dataset.ctrl ? 2 : 0);
       if (value !== 0) press(value);
     });
-    pad.appendChild(button);
   });
+  // The page's style shows the row for a coarse pointer; a touch shows it anywhere else (a
+  // laptop with a touch screen), and the device has touch from then on.
   function showPad() {
-    if (!pad.hidden) return;
-    pad.hidden = false;
-    document.getElementById('break').hidden = true;  // the row has one
-    hint.textContent = 'Tap the picture to go on, or tap the PC\'s keys. Sound starts at the first tap.';
-    layout();
+    if (root.classList.contains('touched')) return;
+    root.classList.add('touched');
+    device.touch = true;
+    root.dataset.device = deviceName();
+    showHint(phase);
   }
-  // Beside the picture when a wide, low screen would leave it too little height below.
-  function layout() {
-    document.body.classList.toggle('side', !pad.hidden && window.innerWidth > window.innerHeight * 1.5);
-    fit();
-  }
-  addEventListener('resize', layout);
-  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showPad();
   addEventListener('touchstart', showPad, { passive: true, once: true });
 
   // Keys: queued as the program's key values until its next look at the keyboard.
@@ -190,7 +200,6 @@
   // asks for (see the README); attract mode hands over for it.
   canvas.addEventListener('pointerdown', (event) => {
     startAudio();
-    if (event.pointerType === 'touch') showPad();
     canvas.focus({ preventScroll: true });
     if (!ready || event.button > 0) return;
     const box = canvas.getBoundingClientRect();
@@ -210,16 +219,39 @@
     if (event.target === document.body || event.target === document.documentElement || event.target.id === 'page')
       canvas.focus({ preventScroll: true });
   });
+  // Full screen shows the picture alone (the page's style); the button says how to leave.
   const fullscreen = document.getElementById('fullscreen');
   if (document.fullscreenEnabled) {
     fullscreen.addEventListener('click', (event) => {
       if (document.fullscreenElement) document.exitFullscreen();
-      else document.documentElement.requestFullscreen().catch(() => {});
+      else root.requestFullscreen().catch(() => {});
       refocus(event);
+    });
+    document.addEventListener('fullscreenchange', () => {
+      fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
     });
   } else {
     fullscreen.hidden = true;
   }
+
+  // Menu: back to the menu as Ctrl-] goes, with drive A: and the address kept. A page of one
+  // show has no menu in its run, and an ended run none any more: the menu's address then,
+  // the page's parameters kept but demo.
+  let running = false;
+  function toMenu() {
+    if (running && !params.has('demo')) {
+      press(-4);
+      return;
+    }
+    const kept = new URLSearchParams(location.search);
+    kept.delete('demo');
+    const query = kept.toString();
+    location.assign(location.pathname + (query ? '?' + query : ''));
+  }
+  document.getElementById('menu').addEventListener('click', (event) => {
+    toMenu();
+    refocus(event);
+  });
 
   // Sound: started by the viewer's first key or tap, as browsers ask.
   let audio = null;
@@ -316,19 +348,21 @@
     if (bytes === junkBytes || (bytes && junkBytes && bytes.length === junkBytes.length && bytes.every((b, i) => b === junkBytes[i]))) return;
     junkBytes = bytes;
     if (junk.href) URL.revokeObjectURL(junk.href);
+    // Its words stay the same, so that the link takes the place kept for it exactly.
     if (bytes) {
       junk.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      junk.textContent = 'Download A:JUNK, the file the File Utility wrote (' + bytes.length + ' bytes)';
-      junk.hidden = false;
+      junk.download = 'JUNK';
+      junk.title = 'A:JUNK, the file the File Utility wrote (' + bytes.length + ' bytes)';
+      junk.classList.add('offered');
     } else {
       junk.removeAttribute('href');
-      junk.hidden = true;
+      junk.removeAttribute('download');
+      junk.classList.remove('offered');
     }
   }
   junk.addEventListener('click', refocus);
 
   // Attract mode keeps a tablet at a stand awake, until someone takes over.
-  let attract = false;
   let wakeLock = null;
   function holdScreen() {
     if (!attract || wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
@@ -392,13 +426,23 @@
     },
     showName(selector) {
       showing = shows[selector] || 'no show';
+      screenName = '';
       label(false);
     },
-    showAttract(running) {
-      attract = running;
-      canvas.dataset.attract = running ? 'on' : 'off';
-      if (running) holdScreen();
+    showScreen(name) {
+      screenName = name;
+      label(false);
+    },
+    showAttract(on) {
+      attract = on;
+      canvas.dataset.attract = on ? 'on' : 'off';
+      showHint(on ? 'attract' : 'prompt');
+      label(false);
+      if (on) holdScreen();
       else releaseScreen();
+    },
+    device() {
+      return (device.keys ? 1 : 0) | (device.touch ? 2 : 0);
     },
     steadyBlink() {
       return steady;
@@ -442,22 +486,56 @@
     },
   };
 
-  // The end: the picture stays, dimmed, with what happened and a way to start again.
-  function ended(text, restart) {
+  // The end: the picture stays, dimmed, with what happened in a box of its own and a way to
+  // start again; the line under it says what Start again does.
+  function ended(text, restart, line) {
+    running = false;
     releaseScreen();
+    attract = false;
     loading.hidden = true;
     canvas.dataset.state = 'ended';
     label(true);
     document.getElementById('ended-text').textContent = text;
     document.getElementById('restart').href = restart;
     document.getElementById('ended').hidden = false;
-    document.body.classList.add('over');
+    document.body.classList.add('ended');
+    showHint(line);
+  }
+
+  // The program's wasm, fetched and compiled here so that a failure says so: what did not
+  // come and why, in one line, and Try again.
+  function loadFailed(why) {
+    console.error('kavron-demo: ' + why);
+    window.kavronFailed(why);
+  }
+  function instantiate(imports, receive) {
+    const name = decodeURIComponent(wasmUrl.replace(/[?#].*$/, '').replace(/^.*\//, ''));
+    const unreachable = name + ' did not come: the network or the server could not give it.';
+    fetch(wasmUrl, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) {
+        loadFailed(name + ' did not come: the server answered ' + response.status +
+          (response.statusText ? ' ' + response.statusText : '') + '.');
+        return null;
+      }
+      const streaming = WebAssembly.instantiateStreaming &&
+        /^application\/wasm\b/.test(response.headers.get('Content-Type') || '');
+      const compiled = streaming ? WebAssembly.instantiateStreaming(response, imports)
+        : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      return compiled.then((result) => receive(result.instance, result.module), (error) => {
+        // A body cut off on the way is the network's; anything else the browser's.
+        if (error instanceof TypeError) loadFailed(unreachable);
+        else loadFailed(name + ' could not be started by this browser: ' + String(error.message || error).split('\n')[0]);
+      });
+    }, () => loadFailed(unreachable));
+    return {};  // the exports come later, through receive
   }
 
   Module.arguments = args;
   Module.kavronPage = page;
+  Module.instantiateWasm = instantiate;
   Module.onRuntimeInitialized = () => {
     ready = true;
+    running = true;
     canvas.focus({ preventScroll: true });
   };
   Module.print = (text) => console.log(text);
@@ -471,15 +549,22 @@
   });
   Module.onAbort = () => {
     message.textContent = 'The program stopped on an internal error.';
-    ended('The demonstration stopped on an internal error.', location.href);
+    ended('The demonstration stopped on an internal error.', location.href,
+      'Start again runs the demonstration from its start.');
   };
   Module.onExit = (status) => {
     offerJunk();
     stopRecording();
     page.silence();
     canvas.dataset.exit = status;
-    if (status === 2) ended('The address asks for something the demonstration does not have.', location.pathname);
-    else ended(params.has('demo') ? 'The show has ended.' : 'The demonstration has ended.', location.href);
+    if (status === 2) {
+      ended('The address asks for something the demonstration does not have.', location.pathname,
+        'Start again opens the demonstration at its plain address.');
+    } else if (params.has('demo')) {
+      ended('The show has ended.', location.href, 'Start again shows it once more; Menu brings the menu.');
+    } else {
+      ended('The demonstration has ended.', location.href, 'Start again brings back its menu.');
+    }
   };
 
   // A page opened as a file cannot load its program: browsers fetch nothing from file://.
@@ -491,5 +576,6 @@
     addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
   }
   label(false);
-  layout();
+  showHint('prompt');
+  fit();
 })();

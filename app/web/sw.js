@@ -1,27 +1,50 @@
-// The site's files for a visit without the network: kept in a cache when the worker is
-// installed and each time they are fetched; the network first, so that a new site is used
-// as soon as it is there, the cache when there is no network.
-const cacheName = 'kavron-site';
-const files = ['./', 'index.html', 'kavron.js', 'kavron.wasm', 'manifest.webmanifest', 'icon-192.png',
-  'icon-512.png', 'NOTICE.txt', 'GPL-2.0.txt'];
+// The site for a visit without the network, one build at a time: the build's files are kept
+// as one set, fetched together when the worker is installed and kept only when every one came
+// and the page is the build's own, so that a visit never mixes two builds. The page's address
+// comes from the network first, so that a new build runs at the first visit that reaches it;
+// without the network, the last whole build runs. cmake/web_site.mjs writes in the build and
+// its files.
+const build = '@KAVRON_BUILD@';
+const files = ['@KAVRON_FILES@'];
+const cacheName = 'kavron-' + build;
+const script = 'kavron.' + build + '.js';
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    // Past the browser's own cache: the set is the server's now.
+    const responses = await Promise.all(files.map((file) => fetch(file, { cache: 'no-cache' })));
+    const missing = files.filter((file, i) => !responses[i].ok);
+    if (missing.length) throw new Error(`build ${build}: ${missing.join(', ')} did not come`);
+    // A page of another build (the server changed meanwhile) would run files not kept here.
+    const page = await responses[files.indexOf('./')].clone().text();
+    if (!page.includes(script)) throw new Error(`build ${build}: the page is another build's`);
+    const cache = await caches.open(cacheName);
+    await Promise.all(files.map((file, i) => cache.put(file, responses[i])));
+    await self.skipWaiting();
+  })());
 });
 
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+// The sets of other builds go once this one is in charge.
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys())
+      if (name !== cacheName && name.startsWith('kavron-')) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== location.origin) return;
-  // The page's address parameters choose what runs; its files are the same for all.
-  url.search = '';
-  event.respondWith(fetch(request).then((response) => {
-    if (response.ok) {
-      const copy = response.clone();
-      caches.open(cacheName).then((cache) => cache.put(url, copy));
-    }
-    return response;
-  }, () => caches.open(cacheName).then((cache) => cache.match(url)).then((hit) => hit || Response.error())));
+  // A build's own files never change: kept, they need no network.
+  const versioned = url.pathname.endsWith('/kavron.' + build + '.js') || url.pathname.endsWith('/kavron.' + build + '.wasm');
+  // The file is the key, not the whole address: the parameters choose what runs, and the
+  // page is the same for all of them.
+  const kept = () => caches.open(cacheName).then((cache) => cache.match(request, { ignoreSearch: true }));
+  if (versioned) {
+    event.respondWith(kept().then((hit) => hit || fetch(request)));
+    return;
+  }
+  event.respondWith(fetch(request).catch(() => kept().then((hit) => hit || Response.error())));
 });

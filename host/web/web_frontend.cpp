@@ -44,6 +44,15 @@ void WebFrontEnd::blink() {
 void WebFrontEnd::on_key_wait(const Display&, const KeyWant& want) {
     want_ = want;
     looked_ = false;
+    if (want.screen != screen_) {
+        screen_ = std::string(want.screen);
+        page_.show_screen(screen_);
+    }
+}
+
+void WebFrontEnd::on_show(std::int16_t selector) {
+    screen_.clear();
+    page_.show_name(selector);
 }
 
 std::optional<Key> WebFrontEnd::tap_key(int row) const {

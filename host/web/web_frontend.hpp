@@ -15,6 +15,8 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/web/canvas_screen.hpp"
@@ -38,6 +40,9 @@ public:
     virtual void show_state(PageState state, long key_waits) = 0;
     // What the screen shows from now on: a show by its demo selector, 0 for the menu.
     virtual void show_name(std::int16_t selector) = 0;
+    // What the screen is where the show's name does not say it (the menu's help, in words),
+    // from this key wait on; "" when the name says it again.
+    virtual void show_screen(std::string_view screen) = 0;
     // Attract mode runs, or no longer runs.
     virtual void show_attract(bool running) = 0;
     // True when blinking cells are to stay in their visible phase (less motion asked for).
@@ -70,7 +75,7 @@ public:
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override;
-    void on_show(std::int16_t selector) override { page_.show_name(selector); }
+    void on_show(std::int16_t selector) override;
     void attract_mode(bool running) override { page_.show_attract(running); }
     void finish() override;
 
@@ -111,6 +116,7 @@ private:
     std::int64_t late_us_ = 0;  // how late the last pause ended, when pauses follow each other
     Tap tap_ = Tap::nothing;
     std::deque<WebKey> held_;  // taken from the page, not yet delivered: typed after the back-to-menu key
+    std::string screen_;       // what the page was last told the screen is, besides its show
 };
 
 }  // namespace kavron

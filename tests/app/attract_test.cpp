@@ -107,9 +107,15 @@ public:
 
     EndReason run() {
         return end_reason_of([&] {
-            run_menu(computer,
-                     {setup_.sound, (dir.path() / "a").string(), "", setup_.attract, setup_.pace, false, nullptr,
-                      setup_.kiosk_idle_s.has_value(), setup_.kiosk_idle_s.value_or(kiosk_idle_default_s)});
+            run_menu(computer, {setup_.sound,
+                                (dir.path() / "a").string(),
+                                "",
+                                setup_.attract,
+                                setup_.pace,
+                                {},
+                                nullptr,
+                                setup_.kiosk_idle_s.has_value(),
+                                setup_.kiosk_idle_s.value_or(kiosk_idle_default_s)});
         });
     }
     const std::vector<Event>& events() const { return trace.events; }

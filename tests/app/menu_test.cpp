@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ std::vector<std::string> after_menu_event(const std::vector<std::string>& events
 // A computer with the built-in manager, a drive A: and a trace, running the menu.
 class MenuRun {
 public:
-    explicit MenuRun(const std::string& keys, std::int16_t sound = 1, bool page = false)
+    explicit MenuRun(const std::string& keys, std::int16_t sound = 1, std::optional<PageDevice> page = {})
         : sound_(sound),
           page_(page),
           drive_(make_drive()),
@@ -88,7 +89,7 @@ private:
     }
 
     std::int16_t sound_;
-    bool page_;
+    std::optional<PageDevice> page_;
     ScratchDir dir_;
     std::unique_ptr<HostDrive> drive_;
 
@@ -260,23 +261,72 @@ TEST(Menu, ShowsEachDemonstrationTheSoundAndTheDrive) {
     EXPECT_FALSE(m.h.display.cursor_visible);
 }
 
-// The web page's menu: taps besides keys, no key that only a terminal has, and the drive A:
-// of the page's memory as the download it offers.
-TEST(Menu, InThePageItNamesNoTerminalKeyOrPath) {
-    MenuRun m("", 1, true);
-    m.run();
-    const auto lines = m.lines();
-    std::string all;
-    for (const auto& line : lines) all += line + "\n";
-    EXPECT_EQ(all.find("Ctrl-\\"), std::string::npos);
-    EXPECT_EQ(all.find("Drive A:"), std::string::npos);
-    EXPECT_NE(lines[3].find("Tap a show, or type its number"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[20].find("A:JUNK can be downloaded below once the File Utility has written it."),
-              std::string::npos);
-    EXPECT_NE(lines[22].find("Ctrl-] or the key Menu below leaves a show for this menu."), std::string::npos)
-        << lines[22];
-    EXPECT_NE(lines[19].find("Esc Q End"), std::string::npos) << "ending stays: the page shows its end";
+// The web page's menu and its help on each device: no key that only a terminal has and no
+// path, and of keys and taps only those the device has; a device without keys is never asked
+// for one.
+struct PageMenuCase {
+    const char* name;
+    PageDevice device;
+    std::vector<std::string> menu_says, help_says, never_says;
+};
+
+class PageMenu : public ::testing::TestWithParam<PageMenuCase> {};
+
+TEST_P(PageMenu, NamesOnlyWhatTheDeviceHas) {
+    const PageMenuCase& c = GetParam();
+    auto screen_of = [&](const std::string& keys) {
+        MenuRun m(keys, 1, c.device);
+        m.run();
+        std::string all;
+        for (const auto& line : m.lines()) all += line + "\n";
+        return all;
+    };
+    const std::string menu = screen_of(""), help = screen_of("F1");
+    for (const std::string& text : c.menu_says) EXPECT_NE(menu.find(text), std::string::npos) << text << "\n" << menu;
+    for (const std::string& text : c.help_says) EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+    for (const std::string& text : std::vector<std::string>{"Ctrl-\\", "Drive A:", "below"}) {
+        EXPECT_EQ(menu.find(text), std::string::npos) << text << "\n" << menu;
+        EXPECT_EQ(help.find(text), std::string::npos) << text << "\n" << help;
+    }
+    for (const std::string& text : c.never_says) {
+        EXPECT_EQ(menu.find(text), std::string::npos) << text << "\n" << menu;
+        EXPECT_EQ(help.find(text), std::string::npos) << text << "\n" << help;
+    }
+    EXPECT_NE(menu.find("A:JUNK can be downloaded once the File Utility has written it."), std::string::npos);
+    // Every parameter the page reads, in its help.
+    for (const char* parameter : {"demo=NAME", "sound=off", "faults=N:CODE", "attract ", "attract-pace=F", "kiosk ",
+                                  "kiosk-idle=S", "aspect=square"})
+        EXPECT_NE(help.find(parameter), std::string::npos) << parameter;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PageMenu,
+    ::testing::Values(PageMenuCase{"Keys",
+                                   {true, false},
+                                   {"Click a show, or type its number, or use the cursor keys and ENTER.",
+                                    "S     Sound", "Tunes and wrong-key tones; S switches.", "Esc Q End",
+                                    "Ctrl-] or the button Menu leaves a show for this menu. F1 or ? for help.",
+                                    "Ctrl-C (Ctrl-Break) ends a show at its next sound"},
+                                   {"F1 ?", "Ctrl-] Menu", "Press any key to return to the menu."},
+                                   {"Tap", "tap"}},
+                      PageMenuCase{"KeysAndTouch",
+                                   {true, true},
+                                   {"Tap a show, or type its number, or use the cursor keys and ENTER.",
+                                    "The shows by themselves, until a key or a tap.",
+                                    "Ctrl-] or the button Menu leaves a show for this menu. F1 or ? for help."},
+                                   {"F1 ?", "Tap or press any key to return to the menu."},
+                                   {}},
+                      PageMenuCase{
+                          "Touch",
+                          {false, true},
+                          {"Tap a show to start it.", "About 30 s. Taps go on at each prompt.",
+                           "Tunes and wrong-key tones; a tap switches.", "The shows by themselves, until a tap.",
+                           "The button Menu leaves a show for this menu; the button Help shows help.",
+                           "Ctrl-Break ends a show at its next sound"},
+                          {"Tap a show", "Tap the screen", "Tap to return to the menu."},
+                          {"F1", "or ?", "Ctrl-]", "Ctrl-C", "Esc", "S switches", "type", "cursor keys", "Press",
+                           "any key", "Any key", "ENTER", "SPACE"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Menu, HighlightFollowsTheCursorKeysAndSoundShowsItsState) {
     MenuRun m("DOWN S");
@@ -631,7 +681,7 @@ TEST(Menu, HelpNamesTheKeysAndTheCommonOptions) {
 TEST(Menu, ANoAudioDeviceNoticeStandsBesideTheSoundFlag) {
     Harness h;
     const std::string notice = "no audio device";
-    MenuState state{1, 0, "/a", false, &notice};
+    MenuState state{1, 0, "/a", {}, &notice};
     h.rt.start_program();
     draw_menu(h.rt, state);
     EXPECT_EQ(h.text_at(18, 6, 45), "S     Sound on: no audio device   S switches.");

@@ -1,6 +1,7 @@
 // The options of a run in a web page, from its address: the same values as the command
-// line's --demo, --sound, --disk-faults, --attract, --attract-pace, --kiosk and --kiosk-idle,
-// one line for a bad one, a notice naming the parameters passed over.
+// line's --demo, --sound, --disk-faults, --attract, --attract-pace, --kiosk and --kiosk-idle
+// (attract and kiosk switched as links write them), one line for a bad one, a notice naming
+// the parameters passed over.
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,9 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"demo", "mail"}, {"sound", "off"}}, 7, 0, {}},
         {{{"sound", "2"}, {"demo", "docs"}}, 9, 2, {}},
         {{{"demo", "-4"}, {"utm_source", "mail"}}, -4, 1, {}, false, false, 1,
-         "passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle"},
+         "passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect"},
         {{{"dmeo", "docs"}, {"x", ""}}, 0, 1, {}, true, false, 1,
-         "passed over dmeo, x: the page reads demo, sound, faults, attract, attract-pace, kiosk and kiosk-idle"},
+         "passed over dmeo, x: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect"},
         {{}, 0, 1, {}, true},
         {{{"sound", "off"}, {"faults", "2:70"}}, 0, 0, {{2, 70}}, true},
         {{{"attract", ""}}, 0, 1, {}, true, true},
@@ -43,6 +44,17 @@ TEST(PageOptions, TakeTheCommandLinesValues) {
         {{{"kiosk", ""}}, 0, 1, {}, true, false, 1, "", true},
         {{{"kiosk-idle", "30"}, {"kiosk", ""}}, 0, 1, {}, true, false, 1, "", true, 30},
         {{{"kiosk", ""}, {"attract-pace", "2"}, {"kiosk-idle", "3600"}}, 0, 1, {}, true, false, 2, "", true, 3600},
+        // Switches as a QR-code generator or a person writes them.
+        {{{"attract", "1"}, {"utm_source", "x"}}, 0, 1, {}, true, true, 1,
+         "passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect"},
+        {{{"attract", "TRUE"}}, 0, 1, {}, true, true},
+        {{{"attract", "yes"}}, 0, 1, {}, true, true},
+        {{{"attract", "On"}}, 0, 1, {}, true, true},
+        {{{"attract", "off"}}, 0, 1, {}, true, false},
+        {{{"attract", "0"}, {"demo", "docs"}}, 9, 1, {}, false, false},
+        {{{"attract", "false"}, {"attract", "1"}}, 0, 1, {}, true, true},
+        {{{"kiosk", "1"}, {"kiosk-idle", "60"}}, 0, 1, {}, true, false, 1, "", true, 60},
+        {{{"kiosk", "no"}, {"demo", "mail"}}, 7, 1, {}, false, false, 1, "", false},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -78,8 +90,11 @@ TEST(PageOptions, ABadValueIsOneLineNamingIt) {
         {{{"attract", ""}, {"attract-pace", "fast"}}, "attract-pace: 'fast' is not a factor from 0 to 100"},
         {{{"attract", ""}, {"demo", "docs"}}, "attract: not with demo"},
         {{{"aspect", "wide"}}, "aspect: 'wide' is not square or 4:3"},
-        {{{"attract", "off"}}, "attract: takes no value, not 'off'"},
-        {{{"kiosk", "maybe"}}, "kiosk: takes no value, not 'maybe'"},
+        {{{"attract", "maybe"}}, "attract: 'maybe' is neither on (1, true, yes) nor off (0, false, no)"},
+        {{{"attract", "2"}}, "attract: '2' is neither on (1, true, yes) nor off (0, false, no)"},
+        {{{"kiosk", "maybe"}}, "kiosk: 'maybe' is neither on (1, true, yes) nor off (0, false, no)"},
+        {{{"kiosk", "off"}, {"kiosk-idle", "60"}}, "kiosk-idle: needs kiosk"},
+        {{{"attract", "yes"}, {"demo", "docs"}}, "attract: not with demo"},
         {{{"kiosk", ""}, {"demo", "docs"}}, "kiosk: not with demo"},
         {{{"kiosk-idle", "60"}}, "kiosk-idle: needs kiosk"},
         {{{"kiosk", ""}, {"kiosk-idle", "9"}}, "kiosk-idle: '9' is not a whole number of seconds from 10 to 3600"},

@@ -4,14 +4,18 @@
 // Install animation in three runs of 5 s, the page's main thread (CDP TaskDuration) beside
 // the native program's process (its threads' run time in ns, /proc/PID/task/*/schedstat,
 // not clock ticks) in an 80x25 tmux pane, both at once, sound off, with the spread of the
-// three; beside them what a bare canvas changed as often costs the browser.
+// three; beside them what a bare canvas changed as often costs the browser;
+// and Lighthouse's scores of the page on a phone and on a desktop (performance,
+// accessibility, best practices, and the layout shift it measured), where Lighthouse is
+// installed.
 //
-// KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core), KAVRON_CHROMIUM, and for the CPU
-// KAVRON_NATIVE_LIVE (a native program with its terminal, built optimised).
+// KAVRON_WEB_BUILD, KAVRON_NODE_MODULES (playwright-core, lighthouse), KAVRON_CHROMIUM, and
+// for the CPU KAVRON_NATIVE_LIVE (a native program with its terminal, built optimised).
 
 import { spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { launchBrowser, reachWait, serveSite, site } from './support.mjs';
 
@@ -159,7 +163,42 @@ try {
       `${(((await metrics(cdp)).TaskDuration - before) * 1000).toFixed(0)} ms (main thread), the floor of any such page`);
     await context.close();
   }
+
+  await lighthouseScores(server.url);
 } finally {
   await browser.close();
   await server.close();
+}
+
+// Lighthouse's scores of the menu's page, on its phone (its default) and on a desktop, in
+// Debian's Chromium started headless as the tests start it.
+async function lighthouseScores(url) {
+  const modules = process.env.KAVRON_NODE_MODULES || '';
+  const entry = join(modules, 'lighthouse', 'core', 'index.js');
+  if (!existsSync(entry)) {
+    console.log('lighthouse: not installed (npm install lighthouse into build/node), no scores');
+    return;
+  }
+  const lighthouse = (await import(pathToFileURL(entry))).default;
+  const desktop = (await import(pathToFileURL(join(modules, 'lighthouse', 'core', 'config', 'desktop-config.js')))).default;
+  const launcher = await import(pathToFileURL(join(modules, 'chrome-launcher', 'dist', 'index.js')));
+  for (const [name, config] of [['phone', undefined], ['desktop', desktop]]) {
+    const chrome = await launcher.launch({ chromePath: process.env.KAVRON_CHROMIUM || '/usr/bin/chromium',
+      chromeFlags: ['--headless=new', '--no-sandbox'] });
+    try {
+      const { lhr } = await lighthouse(url, { port: chrome.port, logLevel: 'error',
+        onlyCategories: ['performance', 'accessibility', 'best-practices'] }, config);
+      const score = (id) => Math.round(lhr.categories[id].score * 100);
+      const shift = lhr.audits['cumulative-layout-shift'].numericValue;
+      console.log(`lighthouse: ${name}: performance ${score('performance')}, accessibility ${score('accessibility')}, ` +
+        `best practices ${score('best-practices')}, layout shift ${shift.toFixed(3)} (goal under 0.05)`);
+      // The audits that weigh in a score and fell short, with what Lighthouse says of them.
+      const weighed = new Set(Object.values(lhr.categories).flatMap((c) => c.auditRefs.filter((r) => r.weight > 0).map((r) => r.id)));
+      for (const audit of Object.values(lhr.audits))
+        if (weighed.has(audit.id) && audit.score !== null && audit.score < 0.9)
+          console.log(`lighthouse: ${name}: ${audit.id} scores ${Math.round(audit.score * 100)} (${audit.displayValue || audit.title})`);
+    } finally {
+      chrome.kill();
+    }
+  }
 }

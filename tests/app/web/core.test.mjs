@@ -43,7 +43,8 @@ const runs = [
   { name: 'the menu, docs from it, back, the end', args: ['--keys', '9 ENTER Q'], drive: '/drive-a' },
   { name: 'the menu with sound switched off, then mail', args: ['--keys', 'S 7 a a F1 ENTER'], drive: '/drive-a' },
   { name: 'the menu at its first wait', args: ['--keys', ''], drive: '/drive-a' },
-  { name: 'the menu in the page\'s words, the File Utility from it', args: ['--web-menu', '--keys', '5 SPACE SPACE'], drive: true },
+  { name: 'the menu in the page\'s words, the File Utility from it', args: ['--web-menu', 'keys', '--keys', '5 SPACE SPACE'], drive: true },
+  { name: 'the menu and its help in the words of a touch screen', args: ['--web-menu', 'touch', '--keys', 'F1'], drive: true },
   // A kiosk: attract mode, a visit, the idle time, attract mode again, the next visit.
   {
     name: 'a kiosk, visited twice',

@@ -96,10 +96,11 @@ async function openPage(query, { capture = false, viewport = { width: 1280, heig
 // step presses a key, clicks a selector, or acts by itself (act); `token` is what the native
 // key script presses for it.
 async function walk(page, args, steps, driveA = null) {
+  const device = await pageDevice(page);
   for (let k = 0; k < steps.length; k++) {
     await reachWait(page, k + 1);
     const keys = steps.slice(0, k).map((s) => s.token).join(' ');
-    const expected = nativeRun([...args, '--keys', keys], driveA);
+    const expected = nativeRun([...args, '--keys', keys], driveA, device);
     assert.equal(expected.status, 3, `the native run stops at wait ${k + 1}`);
     assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], `cells at wait ${k + 1} (keys "${keys}")`);
     const said = await page.textContent('#said');
@@ -114,10 +115,15 @@ async function walk(page, args, steps, driveA = null) {
 async function assertEnded(page, args, steps, driveA = null) {
   await reachWait(page, 'ended');
   assert.equal((await canvasState(page)).exit, '0');
-  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')], driveA);
+  const expected = nativeRun([...args, '--keys', steps.map((s) => s.token).join(' ')], driveA, await pageDevice(page));
   assert.equal(expected.status, 0);
   assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'cells at the end');
   return expected;
+}
+
+// What the page found its device has, as --web-menu names it: keys, touch or both.
+async function pageDevice(page) {
+  return page.evaluate(() => document.documentElement.dataset.device);
 }
 
 // Keeps the wake locks asked for and released: 'screen', then 'released'.
@@ -129,6 +135,18 @@ function recordWakeLocks() {
     lock.release = () => { window.kavronLocks.push('released'); return Promise.resolve(); };
     return Promise.resolve(lock);
   } } });
+}
+
+// Keeps the layout shifts that no input came just before (those the browser counts).
+function recordShifts() {
+  window.kavronShifts = [];
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) {
+      if (shift.hadRecentInput) continue;
+      const moved = (shift.sources || []).map((source) => source.node ? source.node.id || source.node.nodeName : '?');
+      window.kavronShifts.push({ value: shift.value, at: Math.round(shift.startTime), moved });
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
 }
 
 // A click on the screen as soon as it is there, long before the program runs.
@@ -181,14 +199,19 @@ const touchViewports = [
   { name: 'upright', size: { width: 393, height: 851 } },
   { name: 'on its side', size: { width: 851, height: 393 } },
 ];
+// The size table: windows from a small phone to 4K. `fills`: the least part of the window's
+// width or height the picture takes; `tall`: of its height.
 const pictureViewports = [
-  { name: 'small phone', size: { width: 320, height: 568 }, device: phone },
-  { name: 'phone', size: { width: 393, height: 851 }, device: phone },
-  { name: 'phone on its side', size: { width: 851, height: 393 }, device: phone },
+  { name: 'small phone', size: { width: 320, height: 568 }, device: phone, fills: 0.95 },
+  { name: 'phone', size: { width: 393, height: 851 }, device: phone, fills: 0.95 },
+  { name: 'phone on its side', size: { width: 851, height: 393 }, device: phone, tall: 0.9 },
+  { name: 'tablet', size: { width: 1024, height: 768 }, device: { isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
   { name: '700x600', size: { width: 700, height: 600 } },
+  { name: 'laptop 1024x768', size: { width: 1024, height: 768 } },
+  { name: 'wide, low browser window', size: { width: 851, height: 393 }, tall: 0.9 },
   { name: 'laptop', size: { width: 1366, height: 768 }, fills: 0.85 },
   { name: 'laptop with square pixels', size: { width: 1366, height: 768 }, query: '&aspect=square' },
-  { name: '4K', size: { width: 3840, height: 2160 } },
+  { name: '4K', size: { width: 3840, height: 2160 }, fills: 0.85 },
 ];
 
 const key = (press, token) => ({ press, token });
@@ -292,9 +315,11 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       const link = await page.evaluate(async () => {
         const junk = document.getElementById('junk');
         const bytes = new Uint8Array(await (await fetch(junk.href)).arrayBuffer());
-        return { hidden: junk.hidden, download: junk.getAttribute('download'), bytes: Array.from(bytes) };
+        return { shown: getComputedStyle(junk).visibility === 'visible', download: junk.getAttribute('download'),
+          bytes: Array.from(bytes) };
       });
-      assert.equal(link.hidden, false);
+      assert.equal(link.shown, true);
+      assert.equal(await page.textContent('#message'), '', 'no path in the page\'s memory for the visitor');
       assert.equal(link.download, 'JUNK');
       assert.deepEqual(Buffer.from(link.bytes), end.junk);
       assert.deepEqual(errors, []);
@@ -405,7 +430,8 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
         const canvas = document.getElementById('screen');
         const box = canvas.getBoundingClientRect();
         return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height,
-          windowWidth: innerWidth, windowHeight: innerHeight, rendering: getComputedStyle(canvas).imageRendering };
+          windowWidth: innerWidth, windowHeight: innerHeight, rendering: getComputedStyle(canvas).imageRendering,
+          pixels: [canvas.width, canvas.height], ratio: devicePixelRatio };
       });
       t.diagnostic(`${row.size.width}x${row.size.height}: the picture ${look.width.toFixed(1)}x${look.height.toFixed(1)}`);
       assert.ok(look.left >= 0 && look.top >= 0 && look.right <= look.windowWidth && look.bottom <= look.windowHeight,
@@ -414,9 +440,19 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       assert.ok(Math.abs(look.width / look.height - shape) < 0.01, `the shape ${look.width / look.height}`);
       if (row.fills)
         assert.ok(look.height >= row.fills * look.windowHeight || look.width >= row.fills * look.windowWidth, 'fills the window');
+      if (row.tall) assert.ok(look.height >= row.tall * look.windowHeight, `${look.height} of ${look.windowHeight} tall`);
       assert.equal(look.rendering, 'auto', 'smoothed by CSS');
       const canvas = await canvasPixels(page, true);
       assert.ok(canvas.blocks, `a nearest prescale by ${canvas.scale}`);
+      // The prescale is the largest whole multiple the shown size holds: never larger, which
+      // CSS would shrink into uneven rows, nor a multiple too small.
+      const shown = [look.width * look.ratio, look.height * look.ratio];
+      for (const i of [0, 1]) {
+        const unit = [720, 400][i];
+        // (Below one multiple the picture itself is larger than the window gives.)
+        assert.ok(look.pixels[i] === unit || look.pixels[i] <= shown[i] + 0.01, `the canvas ${look.pixels} fits the shown ${shown}`);
+        assert.ok(look.pixels[i] + unit > shown[i] + 0.01, `the canvas ${look.pixels} for ${shown}`);
+      }
       assert.deepEqual(cellsDiffering(canvas.pixels, nativeRun(['--demo', 'docs', '--keys', '']).dump), []);
       await context.close();
     })),
@@ -457,6 +493,20 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
+    // The kept files are keyed by the file, not by the whole address: the page's parameters
+    // choose what runs.
+    t.test('offline: a visit at another address of the site runs from the kept files', async () => {
+      const { context, page, errors } = await openPage('');
+      await reachWait(page, 1);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+      await context.setOffline(true);
+      await page.goto(server.url + '?demo=docs');
+      await reachWait(page, 1);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), nativeRun(['--demo', 'docs', '--keys', '']).dump), []);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
     t.test('offline: a second visit without the network draws the menu', async () => {
       const { context, page, errors } = await openPage('');
       await reachWait(page, 1);
@@ -478,11 +528,23 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
     ].map((row) => t.test(`ended: ${row.name} shows its restart`, async () => {
       const { context, page } = await openPage(row.query);
       if (row.keys.length) await reachWait(page, 1);
+      const prompt = row.keys.length ? await page.innerText('#hint') : null;
       for (const k of row.keys) await page.keyboard.press(k);
       await reachWait(page, 'ended', 10000);
       assert.equal((await canvasState(page)).exit, row.exit);
       assert.equal(await page.isVisible('#restart'), true);
       assert.match(await page.textContent('#ended-text'), new RegExp('^' + row.text.replace('.', '\\.')));
+      // A screen reader is told too, and the line under the picture moves on from the prompt.
+      assert.match(await page.getAttribute('#screen', 'aria-label'), /, ended$/);
+      if (prompt) assert.notEqual(await page.innerText('#hint'), prompt);
+      assert.match(await page.innerText('#hint'), /Start again/);
+      // A box of its own over the dimmed picture, in the visitor's words.
+      const box = await page.evaluate(() => {
+        const style = getComputedStyle(document.querySelector('#ended .box'));
+        return { background: style.backgroundColor, text: document.getElementById('ended').textContent };
+      });
+      assert.equal(box.background, 'rgb(0, 0, 0)');
+      assert.doesNotMatch(box.text, /\/drive-a|kavron-demo: A:/);
       await Promise.all([page.waitForEvent('load'), page.click('#restart')]);
       assert.equal(page.url(), server.url + (row.again ?? row.query));
       await reachWait(page, 1);
@@ -533,7 +595,7 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       await context.close();
     }),
 
-    t.test('parameters: shown escaped on one line, a NUL or a value on attract refused, an unknown one named', async () => {
+    t.test('parameters: shown escaped on one line, a NUL or a word attract does not know refused', async () => {
       for (const [query, said] of [
         ['?demo=%1B%5B31m%0Ax', "kavron-demo: demo: '\\x1b[31m\\nx' is not install"],
         ['?demo=docs%00junk', "kavron-demo: demo: 'docs\\x00junk' holds a NUL character"],
@@ -543,7 +605,8 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
         ['?demo=%FFdocs%C3', "kavron-demo: demo: '\\xffdocs\\xc3' is not install"],
         ['?demo=do+cs', "kavron-demo: demo: 'do cs' is not install"],
         ['?sound=off%00junk', "kavron-demo: sound: 'off\\x00junk' holds a NUL character"],
-        ['?attract=off', "kavron-demo: attract: takes no value, not 'off'"],
+        ['?attract=maybe', "kavron-demo: attract: 'maybe' is neither on (1, true, yes) nor off (0, false, no)"],
+        ['?kiosk=0&kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],
         ['?kiosk-idle=60', 'kavron-demo: kiosk-idle: needs kiosk'],
         ['?kiosk&kiosk-idle=5', "kavron-demo: kiosk-idle: '5' is not a whole number of seconds from 10 to 3600"],
       ]) {
@@ -553,11 +616,282 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
         assert.ok((await page.textContent('#message')).startsWith(said), `${query}: ${await page.textContent('#message')}`);
         await context.close();
       }
-      const { context, page } = await openPage('?dmeo=docs');
-      await reachWait(page, 1);
-      assert.match(await page.textContent('#message'), /^kavron-demo: passed over dmeo: the page reads demo, sound/);
+    }),
+
+    // A link as a QR-code generator, a person or a mail program writes it: attract=1 starts
+    // attract mode, and the parameters the page does not read are passed over in silence for
+    // the visitor, named on the console.
+    t.test('parameters: ?attract=1&utm_source=x starts attract mode with no message line', async () => {
+      const { context, page, errors } = await openPage('?attract=1&utm_source=x&attract-pace=0.05');
+      const console = [];
+      page.on('console', (line) => console.push(line.text()));
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      assert.equal(await page.textContent('#message'), '');
+      assert.doesNotMatch(await page.evaluate(() => document.body.innerText), /passed over|utm_source/);
+      assert.match(await page.innerText('#hint'), /^The shows run by themselves: .* to take over\.$/);
+      assert.ok(console.some((line) => /^kavron-demo: passed over utm_source: the page reads demo, sound, faults, attract, attract-pace, kiosk, kiosk-idle and aspect$/.test(line)),
+        console.join('\n'));
+      assert.deepEqual(errors, []);
       await context.close();
     }),
+    // The switches' other words: off is the menu; a kiosk's idle time needs kiosk on.
+    ...[
+      { query: '?attract=off', attract: false },
+      { query: '?kiosk=yes&kiosk-idle=30', attract: true },
+      { query: '?attract=TRUE&sound=off', attract: true },
+    ].map((row) => t.test(`parameters: ${row.query} switches as its word says`, async () => {
+      const { context, page } = await openPage(row.query + '&attract-pace=0.05');
+      if (row.attract) {
+        await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      } else {
+        await reachWait(page, 1);
+        assert.deepEqual(cellsDiffering(await canvasPixels(page), nativeRun(['--keys', ''], '/drive-a').dump), []);
+      }
+      assert.equal(await page.textContent('#message'), '');
+      await context.close();
+    })),
+
+    // The Alt bit: Alt+S is no S on the menu (the sound stays on), and Alt+Q no Q (the run
+    // goes on), as the native program has them.
+    t.test('the Alt bit: Alt+S and Alt+Q on the menu are no S and no Q', async () => {
+      const { context, page, errors } = await openPage('');
+      await walk(page, [], [key('Alt+s', 'ALT+S'), key('Alt+q', 'ALT+Q'), key('Alt+Escape', 'ESC')], '/drive-a');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
+    t.test('a right or a middle click on the picture is no tap', async () => {
+      const { context, page } = await openPage('?demo=docs');
+      await reachWait(page, 1);
+      await page.click('#screen', { button: 'right' });
+      await page.click('#screen', { button: 'middle' });
+      await page.waitForTimeout(500);
+      assert.equal((await canvasState(page)).state, 'key', 'the ENTER prompt still waits');
+      await page.click('#screen');
+      await reachWait(page, 'ended');
+      await context.close();
+    }),
+
+    t.test('ENTER or the space bar on a focused control works that control only', async () => {
+      const { context, page } = await openPage('?demo=docs');
+      await reachWait(page, 1);
+      await page.focus('#mute');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+      await page.keyboard.press(' ');
+      assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'false');
+      await page.waitForTimeout(300);
+      assert.deepEqual(await canvasState(page), { state: 'key', waits: '1' }, 'the show did not take them');
+      await context.close();
+    }),
+
+    // A laptop with a touch screen: its main pointer is fine, so the key row waits for a
+    // touch, on the picture or anywhere else on the page.
+    ...[
+      { where: 'on the picture', at: (box) => ({ x: box.x + box.width / 2, y: box.y + 5 }) },  // row 1: no line of the menu
+      { where: 'beside the picture', at: (box) => ({ x: box.x / 2, y: box.y + box.height / 2 }) },
+    ].map((row) => t.test(`the key row comes at the first touch ${row.where} where the main pointer is fine`, async () => {
+      const { context, page } = await openPage('');
+      await reachWait(page, 1);
+      assert.equal(await page.isVisible('#pad'), false);
+      assert.equal(await page.isVisible('#break'), true);
+      const cdp = await context.newCDPSession(page);
+      const point = row.at(await page.locator('#screen').boundingBox());
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.waitForFunction(() => document.documentElement.classList.contains('touched'));
+      assert.equal(await page.isVisible('#pad'), true);
+      assert.equal(await page.isVisible('#break'), false, 'one Ctrl-Break: the row\'s');
+      assert.equal(await page.isVisible('#menu'), false, 'one Menu: the row\'s');
+      assert.match(await page.innerText('#hint'), /tap the picture/);
+      assert.equal((await canvasState(page)).waits, '1', 'the touch was no key');
+      await context.close();
+    })),
+
+    // One Menu: the bar's goes back to the menu from a show as Ctrl-] does, the run and its
+    // drive A: kept, no reload; the address's parameters kept.
+    t.test('Menu in the bar: back to the menu from a show, no reload, drive A: and the address kept', async () => {
+      const { context, page, errors } = await openPage('?sound=off');
+      await page.evaluate(() => { window.kavronSameVisit = true; });
+      const fileutil = [key('5', '5'), space, space, a, a, a, a, a, enter, a, space, enter, enter];
+      for (let k = 0; k < fileutil.length; k++) {
+        await reachWait(page, k + 1);
+        await page.keyboard.press(fileutil[k].press);
+      }
+      await page.waitForFunction(() => document.getElementById('junk').classList.contains('offered'), null, { timeout: 60000 });
+      await reachWait(page, fileutil.length + 1);
+      await page.click('#menu');
+      await reachWait(page, fileutil.length + 2);
+      const expected = nativeRun(['--sound', 'off', '--keys', [...fileutil.map((s) => s.token), 'CTRL+]'].join(' ')], '/drive-a');
+      assert.equal(expected.status, 3);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), expected.dump), [], 'the menu, Sound off');
+      assert.equal(await page.evaluate(() => window.kavronSameVisit), true, 'no reload');
+      assert.equal(await page.evaluate(() => document.getElementById('junk').classList.contains('offered')), true);
+      assert.equal(page.url(), server.url + '?sound=off');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
+    t.test('Menu in the bar of a page of one show opens the menu, the other parameters kept', async () => {
+      const { context, page } = await openPage('?demo=docs&sound=off');
+      await reachWait(page, 1);
+      await Promise.all([page.waitForEvent('load'), page.click('#menu')]);
+      assert.equal(page.url(), server.url + '?sound=off');
+      await reachWait(page, 1);
+      assert.deepEqual(cellsDiffering(await canvasPixels(page), nativeRun(['--sound', 'off', '--keys', ''], '/drive-a').dump), []);
+      await context.close();
+    }),
+
+    // The canvas's label follows every screen: the menu, its help, a show, attract mode, the end.
+    t.test('the canvas\'s label follows every screen, the help included', async () => {
+      const { context, page } = await openPage('?attract-pace=0.05');
+      const label = async () => (await page.getAttribute('#screen', 'aria-label')).replace(/^KAVRON demonstration, 80 by 25 text screen: /, '');
+      await reachWait(page, 1);
+      assert.equal(await label(), 'the menu');
+      await page.keyboard.press('F1');
+      await reachWait(page, 2);
+      assert.equal(await label(), 'the menu\'s help');
+      await page.keyboard.press('x');
+      await reachWait(page, 3);
+      assert.equal(await label(), 'the menu');
+      await page.keyboard.press('9');
+      await reachWait(page, 4);
+      assert.equal(await label(), 'Documentation');
+      await page.keyboard.press('Enter');
+      await reachWait(page, 5);
+      await page.keyboard.press('a');
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      await page.waitForFunction(() => / \(attract mode\)$/.test(document.getElementById('screen').getAttribute('aria-label')));
+      assert.match(await label(), /^(Install|File Utility|Electronic Mail|Documentation|the menu), shown by itself \(attract mode\)$/);
+      await page.keyboard.press('x');
+      await reachWait(page, 6);
+      assert.equal(await label(), 'the menu');
+      await page.keyboard.press('Escape');
+      await reachWait(page, 'ended');
+      assert.equal(await label(), 'the menu, ended');
+      await context.close();
+    }),
+
+    // On a touch screen the key row's Help shows the menu's help in the words of taps.
+    t.test('touch: the key Help shows the help, and the menu asks for nothing a tap cannot give', async () => {
+      const { context, page, errors } = await openPage('', { viewport: { width: 393, height: 851 }, device: phone });
+      assert.equal(await pageDevice(page), 'touch');
+      await walk(page, [], [padKey('Help', 'F1'), tap(13, 'ENTER')]);
+      assert.doesNotMatch(await page.innerText('#hint'), /type|key\b|click/i);
+      assert.deepEqual(errors, []);
+      await context.close();
+    }),
+
+    // The page never grows past the window, whatever it shows, at any size of the size table;
+    // and nothing moves the picture: the help, the A:JUNK link, the end.
+    ...pictureViewports.map((row) => t.test(`the page fits a ${row.name} window in every state`, async () => {
+      const { context, page } = await openPage(row.query ? '?' + row.query.slice(1) : '', { viewport: row.size, device: row.device });
+      const look = () => page.evaluate(() => {
+        const box = document.getElementById('frame').getBoundingClientRect();
+        return { frame: [box.left, box.top, box.width, box.height].map((v) => Math.round(v * 100) / 100),
+          scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight], window: [innerWidth, innerHeight] };
+      });
+      const loading = await look();
+      await reachWait(page, 1);
+      const states = { loading, menu: await look() };
+      await page.keyboard.press('F1');
+      await reachWait(page, 2);
+      states.help = await look();
+      await page.keyboard.press('x');
+      await reachWait(page, 3);
+      await page.evaluate(() => document.getElementById('junk').classList.add('offered'));
+      states.junk = await look();
+      await page.keyboard.press('Escape');
+      await reachWait(page, 'ended');
+      states.ended = await look();
+      for (const [name, state] of Object.entries(states)) {
+        assert.ok(state.scroll[0] <= state.window[0] && state.scroll[1] <= state.window[1],
+          `${name}: the page ${state.scroll} in the window ${state.window}`);
+        assert.deepEqual(state.frame, states.menu.frame, `${name}: the picture stays where it is`);
+      }
+      await context.close();
+    })),
+
+    // Layout shift from navigation to the File Utility's end, as the browser measures it: on a
+    // laptop with keys, and on a phone with taps.
+    ...[
+      { name: 'laptop', query: '?demo=fileutil', options: { viewport: { width: 1366, height: 768 } },
+        steps: ['Space', 'Space', 'a', 'a', 'a', 'a', 'a', 'Enter', 'a', 'Space', 'Enter', 'Enter'].map((k) => (p) => p.keyboard.press(k)) },
+      { name: 'phone', query: '', options: { viewport: { width: 393, height: 851 }, device: phone },
+        steps: touchShows[1].steps.map((step) => step.act) },
+    ].map((row) => t.test(`nothing jumps: layout shift under 0.05 on a ${row.name} to the File Utility's end`, async (t) => {
+      const { context, page } = await openPage(row.query, { ...row.options, init: recordShifts });
+      for (let k = 0; k < row.steps.length; k++) {
+        await reachWait(page, k + 1);
+        await row.steps[k](page);
+      }
+      await reachWait(page, row.query ? 'ended' : row.steps.length + 1, 60000);
+      await page.waitForTimeout(500);
+      const shifts = await page.evaluate(() => window.kavronShifts);
+      const total = shifts.reduce((sum, shift) => sum + shift.value, 0);
+      t.diagnostic(`layout shift on a ${row.name}: ${total.toFixed(4)} (${shifts.length} shifts)`);
+      assert.ok(total < 0.05, `layout shift ${total}: ${JSON.stringify(shifts)}`);
+      assert.equal(await page.evaluate(() => document.getElementById('junk').classList.contains('offered')), true);
+      await context.close();
+    })),
+
+    // At 4K the page's lines grow with the picture, as on a laptop.
+    t.test('the page\'s text grows with the picture at 4K', async () => {
+      const textPerPicture = async (viewport) => {
+        const { context, page } = await openPage('?demo=docs', { viewport });
+        await reachWait(page, 1);
+        const sizes = await page.evaluate(() => [parseFloat(getComputedStyle(document.getElementById('hint')).fontSize),
+          parseFloat(getComputedStyle(document.getElementById('mute')).fontSize), document.getElementById('frame').offsetWidth]);
+        await context.close();
+        return sizes;
+      };
+      const laptop = await textPerPicture({ width: 1366, height: 768 }), k4 = await textPerPicture({ width: 3840, height: 2160 });
+      for (const i of [0, 1]) {
+        const ratio = (k4[i] / k4[2]) / (laptop[i] / laptop[2]);
+        assert.ok(ratio > 0.8 && ratio < 1.25, `text ${k4[i]} px on a ${k4[2]} px picture, against ${laptop[i]} on ${laptop[2]}`);
+      }
+    }),
+
+    t.test('full screen shows the picture alone, and its button says how to leave', async () => {
+      const { context, page } = await openPage('?demo=docs');
+      await reachWait(page, 1);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.waitForFunction(() => document.getElementById('below').offsetParent === null);
+      const look = await page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return { width: box.width, height: box.height, windowWidth: innerWidth, windowHeight: innerHeight,
+          button: document.getElementById('fullscreen').textContent,
+          shown: [...document.querySelectorAll('#below, #pad, #hint, #bar')].filter((e) => e.offsetParent !== null).map((e) => e.id) };
+      });
+      assert.deepEqual(look.shown, [], 'nothing but the picture');
+      assert.ok(look.height >= look.windowHeight - 1 || look.width >= look.windowWidth - 1, JSON.stringify(look));
+      assert.equal(look.button, 'Leave full screen');
+      await page.evaluate(() => document.exitFullscreen());
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      assert.equal(await page.textContent('#fullscreen'), 'Full screen');
+      assert.equal(await page.isVisible('#bar'), true);
+      await context.close();
+    }),
+
+    // The hint says what to do on the device, and that a tap or a key takes over attract mode.
+    ...[
+      { name: 'laptop', options: {}, prompt: /click the picture/, attract: /press a key or click the picture to take over/ },
+      { name: 'phone', options: { viewport: { width: 393, height: 851 }, device: phone }, prompt: /^Tap the picture/,
+        attract: /^The shows run by themselves: tap the picture to take over\.$/ },
+    ].map((row) => t.test(`the hint on a ${row.name}: the prompt, then attract mode`, async () => {
+      const { context, page } = await openPage('', row.options);
+      await reachWait(page, 1);
+      assert.match(await page.innerText('#hint'), row.prompt);
+      await page.keyboard.press('a');
+      await page.waitForFunction(() => document.getElementById('screen').dataset.attract === 'on');
+      assert.match(await page.innerText('#hint'), row.attract);
+      await page.click('#screen');
+      await reachWait(page, 2);
+      assert.match(await page.innerText('#hint'), row.prompt);
+      await context.close();
+    })),
 
     t.test('at a key wait nothing runs: no timer, at most 5 ms of script in 5 s', async (t) => {
       const { context, page } = await openPage('?demo=docs');

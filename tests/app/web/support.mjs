@@ -13,14 +13,30 @@ export const native = process.env.KAVRON_NATIVE;
 export const site = join(process.env.KAVRON_WEB_BUILD || '', 'site');
 export const fontPath = process.env.KAVRON_FONT || '/usr/share/consolefonts/default8x16.psf.gz';
 
-// The site over HTTP on a free port of 127.0.0.1 (pages cannot come from file://).
-export async function serveSite() {
+// The site over HTTP on a free port of 127.0.0.1 (pages cannot come from file://). serve(dir)
+// puts another site in its place; refuse(how) makes requests fail: how(path) gives 'drop'
+// (the connection closed, as a network failure), an HTTP status, or nothing to answer.
+// requests lists the paths asked for.
+export async function serveSite(root = site) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
     '.txt': 'text/plain', '.webmanifest': 'application/manifest+json' };
+  let refusal = null;
+  const requests = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    requests.push(path);
+    const refused = refusal && refusal(path);
+    if (refused === 'drop') {
+      request.socket.destroy();
+      return;
+    }
+    if (refused) {
+      response.writeHead(refused);
+      response.end();
+      return;
+    }
     try {
-      const body = readFileSync(join(site, path === '' ? 'index.html' : path));
+      const body = readFileSync(join(root, path === '' ? 'index.html' : path));
       response.writeHead(200, { 'Content-Type': types[extname(path || 'index.html')] || 'application/octet-stream' });
       response.end(body);
     } catch {
@@ -29,7 +45,18 @@ export async function serveSite() {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+    serve: (dir) => { root = dir; },
+    refuse: (how) => { refusal = how; },
+    requests,
+  };
+}
+
+// The build a site's index.html runs: the BUILD of its kavron.BUILD.js.
+export function buildOf(dir) {
+  return readFileSync(join(dir, 'index.html'), 'utf8').match(/src="kavron\.([0-9a-f]+)\.js"/)[1];
 }
 
 const requireTest = createRequire(join(resolve(process.env.KAVRON_NODE_MODULES || '.'), 'x.js'));
@@ -48,13 +75,14 @@ export async function launchFirefox() {
 }
 
 // A headless run of the native program: its files, its transcript and exit status. Drive A:
-// is a new directory unless one is named. Without --demo the menu is drawn as the page draws it.
-export function nativeRun(args, driveA = null) {
+// is a new directory unless one is named. Without --demo the menu is drawn as the page draws
+// it on a device with keys, touch or both (the page's data-device).
+export function nativeRun(args, driveA = null, device = 'keys') {
   const dir = mkdtempSync(join(tmpdir(), 'kavron-native-'));
   try {
     const drive = driveA || join(dir, 'a');
     if (!driveA) mkdirSync(drive);
-    const menu = args.includes('--demo') ? [] : ['--web-menu'];
+    const menu = args.includes('--demo') ? [] : ['--web-menu', device];
     const result = spawnSync(native, ['--headless', '--transcript', ...menu, ...args, '--dump', join(dir, 's.bin'),
       '--dump-text', join(dir, 's.txt'), '--wav', join(dir, 'w.wav'), '--drive-a', drive], { timeout: 120000 });
     const read = (name) => { try { return readFileSync(join(dir, name)); } catch { return null; } };

@@ -25,6 +25,7 @@ struct FakePage : Page {
     }
     void show_state(PageState state, long key_waits) override { states.push_back({state, key_waits}); }
     void show_name(std::int16_t selector) override { names.push_back(selector); }
+    void show_screen(std::string_view screen) override { screens.emplace_back(screen); }
     void show_attract(bool running) override { attract.push_back(running); }
     bool steady_blink() override { return steady; }
     std::vector<WebKey> take_keys() override {
@@ -53,6 +54,7 @@ struct FakePage : Page {
     std::vector<std::pair<PageState, long>> states;
     std::vector<std::optional<std::int64_t>> waits;
     std::vector<std::int16_t> names;
+    std::vector<std::string> screens;
     std::vector<bool> attract;
     bool steady = false;
 };
@@ -96,6 +98,22 @@ TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
 
     front_end.watch(keyboard, 5'000'000);
     EXPECT_EQ(clock.now_us(), 5'000'000) << "nobody came: the whole time";
+}
+
+// The page hears what a screen is where its show's name does not say it (the menu's help)
+// once, at its key wait, and that the name says it again at the next wait without one; a
+// fresh run's name starts afresh.
+TEST_F(WebFrontEndTest, AScreenWithoutAShowsNameIsToldAtItsWait) {
+    front_end.on_show(0);
+    front_end.on_key_wait(display, {});
+    front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
+    front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
+    front_end.on_key_wait(display, {});
+    front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
+    front_end.on_show(9);
+    front_end.on_key_wait(display, {});
+    EXPECT_EQ(page.screens, (std::vector<std::string>{"the menu's help", "", "the menu's help"}));
+    EXPECT_EQ(page.names, (std::vector<std::int16_t>{0, 9}));
 }
 
 // A tap at a key wait is the key the wait wants; on a menu the key of the line tapped.
