@@ -323,6 +323,7 @@
       const video = new Blob(parts, { type: 'video/webm' });
       if (saved.href) URL.revokeObjectURL(saved.href);
       saved.href = URL.createObjectURL(video);
+      saved.download = 'kavron-demo.webm';
       saved.dataset.seconds = seconds.toFixed(2);
       saved.textContent = 'Download the video (' + Math.round(seconds) + ' s, ' + (video.size / 1e6).toFixed(1) + ' MB)';
       saved.hidden = false;
