@@ -46,7 +46,8 @@ std::array<std::string, 16> pc_colours() {
 // The sanitizers' own handlers would turn a crash signal into their report and status 1.
 std::vector<std::string> environment() {
     return {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
-            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0"};
+            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0",
+            "TSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"};
 }
 
 std::vector<std::string> scene_command(const std::string& scene, std::vector<std::string> options = {}) {

@@ -140,6 +140,10 @@ TEST_P(TapAtAKeyWait, GivesTheKeyTheWaitWants) {
     EXPECT_TRUE(front_end.take_presence()) << "a tap is a sign of a person too";
 }
 
+// GCC 12, optimising (the ThreadSanitizer build), takes the copy of a case's empty optional
+// in the name generator for a read of an uninitialised one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 INSTANTIATE_TEST_SUITE_P(
     Taps, TapAtAKeyWait,
     ::testing::Values(TapCase{"AnyKeyIsEnter", {}, 12, key_char(13)},
@@ -150,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"TheSoundLineOnAMenu", {std::nullopt, menu_lines}, 18, key_char('S')},
                       TapCase{"NothingBesideTheLinesOfAMenu", {std::nullopt, menu_lines}, 8, std::nullopt}),
     [](const auto& param_info) { return param_info.param.name; });
+#pragma GCC diagnostic pop
 
 // While a show draws or pauses a tap is no key: it would answer a prompt not yet shown. While
 // the script looks at the keyboard between the steps of an animation it is ENTER.
