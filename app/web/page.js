@@ -344,6 +344,7 @@
     try {
       bytes = Module.FS.readFile('/drive-a/JUNK');
     } catch (e) {
+      // Not written yet: no link.
     }
     if (bytes && bytes.length === 0) bytes = null;
     if (bytes === junkBytes || (bytes && junkBytes && bytes.length === junkBytes.length && bytes.every((b, i) => b === junkBytes[i]))) return;
