@@ -1,5 +1,6 @@
 // The test program's own cases: every case of a table is listed under a name made from its
-// data, not under its index, so ctest names say which case failed.
+// data, not under its index, so ctest names say which case failed; and the suites are named
+// as CONTRIBUTING's Tests says (no fixture ending in Test, a table's prefix a plural noun).
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,22 @@ TEST(TestNames, EveryParameterisedCaseHasANameBesidesItsIndex) {
         }
     }
     EXPECT_GT(tables, 0);
+}
+
+TEST(TestNames, FixturesAreNamedForWhatTheyHoldAndTablesForTheirKindOfCase) {
+    const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < program.total_test_suite_count(); ++s) {
+        const std::string name = program.GetTestSuite(s)->name();
+        // "Prefix/Suite" for a table's cases.
+        const std::size_t slash = name.find('/');
+        const std::string suite = slash == std::string::npos ? name : name.substr(slash + 1);
+        EXPECT_FALSE(suite.ends_with("Test")) << name << ": a suite is named for what it holds, without Test";
+        if (slash == std::string::npos) continue;
+        const std::string prefix = name.substr(0, slash);
+        EXPECT_TRUE(prefix.ends_with('s')) << name << ": a table's prefix is its kind of case, a plural noun";
+        for (const char* vague : {"Cases", "Values", "Tables", "Params"})
+            EXPECT_NE(prefix, vague) << name << ": a table's prefix says what its cases are";
+    }
 }
 
 }  // namespace

@@ -197,7 +197,7 @@
     press(value);
   });
   // A tap on the picture: its row goes to the program, which makes it the key the screen
-  // asks for (see the README); attract mode hands over for it.
+  // asks for (see the manual's WEB PAGE); attract mode hands over for it.
   canvas.addEventListener('pointerdown', (event) => {
     startAudio();
     canvas.focus({ preventScroll: true });
@@ -344,6 +344,7 @@
     try {
       bytes = Module.FS.readFile('/drive-a/JUNK');
     } catch (e) {
+      // Not written yet: no link.
     }
     if (bytes && bytes.length === 0) bytes = null;
     if (bytes === junkBytes || (bytes && junkBytes && bytes.length === junkBytes.length && bytes.every((b, i) => b === junkBytes[i]))) return;

@@ -629,7 +629,7 @@ TEST_P(KioskVisits, AttractModeComesBackAfterTheIdleTimeEveryTime) {
     EXPECT_EQ(a.player.pending(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WhereTheVisitorLeavesIt, KioskVisits,
+INSTANTIATE_TEST_SUITE_P(Places, KioskVisits,
                          ::testing::Values(KioskCase{"OnTheMenu", "", 0, {"Pick a show"}},
                                            KioskCase{"AfterEscAndQOnTheMenu", "ESC q Q DOWN", 0, {"Pick a show"}},
                                            KioskCase{"InTheMenusHelp", "F1", 0, {"KAVRON Demonstrations: help"}},

@@ -135,7 +135,7 @@ std::string arguments_name(const std::vector<std::string>& arguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rejected, BadOptions,
+    CommandLines, BadOptions,
     ::testing::Values(
         BadUsage{{"--headless", "--demo", "bogus"}, "bogus"}, BadUsage{{"--headless", "--demo", "40000"}, "40000"},
         BadUsage{{"--headless", "--demo", "docs", "--sound", "loud"}, "loud"},
@@ -310,7 +310,7 @@ TEST_P(UnwritableFile, SaysCannotWriteAndWhyAndExits1) {
 
 const std::string full = " /dev/full: No space left on device";
 const std::vector<std::string> script_runs_out = {"--demo", "docs", "--keys", ""};
-INSTANTIATE_TEST_SUITE_P(FullDisk, UnwritableFile,
+INSTANTIATE_TEST_SUITE_P(Files, UnwritableFile,
                          ::testing::Values(Unwritable{"Trace", "--trace", "the trace file" + full},
                                            Unwritable{"Dump", "--dump", "the screen dump" + full},
                                            Unwritable{"DumpText", "--dump-text", "the screen text" + full},
@@ -457,7 +457,7 @@ TEST_P(DefaultDriveA, IsMadeOnlyInsideAnExistingHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    HomeAndState, DefaultDriveA,
+    Environments, DefaultDriveA,
     ::testing::Values(
         // clang-format off
         DefaultDriveCase{"InHome", {"HOME=@/home", "XDG_STATE_HOME"}, {"home"},

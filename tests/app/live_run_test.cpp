@@ -214,7 +214,7 @@ TEST_P(NoColour, ChoosesTheMonochromeDisplayUnlessColourIsAsked) {
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, NoColour,
+INSTANTIATE_TEST_SUITE_P(Settings, NoColour,
                          ::testing::Values(ColourCase{"set", {}, {"NO_COLOR=1"}, false},
                                            ColourCase{"set_with_colour_option", {"--colour"}, {"NO_COLOR=1"}, true},
                                            ColourCase{"empty", {}, {"NO_COLOR="}, true},

@@ -245,7 +245,7 @@ TEST_P(KeysInOneWrite, ActInTheOrderTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Menu, KeysInOneWrite,
+    Writes, KeysInOneWrite,
     ::testing::Values(OneWriteCase{"ThreeThenCtrlBracket",
                                    "3\x1d",
                                    {R"({"event":"menu","choice":3,"sound":0)", R"({"event":"menu_key","choice":3)"}},

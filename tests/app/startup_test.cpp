@@ -127,7 +127,7 @@ TEST_P(NonDemoSelectors, GoStraightToTheCommonExitWithABlankScreen) {
     EXPECT_FALSE(h.display.cursor_visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NonDemoSelectors, ::testing::Values(0, 1, 4, 8, 10, -1, -32768),
+INSTANTIATE_TEST_SUITE_P(Selectors, NonDemoSelectors, ::testing::Values(0, 1, 4, 8, 10, -1, -32768),
                          [](const auto& param_info) { return "selector_" + testing::number_name(param_info.param); });
 
 }  // namespace

@@ -35,9 +35,9 @@ int code_of(auto&& f) {
     return 0;
 }
 
-class FilesTest : public ::testing::Test {
+class FilesOnADrive : public ::testing::Test {
 protected:
-    FilesTest() : drive(dir.path() / "a"), trace(dir.file("trace")) {
+    FilesOnADrive() : drive(dir.path() / "a"), trace(dir.file("trace")) {
         std::filesystem::create_directory(dir.path() / "a");
     }
     std::string junk() const { return read_file((dir.path() / "a" / "JUNK").string()); }
@@ -48,7 +48,7 @@ protected:
     TraceFile trace;
 };
 
-TEST_F(FilesTest, OneLineLeavesExactlyOneRecordWhateverTheFileHeldBefore) {
+TEST_F(FilesOnADrive, OneLineLeavesExactlyOneRecordWhateverTheFileHeldBefore) {
     std::ofstream(dir.path() / "a" / "JUNK") << std::string(1000, 'x');
     Files files(&drive, trace);
     files.open_for_output("A:JUNK", 1);
@@ -59,7 +59,7 @@ TEST_F(FilesTest, OneLineLeavesExactlyOneRecordWhateverTheFileHeldBefore) {
     EXPECT_FALSE(files.is_open(1));
 }
 
-TEST_F(FilesTest, SymbolicLinkNamedJunkIsReplacedAndItsTargetUntouched) {
+TEST_F(FilesOnADrive, SymbolicLinkNamedJunkIsReplacedAndItsTargetUntouched) {
     auto target = dir.path() / "target";
     std::ofstream(target) << "keep me";
     std::filesystem::create_symlink(target, dir.path() / "a" / "JUNK");
@@ -72,7 +72,7 @@ TEST_F(FilesTest, SymbolicLinkNamedJunkIsReplacedAndItsTargetUntouched) {
     EXPECT_EQ(read_file(target.string()), "keep me");
 }
 
-TEST_F(FilesTest, LongLineFillsARecordWhichIsOneWriteAttempt) {
+TEST_F(FilesOnADrive, LongLineFillsARecordWhichIsOneWriteAttempt) {
     Files files(&drive, trace);
     files.open_for_output("a:junk", 1);
     files.write_line(1, std::string(200, 'y'));
@@ -88,7 +88,7 @@ TEST_F(FilesTest, LongLineFillsARecordWhichIsOneWriteAttempt) {
     EXPECT_NE(events[2].find(R"("op":"close","attempt":3,"code":0)"), std::string::npos);
 }
 
-TEST_F(FilesTest, EveryRecordIsPaddedWithZerosAfterTheEndOfText) {
+TEST_F(FilesOnADrive, EveryRecordIsPaddedWithZerosAfterTheEndOfText) {
     Files files(&drive, trace);
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, std::string(300, 'z'));  // two full records, then 46 bytes and the end
@@ -98,13 +98,13 @@ TEST_F(FilesTest, EveryRecordIsPaddedWithZerosAfterTheEndOfText) {
     EXPECT_EQ(junk(), expected) << "the last record holds only its own bytes, then zeros";
 }
 
-TEST_F(FilesTest, CloseOfANumberNotOpenDoesNothing) {
+TEST_F(FilesOnADrive, CloseOfANumberNotOpenDoesNothing) {
     Files files(&drive, trace);
     files.close_file(1);
     EXPECT_TRUE(disk_events().empty());
 }
 
-TEST_F(FilesTest, FullDiskAtCloseClosesTheFileEmptyAndTheRetryIsNoAttempt) {
+TEST_F(FilesOnADrive, FullDiskAtCloseClosesTheFileEmptyAndTheRetryIsNoAttempt) {
     Files files(&drive, trace, {{2, 61}});
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, "JUNK");
@@ -147,7 +147,7 @@ struct FullCase {
 
 void PrintTo(const FullCase& c, std::ostream* out) { *out << c.name; }
 
-class FullAtClose : public FilesTest, public ::testing::WithParamInterface<FullCase> {};
+class FullAtClose : public FilesOnADrive, public ::testing::WithParamInterface<FullCase> {};
 
 // The part of the last record that found room is not left behind in the file.
 TEST_P(FullAtClose, KeepsOnlyTheRecordsWrittenBeforeIt) {
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Rooms, FullAtClose,
                                                     record_bytes}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(FilesTest, OtherCloseFailureKeepsTheFileOpenAndTheRetryWritesTheSameRecord) {
+TEST_F(FilesOnADrive, OtherCloseFailureKeepsTheFileOpenAndTheRetryWritesTheSameRecord) {
     Files files(&drive, trace, {{2, 72}, {3, 57}});
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, "JUNK");
@@ -182,7 +182,7 @@ TEST_F(FilesTest, OtherCloseFailureKeepsTheFileOpenAndTheRetryWritesTheSameRecor
     EXPECT_NE(events[3].find(R"("op":"close","attempt":4,"code":0)"), std::string::npos);
 }
 
-TEST_F(FilesTest, FailedOpenLeavesNothingOpenAndCountsAsAnAttempt) {
+TEST_F(FilesOnADrive, FailedOpenLeavesNothingOpenAndCountsAsAnAttempt) {
     for (int code : {67, 70, 71, 72}) {
         Files files(&drive, trace, {{1, code}});
         EXPECT_EQ(code_of([&] { files.open_for_output("A:JUNK", 1); }), code);
@@ -193,7 +193,7 @@ TEST_F(FilesTest, FailedOpenLeavesNothingOpenAndCountsAsAnAttempt) {
     }
 }
 
-TEST_F(FilesTest, MissingDirectoryIsNotReadyUntilItExists) {
+TEST_F(FilesOnADrive, MissingDirectoryIsNotReadyUntilItExists) {
     std::filesystem::remove(dir.path() / "a");
     Files files(&drive, trace);
     EXPECT_EQ(code_of([&] { files.open_for_output("A:JUNK", 1); }), 71);
@@ -205,13 +205,13 @@ TEST_F(FilesTest, MissingDirectoryIsNotReadyUntilItExists) {
     EXPECT_EQ(junk(), junk_record());
 }
 
-TEST_F(FilesTest, DirectoryInPlaceOfTheFileIsAnotherFailure) {
+TEST_F(FilesOnADrive, DirectoryInPlaceOfTheFileIsAnotherFailure) {
     std::filesystem::create_directory(dir.path() / "a" / "JUNK");
     Files files(&drive, trace);
     EXPECT_EQ(code_of([&] { files.open_for_output("A:JUNK", 1); }), 72);
 }
 
-TEST_F(FilesTest, DefaultDriveIsCreatedOnFirstUse) {
+TEST_F(FilesOnADrive, DefaultDriveIsCreatedOnFirstUse) {
     HostDrive made(dir.path() / "state" / "kavron-demo" / "drive-a", dir.path());
     Files files(&made, trace);
     files.open_for_output("A:JUNK", 1);
@@ -219,7 +219,7 @@ TEST_F(FilesTest, DefaultDriveIsCreatedOnFirstUse) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "state" / "kavron-demo" / "drive-a" / "JUNK"));
 }
 
-TEST_F(FilesTest, EndOfProgramWritesAndClosesOpenFiles) {
+TEST_F(FilesOnADrive, EndOfProgramWritesAndClosesOpenFiles) {
     Files files(&drive, trace);
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, "JUNK");
@@ -228,7 +228,7 @@ TEST_F(FilesTest, EndOfProgramWritesAndClosesOpenFiles) {
     EXPECT_FALSE(files.is_open(1));
 }
 
-TEST_F(FilesTest, FileNumbersAndNamesAreChecked) {
+TEST_F(FilesOnADrive, FileNumbersAndNamesAreChecked) {
     Files files(&drive, trace);
     EXPECT_EQ(code_of([&] { files.open_for_output("A:JUNK", 0); }), 52);
     EXPECT_EQ(code_of([&] { files.write_line(2, "x"); }), 52);

@@ -37,7 +37,7 @@ TEST_P(Pitch, RoundsToTheNearestHertzHalvesUp) {
     EXPECT_EQ(note_frequency_hz(GetParam().note, GetParam().octave), GetParam().hz);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Pitch,
+INSTANTIATE_TEST_SUITE_P(Notes, Pitch,
                          ::testing::Values(PitchCase{'C', 3, 523}, PitchCase{'E', 3, 659},
                                            // clang-format off
                                            PitchCase{'F', 3, 699},   // 698.5 rounds up
@@ -116,7 +116,7 @@ TEST_P(MusicEdges, AreAccepted) {
     EXPECT_EQ(state.length, c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MusicEdges,
+INSTANTIATE_TEST_SUITE_P(Strings, MusicEdges,
                          ::testing::Values(EdgeString{"O0", 0, 120, 4, {}}, EdgeString{"O6", 6, 120, 4, {}},
                                            EdgeString{"T32", 4, 32, 4, {}}, EdgeString{"T255", 4, 255, 4, {}},
                                            EdgeString{"L1", 4, 120, 1, {}}, EdgeString{"L64", 4, 120, 64, {}},
@@ -144,7 +144,7 @@ TEST_P(BadMusic, FailsWithCode5KeepingWhatCameBefore) {
     EXPECT_EQ(queued.size(), GetParam().queued_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadMusic,
+INSTANTIATE_TEST_SUITE_P(Strings, BadMusic,
                          ::testing::Values(BadString{"T", 0}, BadString{"T31", 0}, BadString{"T256", 0},
                                            BadString{"O7", 0}, BadString{"O", 0}, BadString{"L0", 0},
                                            BadString{"L65", 0}, BadString{"P", 0}, BadString{"P0", 0},

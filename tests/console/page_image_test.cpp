@@ -92,7 +92,7 @@ TEST_P(BadRows, FailNamingThePlace) {
 const std::string blanks79(79, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
-    Rejected, BadRows,
+    Rows, BadRows,
     ::testing::Values(
         BadRow{"a row one cell short", 7, "r07|" + blanks79 + "|", "row 7: 79 cells, not 80"},
         BadRow{"a row one cell long", 25, "r25|" + blanks79 + "¤¤|", "row 25: more than 80 cells"},

@@ -76,7 +76,7 @@ TEST_P(BlankAreas, HoldOnlyBlanksAndCharacterZero) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    ScenesPrintHere, BlankAreas,
+    Areas, BlankAreas,
     ::testing::Values(Area{0, 1, 25, 28, 80},                      // beside the cabinet
                       Area{1, 5, 18, 2, 79}, Area{1, 20, 22, 2, 79},  // inside the frame
                       Area{1, 24, 25, 1, 80},
@@ -198,7 +198,7 @@ TEST_P(PageColours, VisibleCharactersHaveTheirTableAttribute) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Tables, PageColours,
+    Regions, PageColours,
     ::testing::Values(
         Colour{{0, 1, 3, 1, 27}, 0x02},      // shading: green
         Colour{{0, 4, 24, 24, 27}, 0x02},

@@ -13,9 +13,9 @@
 namespace kavron {
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class StartedScreen : public ::testing::Test {
 protected:
-    ScreenTest() : screen(display) { screen.start(); }
+    StartedScreen() : screen(display) { screen.start(); }
 
     // Fills every row with its own letter (row 1 'A', ...), so moved rows can be told apart.
     void mark_rows() {
@@ -36,7 +36,7 @@ struct PrintCase {
     int after_row, after_column;  // cursor after
 };
 
-class PrintPlacement : public ScreenTest, public ::testing::WithParamInterface<PrintCase> {};
+class PrintPlacement : public StartedScreen, public ::testing::WithParamInterface<PrintCase> {};
 
 TEST_P(PrintPlacement, LandsAndLeavesCursor) {
     const PrintCase& c = GetParam();
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PrintPlacement,
                                            PrintCase{"empty_print_text_stays", 5, 40, 0, false, 0, 0, 5, 40}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(ScreenTest, FollowingTextStartsWhereWrapLeftCursor) {
+TEST_F(StartedScreen, FollowingTextStartsWhereWrapLeftCursor) {
     // The mail frame's bottom edge is printed this way after its last side piece.
     screen.move_cursor(22, 80);
     screen.print_text("|");
@@ -88,7 +88,7 @@ struct ScrollCase {
     int length;
 };
 
-class Scrolling : public ScreenTest, public ::testing::WithParamInterface<ScrollCase> {};
+class Scrolling : public StartedScreen, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(Scrolling, MovesRowsOneTo24Only) {
     const ScrollCase& c = GetParam();
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Scrolling,
                                            ScrollCase{"print_text_into_column_80_of_row_24", 24, 78, false, 3}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(ScreenTest, NoScrollAboveRow24) {
+TEST_F(StartedScreen, NoScrollAboveRow24) {
     mark_rows();
     screen.move_cursor(23, 1);
     screen.print_line("*");
@@ -138,7 +138,7 @@ struct ColourCase {
     std::uint8_t attribute;
 };
 
-class Colours : public ScreenTest, public ::testing::WithParamInterface<ColourCase> {};
+class Colours : public StartedScreen, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(Colours, AttributeFormula) {
     const ColourCase& c = GetParam();
@@ -149,7 +149,7 @@ TEST_P(Colours, AttributeFormula) {
     EXPECT_EQ(display.attribute(1, 1), c.attribute);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formula, Colours,
+INSTANTIATE_TEST_SUITE_P(ColourPairs, Colours,
                          ::testing::Values(ColourCase{0, 15, 0x70}, ColourCase{0, 7, 0x70}, ColourCase{0, 11, 0x30},
                                            ColourCase{31, 0, 0x8F}, ColourCase{16, 0, 0x80}, ColourCase{7, 0, 0x07},
                                            ColourCase{14, 1, 0x1E}, ColourCase{12, 8, 0x0C}),
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Formula, Colours,
                                     std::to_string(param_info.param.background);
                          });
 
-TEST_F(ScreenTest, StartAndClearScreen) {
+TEST_F(StartedScreen, StartAndClearScreen) {
     EXPECT_FALSE(display.cursor_visible);
     EXPECT_EQ(screen.attribute(), 0x07);
     screen.set_colour(0, 7);
@@ -173,7 +173,7 @@ TEST_F(ScreenTest, StartAndClearScreen) {
     EXPECT_EQ(screen.cursor_column(), 1);
 }
 
-TEST_F(ScreenTest, OutOfRangeArgumentsFailWithCode5AndChangeNothing) {
+TEST_F(StartedScreen, OutOfRangeArgumentsFailWithCode5AndChangeNothing) {
     screen.set_colour(14, 1);
     screen.move_cursor(3, 4);
     auto code_of = [](auto&& f) {
@@ -197,13 +197,13 @@ TEST_F(ScreenTest, OutOfRangeArgumentsFailWithCode5AndChangeNothing) {
     EXPECT_EQ(screen.cursor_column(), 4);
 }
 
-TEST_F(ScreenTest, HideFlagOfMoveCursor) {
+TEST_F(StartedScreen, HideFlagOfMoveCursor) {
     display.cursor_visible = true;
     screen.move_cursor(1, 1, 0);
     EXPECT_FALSE(display.cursor_visible);
 }
 
-TEST_F(ScreenTest, GlyphCodesUsedByTheScriptsPrint) {
+TEST_F(StartedScreen, GlyphCodesUsedByTheScriptsPrint) {
     // 16, 17 and 24 are arrows on the screen, not controls; 0 is stored as it is.
     screen.move_cursor(2, 1);
     screen.print_text(std::string{'\x10', '\x11', '\x18', '\0', '\xDB'});
@@ -235,7 +235,7 @@ struct ControlCase {
 
 void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
-class Controls : public ScreenTest, public ::testing::WithParamInterface<ControlCase> {};
+class Controls : public StartedScreen, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(Controls, MoveTheCursorAndChangeOnlyTheirCells) {
     const ControlCase& c = GetParam();

@@ -46,7 +46,7 @@ TEST_P(EquipmentWords, ChooseTheTextMemory) {
     EXPECT_TRUE(std::all_of(other.begin(), other.end(), [](std::uint8_t b) { return b == 0xAA; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, EquipmentWords,
+INSTANTIATE_TEST_SUITE_P(Words, EquipmentWords,
                          ::testing::Values(Equipment{equipment_word(false), false},
                                            // clang-format off
                                            Equipment{equipment_word(true), true},
@@ -143,7 +143,7 @@ TEST(ShowPage, BadPageNumberReachesTheErrorTrap) {
     EXPECT_EQ(code, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BadPageNumbers, ::testing::Values(-1, 5, 6, 255, 32767, -32768),
+INSTANTIATE_TEST_SUITE_P(Numbers, BadPageNumbers, ::testing::Values(-1, 5, 6, 255, 32767, -32768),
                          [](const auto& param_info) { return "page_" + testing::number_name(param_info.param); });
 
 }  // namespace

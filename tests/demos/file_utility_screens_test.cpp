@@ -211,7 +211,7 @@ TEST_P(AtWait, ScreenAndTimeAreAsTheChainLeavesThem) {
     EXPECT_FALSE(h.display.cursor_visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chain, AtWait, ::testing::ValuesIn(wait_screens()),
+INSTANTIATE_TEST_SUITE_P(Waits, AtWait, ::testing::ValuesIn(wait_screens()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(FileCabinet, TextsLeaveTheDrawingAndRow25AsThePageHasThem) {

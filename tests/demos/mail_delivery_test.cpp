@@ -16,7 +16,7 @@ using testing::Harness;
 using testing::read_lines;
 using testing::ScratchDir;
 
-class MailDeliveryTest : public ::testing::Test {
+class MailDeliveryRun : public ::testing::Test {
 protected:
     // The mail demonstration from its start, both introduction waits taken by "a a".
     EndReason run(std::string keys, int sound = 1) {
@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<Harness> h;
 };
 
-TEST_F(MailDeliveryTest, FinalScreenAtTheEnterWait) {
+TEST_F(MailDeliveryRun, FinalScreenAtTheEnterWait) {
     EXPECT_EQ(run(""), EndReason::script_end);
     const Display& d = h->display;
     for (int r = 7; r <= 19; ++r)
@@ -71,14 +71,14 @@ TEST_F(MailDeliveryTest, FinalScreenAtTheEnterWait) {
     EXPECT_EQ(h->clock.now_us(), 14 * 80 * 1000);  // 14 frames of 80 pause counts
 }
 
-TEST_F(MailDeliveryTest, KeysTypedDuringTheAnimationWaitForEnterAndWrongOnesTone) {
+TEST_F(MailDeliveryRun, KeysTypedDuringTheAnimationWaitForEnterAndWrongOnesTone) {
     EXPECT_EQ(run("@100:x @200:F1 @300:SPACE @400:ENTER"), EndReason::common_exit);
     EXPECT_EQ(tones(), 3);
     EXPECT_EQ(run("@100:x @200:F1 @300:SPACE @400:ENTER", 0), EndReason::common_exit);
     EXPECT_EQ(tones(), 0);
 }
 
-TEST_F(MailDeliveryTest, OnlyEnterAloneEndsTheWait) {
+TEST_F(MailDeliveryRun, OnlyEnterAloneEndsTheWait) {
     EXPECT_EQ(run("EXT(13) CTRL+J ENTER"), EndReason::common_exit);
     EXPECT_EQ(tones(), 2);
 }

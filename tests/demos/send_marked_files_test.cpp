@@ -46,7 +46,7 @@ private:
     int calls_ = 0;
 };
 
-class SendTest : public ::testing::Test {
+class SendMarkedFilesRun : public ::testing::Test {
 protected:
     // Runs the scene on a screen with the three marks, as the file marking leaves it.
     EndReason run(std::string_view keys, DiskFaults faults = {}, Drive* drive = nullptr, int sound = 1) {
@@ -73,7 +73,7 @@ protected:
     std::unique_ptr<testing::Harness> h;
 };
 
-TEST_F(SendTest, WritableDriveErasesTheMarksWritesJunkAndFinishes) {
+TEST_F(SendMarkedFilesRun, WritableDriveErasesTheMarksWritesJunkAndFinishes) {
     std::ofstream(dir.file("JUNK")) << "old contents, longer than one record " << std::string(300, 'z');
     EXPECT_EQ(run("ENTER"), EndReason::common_exit);
     for (int row : mark_rows) {
@@ -90,12 +90,12 @@ TEST_F(SendTest, WritableDriveErasesTheMarksWritesJunkAndFinishes) {
     EXPECT_EQ(h->clock.now_us(), 150'000);  // three pauses of 50
 }
 
-TEST_F(SendTest, FinalWaitTakesOnlyExactEnterAndGivesNoTone) {
+TEST_F(SendMarkedFilesRun, FinalWaitTakesOnlyExactEnterAndGivesNoTone) {
     EXPECT_EQ(run("a F1 SPACE EXT(13) ENTER"), EndReason::common_exit);
     EXPECT_EQ(events(R"("event":"sound")"), 0);
 }
 
-TEST_F(SendTest, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsErased) {
+TEST_F(SendMarkedFilesRun, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsErased) {
     std::filesystem::path missing = dir.path() / "no-such-drive";
     HostDrive drive(missing);
     EXPECT_EQ(run("", {}, &drive), EndReason::script_end);
@@ -107,7 +107,7 @@ TEST_F(SendTest, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsErased) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-TEST_F(SendTest, DriveMadeReadyThenEnterRetriesTheOpenAndTheCyclesFinish) {
+TEST_F(SendMarkedFilesRun, DriveMadeReadyThenEnterRetriesTheOpenAndTheCyclesFinish) {
     DirectoryAppearsOnRetry drive(dir.path() / "a");
     EXPECT_EQ(run("ENTER ENTER", {}, &drive), EndReason::common_exit);
     EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), junk_record());
@@ -125,7 +125,7 @@ struct FaultCase {
     int column;
 };
 
-class InjectedFaults : public SendTest, public ::testing::WithParamInterface<FaultCase> {};
+class InjectedFaults : public SendMarkedFilesRun, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(InjectedFaults, ShowTheirMessageAndRecover) {
     const FaultCase& c = GetParam();
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, InjectedFaults,
                                            FaultCase{72, "Please check the disk drive!", 26}),
                          [](const auto& param_info) { return "code" + std::to_string(param_info.param.code); });
 
-TEST_F(SendTest, FullDiskInEveryCycleStillReachesFinished) {
+TEST_F(SendMarkedFilesRun, FullDiskInEveryCycleStillReachesFinished) {
     EXPECT_EQ(run("ENTER ENTER ENTER ENTER", {{2, 61}, {4, 61}, {6, 61}}), EndReason::common_exit);
     EXPECT_EQ(events(R"("code":61)"), 3);
     EXPECT_EQ(events(R"("event":"disk")"), 6);  // the retried closes find no file: no attempt
@@ -158,20 +158,20 @@ TEST_F(SendTest, FullDiskInEveryCycleStillReachesFinished) {
     EXPECT_EQ(junk(), "");
 }
 
-TEST_F(SendTest, CloseFailingOnceThenSucceedingLeavesTheExactRecord) {
+TEST_F(SendMarkedFilesRun, CloseFailingOnceThenSucceedingLeavesTheExactRecord) {
     EXPECT_EQ(run("ENTER ENTER", {{2, 72}}), EndReason::common_exit);
     EXPECT_EQ(junk(), junk_record());
     EXPECT_EQ(events(R"("op":"close","attempt":3,"code":0)"), 1);
 }
 
-TEST_F(SendTest, PersistentFaultIsShownAgainAfterEveryEnter) {
+TEST_F(SendMarkedFilesRun, PersistentFaultIsShownAgainAfterEveryEnter) {
     EXPECT_EQ(run("ENTER ENTER", {{1, 70}, {2, 70}, {3, 70}}), EndReason::script_end);
     EXPECT_EQ(events(R"("code":70)"), 3);
     EXPECT_EQ(h->text_at(2, 22, 36), "Please remove the write protect tab!");
     EXPECT_TRUE(marks_all_there());
 }
 
-TEST_F(SendTest, WrongKeysAtTheHandlerGiveTonesOnlyWithSound) {
+TEST_F(SendMarkedFilesRun, WrongKeysAtTheHandlerGiveTonesOnlyWithSound) {
     EXPECT_EQ(run("a F1 ENTER ENTER", {{1, 71}}, nullptr, 1), EndReason::common_exit);
     EXPECT_EQ(events(R"("event":"sound","hz":450,"units":64)"), 3);  // the handler's own, then two
     EXPECT_EQ(run("a F1 ENTER ENTER", {{1, 71}}, nullptr, 0), EndReason::common_exit);

@@ -80,7 +80,7 @@ const std::string in_home = "/.local/state/kavron-demo/drive-a";
 const std::optional<std::string> unset;
 
 INSTANTIATE_TEST_SUITE_P(
-    HomeAndState, DefaultDrive,
+    Environments, DefaultDrive,
     ::testing::Values(
         // clang-format off
         HomeCase{"Home", {unset, "/home/u", "/home/account"}, "/home/u" + in_home, "/home/u", "/home/u"},
@@ -201,7 +201,7 @@ TEST_P(AnotherProgram, CreatingTheFileInBetweenIsMetByATryAgain) {
     EXPECT_EQ(testing::read_file((dir.path() / "JUNK").string()), std::string(128, 'J'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Creates, AnotherProgram,
+INSTANTIATE_TEST_SUITE_P(Races, AnotherProgram,
                          ::testing::Values(RaceCase{"Never", 0, true}, RaceCase{"Once", 1, true},
                                            RaceCase{"ThreeTimes", 3, true}, RaceCase{"OnAndOn", 1000, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -79,7 +79,7 @@ TEST_P(BadTokens, AreRejectedByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rejected, BadTokens,
+INSTANTIATE_TEST_SUITE_P(Tokens, BadTokens,
                          ::testing::Values("FOO", "F13", "F0", "CHR(0)", "CHR(256)", "CHR()", "EXT(x)", "EXT(300)",
                                            "@:a", "@12a", "@5:", "@-1:a", "ab", "CTRL+1", "CTRL+[", "ALT+", "\xC3\xA9",
                                            "@1:FOO"),

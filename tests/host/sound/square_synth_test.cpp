@@ -22,7 +22,7 @@ class Divisor : public ::testing::TestWithParam<DivisorCase> {};
 TEST_P(Divisor, RoundsAndStaysInRange) { EXPECT_EQ(timer_divisor(GetParam().frequency_hz), GetParam().divisor); }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, Divisor,
+INSTANTIATE_TEST_SUITE_P(Frequencies, Divisor,
                          ::testing::Values(DivisorCase{440, 2712},      // 2711.77
                                            DivisorCase{450, 2652},      // 2651.51
                                            DivisorCase{800, 1491},      // 1491.48

@@ -20,7 +20,7 @@ TEST_P(UnitsToSamples, RoundsToTheNearestSample) {
     EXPECT_EQ(units_to_samples(GetParam().units, GetParam().rate_hz), GetParam().samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnitsToSamples,
+INSTANTIATE_TEST_SUITE_P(Lengths, UnitsToSamples,
                          ::testing::Values(UnitsCase{1, 48000, 82},  // 82.39
                                                                      // clang-format off
                                            UnitsCase{64, 48000, 5273},     // 5272.79

@@ -164,7 +164,7 @@ const Pen blue_blank{-1, 19};
 const Pen underlined{231, black, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Writer,
+    Frames, Writer,
     ::testing::Values(
         // clang-format off
         Case{"FirstFrameClearsInTheCommonestBackgroundWithTheFirstCellsPen", xterm_256(), {}, {{0, 0, U"AB"}},

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    EscapeAndAlt, Decoding,
+    EscapeAndAltKeys, Decoding,
     ::testing::Values(Case{"AltD", "\x1b" "d", {ext(32)}}, Case{"AltShiftD", "\x1b" "D", {ext(32)}},
                       Case{"AltQ", "\x1bq", {ext(16)}}, Case{"AltM", "\x1bm", {ext(50)}},
                       Case{"Alt1", "\x1b" "1", {ext(120)}}, Case{"Alt0", "\x1b" "0", {ext(129)}},
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(
-    BreakAndQuit, Decoding,
+    BreakAndQuitKeys, Decoding,
     ::testing::Values(Case{"CtrlC_is_CtrlBreak", "\x03", {KeyEvent::ctrl_break()}},
                       Case{"CtrlBackslash_quits", "\x1c", {KeyEvent::quit()}},
                       Case{"CtrlBracket_goes_back_to_the_menu", "\x1d", {KeyEvent::menu()}},

@@ -89,7 +89,7 @@ TEST_P(Notice, SaysWhatWaitsForWhatAndTheWayOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Renderer, Notice,
+    Moments, Notice,
     ::testing::Values(
         NoticeCase{"menu_at_the_start",
                    {true, true},

@@ -525,7 +525,7 @@ TEST_P(StartTooSmall, AsksTheTerminalToGrowWhereItTakesTheRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AtTheStart, StartTooSmall,
+    Terminals, StartTooSmall,
     ::testing::Values(
         GrowCase{"xterm_at_80x24_grows", "xterm-256color", {}, 24, 80, true, {{25, 80}}},
         GrowCase{"wide_xterm_keeps_its_width", "xterm-256color", {}, 24, 100, true, {{25, 100}}},
@@ -608,7 +608,7 @@ TEST_P(NoticeKeys, EndTheRunOrAreDropped) {
     EXPECT_EQ(end_reason(dir.file("t")), "quit");
 }
 
-INSTANTIATE_TEST_SUITE_P(TooSmall, NoticeKeys,
+INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeys,
                          ::testing::Values(
                              // clang-format off
                              NoticeKeyCase{"esc_at_the_start", false, false, "\x1b", "quit"},
@@ -635,7 +635,7 @@ TEST_P(UnusableTerminal, IsRefusedNamingItsType) {
     expect_restored(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(WrongPlace, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""),
+INSTANTIATE_TEST_SUITE_P(Types, UnusableTerminal, ::testing::Values("no-such-terminal", "dumb", ""),
                          [](const auto& param_info) { return testing::identifier(param_info.param); });
 
 TEST(WrongPlace, WithoutATerminalTheProgramSaysSoAndExits1) {
@@ -844,7 +844,7 @@ TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
     expect_restored(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(TooSmall, SignalWhileTooSmall,
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileTooSmall,
                          ::testing::Values(SignalWhileSmall{"TERM_at_a_key_wait", SIGTERM, "keys", testing::keys_title},
                                            // clang-format off
                                            SignalWhileSmall{"HUP_at_a_key_wait", SIGHUP, "keys", testing::keys_title},
@@ -922,7 +922,7 @@ TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {
     EXPECT_EQ(s.terminal.wait_exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resize, ShortOnOneSide,
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortOnOneSide,
                          ::testing::Values(TerminalSize{24, 100}, TerminalSize{30, 79}, TerminalSize{24, 79}),
                          [](const auto& param_info) {
                              return std::to_string(param_info.param.columns) + "x" +

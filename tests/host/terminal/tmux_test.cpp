@@ -248,7 +248,7 @@ TEST_P(TmuxReplaysRepeats, ThePaneHoldsTheHeadlessDump) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AsXterm256, TmuxReplaysRepeats,
+    Shows, TmuxReplaysRepeats,
     ::testing::Values(XtermInside{"Documentation", {"--demo", "docs"}, "KAVRON DOCUMENTATION", "Enter"},
                       XtermInside{"Menu", {}, "KAVRON Demonstrations", "C-\\"},
                       XtermInside{"FileUtility", {"--demo", "fileutil"}, "Press", "C-\\"}),

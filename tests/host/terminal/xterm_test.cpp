@@ -245,7 +245,7 @@ TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
     EXPECT_TRUE(xterm.wait(5'000)) << "xterm stayed after the program ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheStart, Xterm,
+INSTANTIATE_TEST_SUITE_P(Settings, Xterm,
                          ::testing::Values(XtermCase{"allowing_window_ops", true},
                                            XtermCase{"refusing_window_ops", false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -332,7 +332,7 @@ TEST_P(XtermPalette, ThePcsColoursShowAndXtermsOwnComeBack) {
     EXPECT_TRUE(xterm.wait(5'000));
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheStart, XtermPalette,
+INSTANTIATE_TEST_SUITE_P(Palettes, XtermPalette,
                          ::testing::Values(PaletteCase{"pc", "pc", true}, PaletteCase{"terminal", "terminal", false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -61,7 +61,7 @@ struct FakePage : Page {
 
 WebKey tap(int row) { return {false, {}, false, row}; }
 
-struct WebFrontEndTest : ::testing::Test {
+struct WebFrontEndOnAPage : ::testing::Test {
     VirtualClock clock;
     FakePage page{clock};
     WebFrontEnd front_end{clock, page};
@@ -69,7 +69,7 @@ struct WebFrontEndTest : ::testing::Test {
     Keyboard keyboard;
 };
 
-TEST_F(WebFrontEndTest, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) {
+TEST_F(WebFrontEndOnAPage, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) {
     display.put(1, 1, 'A', 0x07);
     front_end.present(display);
     page.arriving.push_back({2'000'000, {false, key_char(13)}});
@@ -83,7 +83,7 @@ TEST_F(WebFrontEndTest, AKeyWaitShowsItsStateAndSleepsWithoutATimerUntilTheKey) 
 
 // Attract mode watches a pause for a person: a key or a tap ends the watch at once; a tap
 // is no key there, and is told once.
-TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
+TEST_F(WebFrontEndOnAPage, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
     page.arriving.push_back({1'000'000, tap(12)});
     front_end.watch(keyboard, 5'000'000);
     EXPECT_EQ(clock.now_us(), 1'000'000) << "the click ended the watch";
@@ -103,7 +103,7 @@ TEST_F(WebFrontEndTest, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
 // The page hears what a screen is where its show's name does not say it (the menu's help)
 // once, at its key wait, and that the name says it again at the next wait without one; a
 // fresh run's name starts afresh.
-TEST_F(WebFrontEndTest, AScreenWithoutAShowsNameIsToldAtItsWait) {
+TEST_F(WebFrontEndOnAPage, AScreenWithoutAShowsNameIsToldAtItsWait) {
     front_end.on_show(0);
     front_end.on_key_wait(display, {});
     front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
@@ -128,7 +128,7 @@ constexpr RowKey menu_lines[] = {{6, 7, '3'}, {18, 18, 'S'}};
 
 void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
 
-class TapAtAKeyWait : public WebFrontEndTest, public ::testing::WithParamInterface<TapCase> {};
+class TapAtAKeyWait : public WebFrontEndOnAPage, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(TapAtAKeyWait, GivesTheKeyTheWaitWants) {
     front_end.on_key_wait(display, GetParam().want);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // While a show draws or pauses a tap is no key: it would answer a prompt not yet shown. While
 // the script looks at the keyboard between the steps of an animation it is ENTER.
-TEST_F(WebFrontEndTest, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenSteps) {
+TEST_F(WebFrontEndOnAPage, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenSteps) {
     page.arriving.push_back({1'000, tap(12)});
     front_end.idle(keyboard, 2'000);
     EXPECT_EQ(clock.now_us(), 2'000) << "the pause lasts";
@@ -179,7 +179,7 @@ TEST_F(WebFrontEndTest, ATapDuringAPauseIsAKeyOnlyWhileTheScriptLooksBetweenStep
     EXPECT_TRUE(keyboard.empty());
 }
 
-TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
+TEST_F(WebFrontEndOnAPage, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
     page.arriving.push_back({0, {false, key_char('x')}});
     front_end.idle(keyboard, std::nullopt);
     EXPECT_TRUE(page.waits.empty());
@@ -187,14 +187,14 @@ TEST_F(WebFrontEndTest, AKeyAlreadyWaitingEndsTheWaitAtOnceAndIsNoNewWait) {
     EXPECT_EQ(keyboard.take(), key_char('x'));
 }
 
-TEST_F(WebFrontEndTest, CtrlBreakEndsAKeyWaitThroughTheLatch) {
+TEST_F(WebFrontEndOnAPage, CtrlBreakEndsAKeyWaitThroughTheLatch) {
     page.arriving.push_back({500'000, {true, {}}});
     front_end.idle(keyboard, std::nullopt);
     EXPECT_TRUE(keyboard.break_pending());
     EXPECT_TRUE(keyboard.empty());
 }
 
-TEST_F(WebFrontEndTest, TheQuitKeyEndsTheRun) {
+TEST_F(WebFrontEndOnAPage, TheQuitKeyEndsTheRun) {
     page.arriving.push_back({500'000, {false, {}, true}});
     try {
         front_end.idle(keyboard, std::nullopt);
@@ -205,7 +205,7 @@ TEST_F(WebFrontEndTest, TheQuitKeyEndsTheRun) {
 }
 
 // Ctrl-] in the page: the show ends at once, also in the middle of a pause.
-TEST_F(WebFrontEndTest, TheBackToMenuKeyEndsTheShowAtOnce) {
+TEST_F(WebFrontEndOnAPage, TheBackToMenuKeyEndsTheShowAtOnce) {
     page.arriving.push_back({100'000, {false, key_char('a')}});
     page.arriving.push_back({200'000, *web_key("]", "BracketRight", {false, true, false, false})});
     try {
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysWithTheBackToMenuKey,
                                            TogetherCase{"ItThenQ", "", "q"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
+TEST_F(WebFrontEndOnAPage, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
     page.arriving.push_back({100'000, {false, key_char('a')}});
     page.arriving.push_back({200'000, {false, key_scan(scan::f1)}});
     front_end.idle(keyboard, 300'000);
@@ -276,7 +276,7 @@ TEST_F(WebFrontEndTest, APauseLastsToItsDeadlineAndKeepsTheKeysTypedMeanwhile) {
 // The page wakes at display frames: a 12 ms pause ends at the next frame, 16.7 ms. The
 // pauses that follow are shortened by that lateness, so the run keeps its pace; a key wait
 // or a stall longer than a frame is not made up for.
-TEST_F(WebFrontEndTest, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
+TEST_F(WebFrontEndOnAPage, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
     constexpr std::int64_t frame_us = 16'667;
     page.frame_us = frame_us;
     std::int64_t until = 0;
@@ -307,7 +307,7 @@ TEST_F(WebFrontEndTest, ARunOfShortPausesKeepsItsPaceWhenEachEndsLateAtAFrame) {
 
 // An animation draws faster than the canvas shows pictures: its pauses sleep from picture to
 // picture, each picture shows every step before it, and the steps keep their pace.
-TEST_F(WebFrontEndTest, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
+TEST_F(WebFrontEndOnAPage, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
     for (int step = 1; step <= 100; ++step) {
         display.put(1 + step / 80, 1 + step % 80, 'A', 0x0A);
         front_end.present(display);
@@ -326,7 +326,7 @@ TEST_F(WebFrontEndTest, AnAnimationsStepsAreShownAFrameAtATimeAtTheirPace) {
     EXPECT_EQ(page.draws.back().front().y, 0) << "row 1 drawn before the wait";
 }
 
-TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedrawn) {
+TEST_F(WebFrontEndOnAPage, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedrawn) {
     display.put(1, 1, 'A', 0x07);
     display.put(5, 10, 'B', 0x8F);
     front_end.present(display);
@@ -340,7 +340,7 @@ TEST_F(WebFrontEndTest, BlinkingCellsWakeTheWaitAtThePcsRateAndOnlyTheyAreRedraw
     for (const auto& w : page.waits) EXPECT_TRUE(w.has_value());
 }
 
-TEST_F(WebFrontEndTest, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
+TEST_F(WebFrontEndOnAPage, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
     page.steady = true;
     display.put(5, 10, 'B', 0x8F);
     front_end.present(display);
@@ -350,7 +350,7 @@ TEST_F(WebFrontEndTest, WithLessMotionBlinkingCellsStayVisibleAndWakeNothing) {
     EXPECT_EQ(page.waits, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
 }
 
-TEST_F(WebFrontEndTest, AfterTheEndTheCanvasSaysSoAndIsLeftAsItIs) {
+TEST_F(WebFrontEndOnAPage, AfterTheEndTheCanvasSaysSoAndIsLeftAsItIs) {
     front_end.present(display);
     display.put(24, 1, '*', 0x07);  // last words, printed as the run ends
     front_end.finish();
