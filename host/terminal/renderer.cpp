@@ -248,7 +248,7 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     // The rows shown, and nothing of a bottom row left out (it may change and stay blank).
     for (int row = 0; row < picture_rows; ++row) {
         const std::size_t start = static_cast<std::size_t>(row) * row_bytes;
-        if (!phase_changed && row % rows_at_once == 0 && row + rows_at_once <= picture_rows &&
+        if (!phase_changed && row % rows_at_once == 0 &&
             std::memcmp(&memory[start], &drawn_[start], rows_at_once * row_bytes) == 0) {
             row += rows_at_once - 1;
             continue;
