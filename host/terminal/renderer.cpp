@@ -61,6 +61,11 @@ std::uint64_t recall_bytes(const std::uint8_t* bytes, std::size_t length) {
 // odd spare one below or on the right. The first frame and the changes after it agree.
 int centred(int terminal_size, int picture_size) { return (terminal_size - picture_size) / 2; }
 
+// The picture's rows a terminal that holds it shows: all 25, or the first 24 of one whose
+// bottom row is blank on a terminal of 24 rows, at the top.
+int shown_rows(int rows) { return std::min(rows, screen_rows); }
+int top_of(int rows) { return centred(rows, shown_rows(rows)); }
+
 void put_text(TermFrame& frame, int row, int column, std::string_view text) {
     if (row < 0 || row >= frame.rows) return;
     for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < frame.columns; ++i)
@@ -123,6 +128,15 @@ Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
     }
 }
 
+int Renderer::rows_needed(const Display& display) {
+    const TextMemory& memory = display.visible();
+    const std::size_t start = cell_offset(screen_rows, 1);
+    const std::uint8_t attribute = memory[start + 1];
+    for (std::size_t i = start; i < start + 2 * screen_columns; i += 2)
+        if (!blank_code(memory[i]) || memory[i + 1] != attribute) return screen_rows;
+    return screen_rows - 1;
+}
+
 bool Renderer::has_blinking(const Display& display) {
     const TextMemory& memory = display.visible();
     for (int i = 1; i < screen_bytes; i += 2)
@@ -175,19 +189,20 @@ TermFrame Renderer::notice(int rows, int columns) const {
 }
 
 TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, int columns) const {
-    if (!fits(rows, columns)) return notice(rows, columns);
+    if (!fits(display, rows, columns)) return notice(rows, columns);
     TermCell surround;
     if (settings_.mode != ColourMode::monochrome)
         surround = {U' ', false, Pen{-1, terminal_colour(0, settings_.mode)}, true};
     TermFrame frame(rows, columns, surround);
-    int top = centred(rows, screen_rows);
+    const int picture_rows = shown_rows(rows);
+    int top = top_of(rows);
     int left = centred(columns, screen_columns);
     bool soft_off = settings_.soft_blink && blink_off;
-    for (int row = 1; row <= screen_rows; ++row)
+    for (int row = 1; row <= picture_rows; ++row)
         for (int column = 1; column <= screen_columns; ++column)
             frame.at(top + row - 1, left + column - 1) =
                 cell_of(display.character(row, column), display.attribute(row, column), soft_off);
-    const int hint_row = top + screen_rows;
+    const int hint_row = top + picture_rows;
     if (!hint_.empty() && hint_row < rows) {
         const int length = std::min(static_cast<int>(hint_.size()), columns);
         Pen grey;
@@ -203,15 +218,19 @@ TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, i
 void Renderer::draw(const Display& display, bool blink_off, int rows, int columns, std::string& out) {
     bool soft_off = settings_.soft_blink && blink_off;
     const TextMemory& memory = display.visible();
-    if (!frame_valid_ || !fits(rows, columns) || frame_.rows != rows || frame_.columns != columns) {
+    // The notice and the picture take turns when the bottom row fills or empties on a
+    // terminal of 24 rows: each is made whole, the writer changing what the other left.
+    const bool holds = fits(display, rows, columns);
+    if (!frame_valid_ || !holds || frame_.rows != rows || frame_.columns != columns) {
         frame_ = frame_of(display, blink_off, rows, columns);
-        frame_valid_ = fits(rows, columns);
+        frame_valid_ = holds;
         drawn_ = memory;
         drawn_soft_off_ = soft_off;
         writer_.write(frame_, out);
         return;
     }
-    int top = centred(rows, screen_rows);
+    const int picture_rows = shown_rows(rows);
+    int top = top_of(rows);
     int left = centred(columns, screen_columns);
     bool phase_changed = soft_off != drawn_soft_off_;
     changed_cells_.clear();
@@ -226,8 +245,8 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
         reach_ > 0 ? recall_step(std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off) : 0;
     constexpr std::size_t row_bytes = 2 * screen_columns;
     constexpr int rows_at_once = 5;  // most rows stay as they were: compared five at a time
-    static_assert(screen_rows % rows_at_once == 0);
-    for (int row = 0; row < screen_rows; ++row) {
+    // The rows shown, and nothing of a bottom row left out (it may change and stay blank).
+    for (int row = 0; row < picture_rows; ++row) {
         const std::size_t start = static_cast<std::size_t>(row) * row_bytes;
         if (!phase_changed && row % rows_at_once == 0 &&
             std::memcmp(&memory[start], &drawn_[start], rows_at_once * row_bytes) == 0) {

@@ -1,10 +1,12 @@
 #pragma once
 // The display's visible text memory as terminal cells: the 80x25 picture centred in the
-// terminal, the rest black; while the terminal is smaller than 80x25 a short notice in the
-// terminal's own colours, wrapped to its width (at most 80 columns), stands in for the
-// picture: what is too small, what waits until the window is larger, and which keys still
-// act. A hint line may stand on the row below
-// the picture, in the black around it, when the terminal has one. The cell writer turns each
+// terminal, the rest black. A picture whose bottom row is blank (one attribute, no glyph)
+// loses nothing without it: on a terminal of 24 rows its rows 1-24 stand at the top,
+// centred across. While the terminal cannot hold the picture a short notice in the
+// terminal's own colours, wrapped to its width (at most 80 columns), stands in for it: what
+// is too small, what waits until the window is larger, and which keys still act. A hint
+// line may stand on the row below the picture, in the black around it, when the terminal
+// has one. The cell writer turns each
 // frame into the bytes that change what the terminal shows, recalling the bytes of a change
 // of the same cells from the same text around them (see CellWriter::write). Script thread
 // only.
@@ -59,8 +61,17 @@ public:
     // What the terminal should show for the display.
     TermFrame frame_of(const Display& display, bool blink_off, int rows, int columns) const;
 
-    // True when a terminal of that size holds the picture (otherwise it shows the notice).
-    static bool fits(int rows, int columns) { return rows >= screen_rows && columns >= screen_columns; }
+    // The rows a terminal needs to hold the display: 24 when its bottom row is blank, every
+    // cell a blank glyph (0, 32, 255) in one attribute; otherwise 25.
+    static int rows_needed(const Display& display);
+    // True when a terminal of that size holds a picture that needs rows_needed rows
+    // (otherwise it shows the notice).
+    static bool fits(int rows, int columns, int rows_needed = screen_rows) {
+        return rows >= rows_needed && columns >= screen_columns;
+    }
+    static bool fits(const Display& display, int rows, int columns) {
+        return fits(rows, columns, rows_needed(display));
+    }
     // True when a visible cell has the blink bit (the soft blink then needs a timer).
     static bool has_blinking(const Display& display);
 

@@ -113,7 +113,8 @@ void TerminalFrontEnd::present(const Display& display) {
     frame_.clear();
     renderer_.set_notice({menu_, !picture_shown_});
     renderer_.draw(display, blink_off_, session_.rows(), session_.columns(), frame_);
-    if (Renderer::fits(session_.rows(), session_.columns())) picture_shown_ = true;
+    rows_needed_ = Renderer::rows_needed(display);
+    if (!too_small()) picture_shown_ = true;
     if (frame_.empty()) return;
     session_.write(frame_);
     if (!start_memory_returned_) {

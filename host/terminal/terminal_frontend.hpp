@@ -6,7 +6,9 @@
 // reason menu_key; SIGTERM, SIGHUP and SIGINT end it (reason signal). A terminal too small
 // for the picture at the start is asked to grow (TerminalSession::ask_for_size), and the
 // front end waits a moment for it to do so, so that the first picture is drawn at the new
-// size. While the terminal is too small the show (or the menu) holds behind the notice:
+// size. A picture whose bottom row is blank needs only 24 rows (Renderer::rows_needed); the
+// waits and keys go by the picture last presented, and by 25 rows before the first. While
+// the terminal is too small the show (or the menu) holds behind the notice:
 // keys typed are read and dropped, but Ctrl-\ and Ctrl-] still act, and until a first
 // picture has been shown Esc, q, Q and Ctrl-C end the run too (reason quit); every wait (for
 // a key, a pause, the sound queue) first waits for the picture to be back; sounds already
@@ -22,6 +24,7 @@
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/renderer.hpp"
 #include "host/terminal/session.hpp"
+#include "pc/display.hpp"
 #include "pc/frontend.hpp"
 
 namespace kavron {
@@ -68,8 +71,10 @@ private:
     void check_signals() const;
     // Redraws everything after a resize, or after a stop and the program going on.
     void check_resize();
-    // True while the terminal cannot hold the picture.
-    bool too_small() const { return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns()); }
+    // True while the terminal cannot hold the picture last presented.
+    bool too_small() const {
+        return !settings_.keys_only && !Renderer::fits(session_.rows(), session_.columns(), rows_needed_);
+    }
     // Waits, dropping keys, until the terminal holds the picture again.
     void hold_while_too_small(Keyboard& keyboard);
     // At the start: asks a terminal too small to grow, and waits a moment for it to have
@@ -110,8 +115,9 @@ private:
     bool blink_off_ = false;          // the blink phase it was drawn in
     std::string frame_;               // the bytes of one frame
     bool start_memory_returned_ = false;
-    bool menu_ = false;           // the menu's run, not a show's
-    bool picture_shown_ = false;  // a picture has been drawn (not only the notice)
+    bool menu_ = false;              // the menu's run, not a show's
+    bool picture_shown_ = false;     // a picture has been drawn (not only the notice)
+    int rows_needed_ = screen_rows;  // by the picture last presented
 };
 
 }  // namespace kavron

@@ -1,6 +1,7 @@
 // The menu on a real terminal: the program on a pseudo-terminal, libvterm as the terminal.
 // The menu is drawn, 5 and the File Utility's keys reach "Finished!", ENTER brings the menu
-// back, Esc ends the program and the terminal is as it was.
+// back, Esc ends the program and the terminal is as it was. At 80x24 the menu shows without
+// its blank bottom row.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "host/terminal/palette.hpp"
 #include "pc/colours.hpp"
+#include "tests/host/terminal/screen_check.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_terminal.hpp"
 #include "tests/support/records.hpp"
@@ -107,6 +110,59 @@ int highlighted_entry(const PtyTerminal& t) {
     for (int i = 0; i < 4; ++i)
         if (t.cell(5 + 3 * i, 3).background == grey) return i;
     return -1;
+}
+
+// Debian's xterm opens at 80x24 and refuses to grow. The menu's bottom row is blank blue:
+// rows 1-24 are the whole menu, at the top, and its keys act. The Install's transfer
+// screen has words on row 25: the notice stands in for it, the show waits and drops keys,
+// and Ctrl-] brings the menu back. Esc ends the program.
+TEST(MenuOnATerminal, At80x24TheMenuShowsAndAShowWithWordsOnRow25WaitsBehindTheNotice) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    const std::vector<std::string> options = {"--sound", "off", "--drive-a", (dir.path() / "a").string()};
+    std::vector<std::string> headless = {"--headless", "--dump", dir.file("menu")};
+    headless.insert(headless.end(), options.begin(), options.end());
+    const auto stopped = testing::run_demo(headless);
+    ASSERT_EQ(stopped.exit_status, 3) << stopped.err;  // at the menu's first wait
+    const Display menu = testing::display_of_dump(read_file(dir.file("menu")));
+
+    PtyTerminal t(24, 80);
+    std::vector<std::string> command = {KAVRON_DEMO_EXE, "--trace", dir.file("t")};
+    command.insert(command.end(), options.begin(), options.end());
+    t.start(command, {"TERM=xterm-256color", "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(t.wait_for_text(menu_title)) << t.output();
+    testing::expect_screen_settled(t, menu, ColourMode::xterm256, 0, 0);
+    EXPECT_EQ(t.output().find("too small"), std::string::npos);
+    EXPECT_EQ(highlighted_entry(t), 0);
+    t.send("\x1b[B");
+    EXPECT_TRUE(t.wait_for([&] { return highlighted_entry(t) == 1; })) << "Down did not move the bar";
+    t.send("\x1b[A");
+    EXPECT_TRUE(t.wait_for([&] { return highlighted_entry(t) == 0; }));
+
+    type(t, {"3", "a", "a"});
+    ASSERT_TRUE(t.wait_for_text("other keys are ignored.")) << t.output();
+    EXPECT_TRUE(t.shows("Terminal too small: 80x25 needed, now 80x24."));
+    EXPECT_TRUE(t.shows("The show waits until the window is at least one row taller."));
+    EXPECT_TRUE(t.shows("Ctrl-] leaves the show, Ctrl-\\ ends the program; other keys are ignored."));
+    t.send("a");  // would end the show
+    t.pump(500);
+    EXPECT_FALSE(t.shows(menu_title)) << "a key answered the notice";
+
+    t.send("\x1d");
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("Pick a show with its number") && !t.shows("too small"); }))
+        << t.output();
+    testing::expect_screen_settled(t, menu, ColourMode::xterm256, 0, 0);
+    t.send("\x1b");
+    EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_FALSE(t.alternate_screen());
+    const auto trace = read_lines(dir.file("t"));
+    const auto traced = [&](std::string_view start) {
+        return std::count_if(trace.begin(), trace.end(), [&](const std::string& l) { return l.starts_with(start); });
+    };
+    EXPECT_EQ(traced(R"({"event":"menu","choice":3,)"), 1);
+    EXPECT_EQ(traced(R"({"event":"menu_key","choice":3,)"), 1);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().rfind(R"({"event":"end","reason":"menu_exit")", 0), 0u) << trace.back();
 }
 
 struct BackCase {

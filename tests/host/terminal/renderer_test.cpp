@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/terminal/renderer.hpp"
+#include "host/terminal/terminfo.hpp"
+#include "tests/support/vterm_screen.hpp"
 
 namespace kavron {
 namespace {
@@ -53,9 +55,16 @@ TEST(Renderer, ThePictureStandsCentredInBlack) {
     EXPECT_EQ(frame.at(29, 100), around);
 }
 
+// A picture with a word on its bottom row: it needs all 25 rows.
+Display with_bottom_text() {
+    Display display;
+    display.put(25, 40, 'Z', 0x07);
+    return display;
+}
+
 TEST(Renderer, TooSmallGivesTheNoticeInTheTerminalsOwnColours) {
     Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
-    TermFrame frame = renderer.frame_of(Display(), false, 24, 80);
+    TermFrame frame = renderer.frame_of(with_bottom_text(), false, 24, 80);
     EXPECT_EQ(row_text(frame, 0), "Terminal too small: 80x25 needed, now 80x24.");
     EXPECT_EQ(row_text(frame, 1), "The show waits until the window is at least one row taller.");
     EXPECT_EQ(row_text(frame, 2), "Esc, q, Ctrl-C or Ctrl-\\ ends the program; other keys are ignored.");
@@ -79,7 +88,7 @@ TEST_P(Notice, SaysWhatWaitsForWhatAndTheWayOut) {
     const NoticeCase& c = GetParam();
     Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
     renderer.set_notice(c.words);
-    TermFrame frame = renderer.frame_of(Display(), false, c.rows, c.columns);
+    TermFrame frame = renderer.frame_of(with_bottom_text(), false, c.rows, c.columns);
     std::vector<std::string> rows;
     for (int row = 0; row < std::min(c.rows, static_cast<int>(c.lines.size()) + 1); ++row)
         rows.push_back(row_text(frame, row));
@@ -163,6 +172,70 @@ TEST(Renderer, TheHintStandsBelowThePictureWhereThereIsARow) {
     EXPECT_EQ(row_text(renderer.frame_of(display, false, 30, 100), 27), "");
 }
 
+// A picture whose bottom row is blank in one attribute fits 24 rows: rows 1-24 at the top,
+// centred across as any picture, no hint (there is no row for it). Anything on that row, a
+// glyph or a second attribute, or a terminal short of 24 rows or of 80 columns gives the
+// notice.
+struct BottomRowCase {
+    const char* name;
+    std::vector<std::pair<int, std::uint8_t>> row_25;  // column, code: the row's cells (else 32), each in 0x17
+    std::vector<int> second_attribute;                 // columns of row 25 in 0x1F instead
+    int rows, columns;
+    int left;  // where the picture stands; -1: the notice
+};
+
+void PrintTo(const BottomRowCase& c, std::ostream* out) { *out << c.name; }
+
+class BottomRow : public ::testing::TestWithParam<BottomRowCase> {};
+
+TEST_P(BottomRow, BlankInOneAttributeFits24Rows) {
+    const BottomRowCase& c = GetParam();
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, {});
+    renderer.set_hint("A key takes over.");
+    Display display;
+    for (int row = 1; row <= screen_rows; ++row)
+        for (int column = 1; column <= screen_columns; ++column)
+            display.put(row, column, static_cast<std::uint8_t>('a' + (row + column) % 26), 0x1E);
+    for (int column = 1; column <= screen_columns; ++column) display.put(25, column, ' ', 0x17);
+    for (const auto& [column, code] : c.row_25) display.put(25, column, code, 0x17);
+    for (int column : c.second_attribute) display.put(25, column, ' ', 0x1F);
+    EXPECT_EQ(Renderer::fits(display, c.rows, c.columns), c.left >= 0);
+
+    const TermFrame frame = renderer.frame_of(display, false, c.rows, c.columns);
+    if (c.left < 0) {
+        EXPECT_EQ(row_text(frame, 0).rfind("Terminal too small: 80x25 needed, now ", 0), 0u) << row_text(frame, 0);
+        return;
+    }
+    const TermFrame full = Renderer({ColourMode::xterm256, false, true, ""}, {}).frame_of(display, false, 25, 80);
+    for (int row = 0; row < c.rows; ++row) {
+        EXPECT_EQ(row_text(frame, row).find("takes over"), std::string::npos) << "a hint on row " << row;
+        for (int column = 0; column < c.columns; ++column) {
+            const bool inside = row < 24 && column >= c.left && column < c.left + screen_columns;
+            if (inside) {
+                ASSERT_EQ(frame.at(row, column), full.at(row, column - c.left)) << row << "," << column;
+            } else {
+                ASSERT_EQ(frame.at(row, column).pen.background, 16) << "black around at " << row << "," << column;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, BottomRow,
+                         ::testing::Values(
+                             // clang-format off
+        BottomRowCase{"blank_at_80x24", {}, {}, 24, 80, 0},
+        BottomRowCase{"codes_0_and_255_are_blanks", {{1, 0}, {80, 255}}, {}, 24, 80, 0},
+        BottomRowCase{"one_glyph", {{80, 'x'}}, {}, 24, 80, -1},
+        BottomRowCase{"a_line_glyph", {{1, 196}}, {}, 24, 80, -1},
+        BottomRowCase{"two_attributes", {}, {40}, 24, 80, -1},
+        BottomRowCase{"blank_at_80x23", {}, {}, 23, 80, -1},
+        BottomRowCase{"blank_at_79x24", {}, {}, 24, 79, -1},
+        // Wider than 80 columns: centred across, as at 25 rows and more.
+        BottomRowCase{"blank_at_100x24", {}, {}, 24, 100, 10},
+        BottomRowCase{"blank_at_101x24", {}, {}, 24, 101, 10}),
+                         // clang-format on
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(Renderer, ColourCellsThatShowOnlyTheirBackground) {
     Utf8Locale utf8;
     Renderer renderer({ColourMode::ansi16, false, true, ""}, {});
@@ -227,6 +300,69 @@ TEST(Renderer, DrawingAgainWritesOnlyTheChange) {
     std::string after_resize;
     renderer.draw(display, false, 25, 80, after_resize);
     EXPECT_EQ(after_resize, "\x1b[m\x1b[H\x1b[2J\x1b[3;5HX");
+}
+
+// The first cell where a terminal differs from the frame it should show, described, or "".
+std::string difference(const testing::VtermScreen& screen, const TermFrame& frame) {
+    for (int row = 0; row < frame.rows; ++row)
+        for (int column = 0; column < frame.columns; ++column) {
+            const TermCell& wanted = frame.at(row, column);
+            testing::EmulatedCell got = screen.cell(row, column);
+            if (got.glyph == 0) got.glyph = U' ';  // cleared, never written
+            bool same = got.glyph == wanted.glyph && got.background == wanted.pen.background;
+            if (!wanted.background_only) same = same && got.foreground == wanted.pen.foreground;
+            if (!same)
+                return "row " + std::to_string(row) + " column " + std::to_string(column) + ": U+" +
+                       std::to_string(static_cast<std::uint32_t>(got.glyph)) + " fg " + std::to_string(got.foreground) +
+                       " bg " + std::to_string(got.background);
+        }
+    return "";
+}
+
+// On a terminal of 24 rows the picture and the notice take turns as the bottom row fills and
+// empties; each draw leaves the terminal showing what the display's frame is, and a change
+// on the row left out writes nothing.
+TEST(Renderer, At24RowsThePictureAndTheNoticeTakeTurnsAsTheBottomRowChanges) {
+    Utf8Locale utf8;
+    Terminfo entry("xterm-256color");
+    ASSERT_EQ(entry.problem(), "");
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, entry.capabilities());
+    testing::VtermScreen screen(24, 80);
+    Display display;
+    for (int row = 1; row <= screen_rows; ++row)
+        for (int column = 1; column <= screen_columns; ++column) display.put(row, column, ' ', 0x17);
+    auto write = [&](int row, std::string_view text, std::uint8_t attribute) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            display.put(row, 1 + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attribute);
+    };
+    write(1, "The menu", 0x1E);
+    write(24, "Its last row", 0x07);
+    auto draw = [&](const char* step) {
+        std::string out;
+        renderer.draw(display, false, 24, 80, out);
+        screen.feed(out);
+        EXPECT_EQ(difference(screen, renderer.frame_of(display, false, 24, 80)), "") << step;
+        return out;
+    };
+    draw("the first picture");
+    EXPECT_EQ(screen.cell(0, 0).glyph, U'T');
+    EXPECT_EQ(screen.cell(23, 4).glyph, U'l');
+    write(24, "X", 0x07);
+    EXPECT_LE(draw("a change on row 24").size(), 16u) << "the whole picture again";
+    for (int column = 1; column <= screen_columns; ++column) display.put(25, column, 255, 0x07);
+    EXPECT_EQ(draw("row 25 blank in another attribute"), "") << "the row left out was written";
+    write(25, "Z", 0x07);
+    draw("a glyph on row 25");
+    std::string top_row;
+    for (int column = 0; column < 44; ++column) top_row += static_cast<char>(screen.cell(0, column).glyph);
+    EXPECT_EQ(top_row, "Terminal too small: 80x25 needed, now 80x24.");
+    write(3, "Changed behind the notice", 0x1E);
+    EXPECT_EQ(draw("a change behind the notice"), "");
+    write(25, " ", 0x07);
+    draw("row 25 blank again");
+    EXPECT_EQ(screen.cell(2, 0).glyph, U'C');
+    write(5, "After", 0x1E);
+    EXPECT_LE(draw("a change after the notice").size(), 24u) << "the whole picture again";
 }
 
 }  // namespace

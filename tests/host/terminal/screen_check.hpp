@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,13 +17,24 @@ namespace kavron::testing {
 
 inline bool blank_glyph(char32_t glyph) { return glyph == 0 || glyph == U' ' || glyph == 0xA0; }
 
-// The cells that differ (at most `most` of them, described): every cell of the picture,
-// placed at top, left, with glyph, colours and attributes; where a colour cell shows no
-// glyph, only its background counts. Around the picture a colour terminal is black.
+// A display holding the 4000 bytes of a screen dump.
+inline Display display_of_dump(const std::string& dump) {
+    Display display;
+    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
+        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
+                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
+    return display;
+}
+
+// The cells that differ (at most `most` of them, described): every cell of the picture that
+// the terminal has a row for (all 25 rows, or rows 1-24 on a terminal of 24), placed at top,
+// left, with glyph, colours and attributes; where a colour cell shows no glyph, only its
+// background counts. Around the picture a colour terminal is black.
 inline std::vector<std::string> screen_differences(const PtyTerminal& t, const Display& model, ColourMode mode, int top,
                                                    int left, std::size_t most = 10) {
     std::vector<std::string> differences;
-    for (int row = 1; row <= screen_rows && differences.size() < most; ++row) {
+    const int rows_shown = std::min(screen_rows, t.rows() - top);
+    for (int row = 1; row <= rows_shown && differences.size() < most; ++row) {
         for (int column = 1; column <= screen_columns && differences.size() < most; ++column) {
             std::uint8_t character = model.character(row, column);
             std::uint8_t attribute = model.attribute(row, column);

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ namespace kavron {
 namespace {
 
 using testing::blank_glyph;
+using testing::display_of_dump;
 using testing::EmulatedCell;
 using testing::expect_screen;
 using testing::expect_screen_settled;
@@ -462,15 +464,16 @@ TEST(Signals, IgnoredAtTheStartStayIgnored) {
     expect_restored(s);
 }
 
-// A window opened small (an xterm without a window manager is 80x24) and made larger a
-// moment later: the notice stands until the show has room, then the show starts.
+// A window opened small and made larger a moment later: the notice stands until the show
+// has room, then the show starts. (80x23: the page's bottom row is blank, so 80x24, where an
+// xterm without a window manager opens, would hold it.)
 TEST(TooSmall, AtTheStartTheNoticeStandsUntilTheTerminalIsLargeEnough) {
     ScratchDir dir;
-    Session s(24, 80);
+    Session s(23, 80);
     auto env = environment("xterm-256color");
     env.push_back("SDL_AUDIODRIVER=dummy");
     s.terminal.start({KAVRON_DEMO_EXE, "--demo", "docs", "--sound", "off", "--trace", dir.file("t")}, env);
-    ASSERT_TRUE(s.terminal.wait_for_text("80x25 needed, now 80x24")) << s.terminal.output();
+    ASSERT_TRUE(s.terminal.wait_for_text("80x25 needed, now 80x23")) << s.terminal.output();
     s.terminal.send("\r");  // would end the show, were it shown
     s.terminal.pump(300);
     EXPECT_FALSE(s.terminal.shows("KAVRON DOCUMENTATION"));
@@ -486,8 +489,9 @@ TEST(TooSmall, AtTheStartTheNoticeStandsUntilTheTerminalIsLargeEnough) {
 
 // A start too small asks the terminal to grow (to 80x25, never smaller on a side), where
 // its type takes the request; one that grows shows the first picture at its new size, the
-// notice never; one that refuses shows the notice. A multiplexer's pane and the Linux
-// console are not asked, nor a terminal large enough.
+// notice never; one that refuses shows the notice, unless it has 24 rows and 80 columns or
+// more: the scene's bottom row is blank, and its rows 1-24 stand at the top. A
+// multiplexer's pane and the Linux console are not asked, nor a terminal large enough.
 struct GrowCase {
     const char* name;
     const char* term;
@@ -509,8 +513,8 @@ TEST_P(StartTooSmall, AsksTheTerminalToGrowWhereItTakesTheRequest) {
     env.insert(env.end(), c.environment.begin(), c.environment.end());
     s.terminal.start(scene_command("picture"), env);
     const bool grows = c.honours && !c.asked.empty();
-    if (grows || (c.rows >= 25 && c.columns >= 80)) {
-        const int top = (s.terminal.rows() - 25) / 2, left = (s.terminal.columns() - 80) / 2;
+    if (grows || (c.rows >= 24 && c.columns >= 80)) {
+        const int top = std::max(s.terminal.rows() - 25, 0) / 2, left = (s.terminal.columns() - 80) / 2;
         ASSERT_TRUE(s.terminal.wait_for([&] {
             return s.terminal.row_text(top).find(testing::picture_title) == static_cast<std::size_t>(left);
         })) << s.terminal.output();
@@ -530,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrowCase{"xterm_at_80x24_grows", "xterm-256color", {}, 24, 80, true, {{25, 80}}},
         GrowCase{"wide_xterm_keeps_its_width", "xterm-256color", {}, 24, 100, true, {{25, 100}}},
         GrowCase{"rxvt_grows_wider", "rxvt-unicode-256color", {}, 30, 79, true, {{30, 80}}},
-        GrowCase{"xterm_that_refuses_shows_the_notice", "xterm-256color", {}, 24, 80, false, {{25, 80}}},
+        GrowCase{"xterm_that_refuses_shows_rows_1_to_24", "xterm-256color", {}, 24, 80, false, {{25, 80}}},
+        GrowCase{"wide_xterm_that_refuses_shows_rows_1_to_24", "xterm-256color", {}, 24, 100, false, {{25, 100}}},
+        GrowCase{"xterm_that_refuses_at_23_rows_shows_the_notice", "xterm-256color", {}, 23, 80, false, {{25, 80}}},
         GrowCase{"tmux_pane_is_not_asked", "tmux-256color", {}, 24, 80, true, {}},
         GrowCase{"xterm_inside_tmux_is_not_asked",
                  "xterm-256color",
@@ -660,15 +666,6 @@ TEST(WrongPlace, StandardOutputNotATerminalIsOneLine) {
     EXPECT_LE(said.size() - 2, 80u);
 }
 
-// A display holding the 4000 bytes of a screen dump.
-Display display_of_dump(const std::string& dump) {
-    Display display;
-    for (int i = 0; i + 1 < static_cast<int>(dump.size()) && i < screen_bytes; i += 2)
-        display.put(i / 160 + 1, (i % 160) / 2 + 1, static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i)]),
-                    static_cast<std::uint8_t>(dump[static_cast<std::size_t>(i) + 1]));
-    return display;
-}
-
 struct ResizeCase {
     const char* name;
     const char* term;
@@ -734,6 +731,33 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Resize,
                                            ResizeCase{"vt100", "vt100", ColourMode::monochrome, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A terminal of 24 rows holds a picture whose bottom row is blank: the scene's first, rows
+// 1-24 at the top and centred across, its keys taken. Its second picture fills row 25: the
+// notice stands in for it, and keys are dropped until the window is taller.
+TEST(TooSmall, At24RowsAPictureWithABlankBottomRowShowsAndOneWithTextWaits) {
+    Session s(24, 100);
+    s.terminal.start(scene_command("picture"), environment("xterm-256color"));
+    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::picture_title) == 10; }))
+        << s.terminal.output();
+    expect_screen_settled(s.terminal, model_of("picture", ""), ColourMode::xterm256, 0, 10);
+    EXPECT_EQ(s.terminal.output().find("too small"), std::string::npos);
+
+    s.terminal.send("a");
+    ASSERT_TRUE(s.terminal.wait_for_text("other keys are ignored.")) << s.terminal.output();
+    EXPECT_TRUE(s.terminal.shows("80x25 needed, now 100x24.")) << s.terminal.row_text(0);
+    EXPECT_TRUE(s.terminal.shows("waits until the window is at least one row taller.")) << s.terminal.row_text(1);
+    EXPECT_FALSE(s.terminal.shows("Esc, q")) << "a picture was shown: Esc and q are keys the show may answer";
+    s.terminal.send("b");  // would end the scene
+    s.terminal.pump(300);
+    EXPECT_TRUE(s.terminal.alternate_screen()) << "a key answered the notice";
+    s.terminal.resize(25, 100);
+    ASSERT_TRUE(s.terminal.wait_for([&] { return s.terminal.row_text(0).find(testing::second_title) == 10; }));
+    expect_screen_settled(s.terminal, model_of("picture", "a"), ColourMode::xterm256, 0, 10);
+    s.terminal.send("b");
+    EXPECT_EQ(s.terminal.wait_exit(), 0);
+    expect_restored(s);
+}
+
 // While the notice stands, keys are read and dropped and the show waits: at a key wait the
 // same screen comes back, still waiting; Ctrl-\ still ends the run.
 TEST(TooSmall, KeysTypedWhileTheNoticeIsUpAreDropped) {
@@ -756,7 +780,7 @@ TEST(TooSmall, KeysTypedWhileTheNoticeIsUpAreDropped) {
     s.terminal.send("x");
     auto keys = keys_traced(s.terminal, dir.file("t"), 1);
     EXPECT_EQ(keys, std::vector<std::string>{"78"}) << "only the key typed after the picture came back";
-    s.terminal.resize(24, 80);
+    s.terminal.resize(23, 80);
     ASSERT_TRUE(s.terminal.wait_for_text("too small"));
     s.terminal.send("\x1c");
     EXPECT_EQ(s.terminal.wait_exit(), 0);
@@ -835,7 +859,7 @@ TEST_P(SignalWhileTooSmall, EndsTheRunAtOnceAndRestoresTheTerminal) {
     ScratchDir dir;
     Session s(25, 80);
     ASSERT_TRUE(start_traced(s, c.scene, c.title, dir.file("t")));
-    s.terminal.resize(24, 80);
+    s.terminal.resize(23, 80);
     ASSERT_TRUE(s.terminal.wait_for_text("too small"));
     s.terminal.pump(100);  // in the hold
     s.terminal.signal(c.signal);
@@ -887,7 +911,8 @@ TEST(JobControl, AStopHandsTheTerminalBackAndGoingOnTakesItAgain) {
     expect_restored(s);
 }
 
-// One short side is enough for a terminal to be too small.
+// One short side is enough for a terminal to be too small (the scene's bottom row is blank:
+// 23 rows are short, 24 are not).
 struct TerminalSize {
     int rows, columns;
 };
@@ -923,7 +948,7 @@ TEST_P(ShortOnOneSide, ShowsTheNoticeWhenResizedTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortOnOneSide,
-                         ::testing::Values(TerminalSize{24, 100}, TerminalSize{30, 79}, TerminalSize{24, 79}),
+                         ::testing::Values(TerminalSize{23, 100}, TerminalSize{30, 79}, TerminalSize{24, 79}),
                          [](const auto& param_info) {
                              return std::to_string(param_info.param.columns) + "x" +
                                     std::to_string(param_info.param.rows);

@@ -1,10 +1,12 @@
 // End to end in a real xterm on a virtual X display (Xvfb), opened at 80x24 as `xterm -e`
 // opens it: the program asks for a window one row taller. An xterm that allows window
 // operations grows, and the show is there to take ENTER; one that refuses them (Debian's
-// default) keeps the notice, which drops ENTER and lets Esc end the program with status 0.
-// And the PC's palette in an xterm-256color: its colours on the screen (read back from
-// Xvfb's screen file), xterm's own answered again afterwards. Keys are typed with xdotool.
-// Skipped where xterm, Xvfb or xdotool is not installed.
+// default) stays at 80x24, where the menu, whose bottom row is blank, shows in 24 rows and
+// takes its keys; a show's screen with words on row 25 brings the notice, Ctrl-] the menu
+// again, and Esc ends the program with status 0. What the xterm shows is read with its
+// print-immediate() action. And the PC's palette in an xterm-256color: its colours on the
+// screen (read back from Xvfb's screen file), xterm's own answered again afterwards. Keys are
+// typed with xdotool. Skipped where xterm, Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -197,7 +200,31 @@ void PrintTo(const XtermCase& c, std::ostream* out) { *out << c.name; }
 
 class Xterm : public ::testing::TestWithParam<XtermCase> {};
 
-TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
+// What the xterm shows, as text: Ctrl-F12 (bound to print-immediate() by print_options)
+// writes its screen to a file in the directory; "" when none came.
+std::string printed_screen(const std::filesystem::path& prints, const std::vector<std::string>& env) {
+    std::error_code error;
+    std::filesystem::remove_all(prints, error);
+    std::filesystem::create_directory(prints, error);
+    if (run({"xdotool", "key", "ctrl+F12"}, env) != 0) return "";
+    std::string screen;
+    eventually(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(prints, error))
+                screen = read_file(entry.path());
+            return !screen.empty();
+        },
+        2'000);
+    return screen;
+}
+
+// The xterm's resources for printed_screen.
+std::vector<std::string> print_options(const std::filesystem::path& prints) {
+    return {"-xrm", "XTerm*printFileImmediate: " + (prints / "screen").string(), "-xrm",
+            "XTerm*VT100.translations: #override Ctrl<Key>F12: print-immediate()"};
+}
+
+TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseShowsTheMenuIn24Rows) {
     for (const char* program : {"xterm", "Xvfb", "xdotool"})
         if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
     const XtermCase& c = GetParam();
@@ -205,24 +232,34 @@ TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const std::vector<std::string> env = x_environment(display.name());
-    // As a desktop's terminal runs it: xterm -e, the program's own status noted beside it.
-    const std::string script =
-        R"(printf '%s\n' "$WINDOWID" > "$1/window"; tty > "$1/tty"; "$0" --demo docs --sound off )"
-        R"(--drive-a "$1" --trace "$1/trace"; echo $? > "$1/status")";
-    Child xterm({"xterm", "-geometry", "80x24", "-xrm",
-                 std::string("XTerm*allowWindowOps: ") + (c.allows_window_ops ? "true" : "false"), "-e", "/bin/sh",
-                 "-c", script, KAVRON_DEMO_EXE, dir.path().string()},
-                env);
+    // As a desktop's terminal runs it: xterm -e, the program's own status noted beside it;
+    // the documentation page where the window may grow, the menu where it may not.
+    const std::string script = R"(printf '%s\n' "$WINDOWID" > "$1/window"; tty > "$1/tty"; "$0" $2 --sound off )"
+                               R"(--drive-a "$1" --trace "$1/trace"; echo $? > "$1/status")";
+    const std::filesystem::path prints = dir.path() / "prints";
+    std::vector<std::string> command = {
+        "xterm", "-geometry", "80x24", "-xrm",
+        std::string("XTerm*allowWindowOps: ") + (c.allows_window_ops ? "true" : "false")};
+    for (const std::string& option : print_options(prints)) command.push_back(option);
+    command.insert(command.end(), {"-e", "/bin/sh", "-c", script, KAVRON_DEMO_EXE, dir.path().string(),
+                                   c.allows_window_ops ? "--demo docs" : ""});
+    Child xterm(command, env);
     ASSERT_TRUE(xterm.started());
-    ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "startup").empty(); })) << "the show did not start";
+    ASSERT_TRUE(eventually([&] { return !read_file(dir.file("tty")).empty(); })) << "the program did not start";
     std::string window = read_file(dir.file("window"));
     while (!window.empty() && window.back() == '\n') window.pop_back();
     ASSERT_FALSE(window.empty()) << "xterm gave no WINDOWID";
     // Keys go where the focus is: on the xterm, with no window manager to give it.
     ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", window}, env), 0);
     auto type = [&](const char* key) { EXPECT_EQ(run({"xdotool", "key", key}, env), 0) << key; };
+    std::string screen;
+    auto shows = [&](std::string_view text) {
+        return eventually([&] { return (screen = printed_screen(prints, env)).find(text) != std::string::npos; });
+    };
 
     if (c.allows_window_ops) {
+        ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "startup").empty(); }))
+            << "the show did not start";
         EXPECT_TRUE(eventually([&] { return rows_of_terminal_in(dir.file("tty")) == 25; }))
             << "the window did not grow: " << rows_of_terminal_in(dir.file("tty")) << " rows";
         type("Return");  // the documentation page's ENTER
@@ -230,15 +267,30 @@ TEST_P(Xterm, OpenedAt80x24GrowsWhereItMayAndOtherwiseNamesTheWayOut) {
             << "the show did not take ENTER";
         EXPECT_NE(traced(dir.file("trace"), "end").find(R"("reason":"common_exit")"), std::string::npos);
     } else {
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // twice what the start waits for the window
+        ASSERT_TRUE(shows("Ctrl-C (Ctrl-Break) ends a show")) << "no menu in 24 rows:\n" << screen;
+        // The menu's rows 1-24: its first is blank, the box's top on the second.
+        std::vector<std::string> rows;
+        std::istringstream lines(screen);
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        ASSERT_EQ(rows.size(), 24u) << screen;
+        EXPECT_NE(rows[1].find("KAVRON Demonstrations"), std::string::npos) << screen;
+        EXPECT_NE(rows[23].find("Ctrl-C (Ctrl-Break) ends a show"), std::string::npos) << screen;
         EXPECT_EQ(rows_of_terminal_in(dir.file("tty")), 24) << "refused, yet grown";
-        type("Return");  // would end the show, were it shown
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(traced(dir.file("trace"), "end"), "") << "a key answered the notice";
+        type("3");  // the Install: its third screen has words on row 25
+        ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "menu").empty(); }))
+            << "the menu did not take its key";
+        type("a");
+        type("a");
+        ASSERT_TRUE(shows("Terminal too small: 80x25 needed, now 80x24.")) << screen;
+        EXPECT_NE(screen.find("The show waits until the window is at least one row taller."), std::string::npos);
+        type("ctrl+bracketright");
+        ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "menu_key").empty(); }))
+            << "Ctrl-] did not leave the show";
+        ASSERT_TRUE(shows("Pick a show with its number")) << screen;
         type("Escape");
         ASSERT_TRUE(eventually([&] { return !traced(dir.file("trace"), "end").empty(); }))
-            << "Esc did not end the program at the notice";
-        EXPECT_NE(traced(dir.file("trace"), "end").find(R"("reason":"quit")"), std::string::npos);
+            << "Esc did not end the program at the menu";
+        EXPECT_NE(traced(dir.file("trace"), "end").find(R"("reason":"menu_exit")"), std::string::npos);
     }
     ASSERT_TRUE(eventually([&] { return !read_file(dir.file("status")).empty(); }));
     EXPECT_EQ(read_file(dir.file("status")), "0\n");
