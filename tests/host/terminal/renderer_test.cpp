@@ -220,7 +220,7 @@ TEST_P(BottomRow, BlankInOneAttributeFits24Rows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderer, BottomRow,
+INSTANTIATE_TEST_SUITE_P(Pictures, BottomRow,
                          ::testing::Values(
                              // clang-format off
         BottomRowCase{"blank_at_80x24", {}, {}, 24, 80, 0},
