@@ -37,9 +37,19 @@ constexpr std::size_t cell_offset(int row, int column) {
     return static_cast<std::size_t>(2 * screen_columns * (row - 1) + 2 * (column - 1));
 }
 
+// Where a display's visible memory stood when a front end last drew it (see
+// Display::rows_written_since).
+struct DisplayMark {
+    std::uint64_t display = 0;  // the display's serial (0: none)
+    std::uint64_t writes = 0;   // its writes then
+};
+
 class Display {
 public:
     explicit Display(bool monochrome = false);
+    // A copy is another display: its own serial, every row written.
+    Display(const Display& other);
+    Display& operator=(const Display& other);
 
     // True when the adapter is monochrome (its memory at B000).
     bool monochrome() const { return monochrome_; }
@@ -47,12 +57,17 @@ public:
     // Segment of the visible text memory.
     std::uint16_t visible_segment() const { return monochrome_ ? mono_segment : colour_segment; }
 
-    // Text memory at a segment (B800 or B000); any other segment has none.
+    // Text memory at a segment (B800 or B000), to be written at once (the visible memory's
+    // rows count as written now); any other segment has none.
     TextMemory* memory_at(std::uint16_t segment);
 
-    // The memory that is on the screen.
-    TextMemory& visible() { return monochrome_ ? mono_ : colour_; }
-    const TextMemory& visible() const { return monochrome_ ? mono_ : colour_; }
+    // The memory that is on the screen; the writable one to be written at once (its rows
+    // count as written now).
+    TextMemory& visible() {
+        written_all();
+        return shown();
+    }
+    const TextMemory& visible() const { return shown(); }
 
     // Character of the visible cell at row, column (1-based).
     std::uint8_t character(int row, int column) const;
@@ -64,10 +79,39 @@ public:
     // Hardware cursor: shown or hidden (its place is the console's cursor).
     bool cursor_visible = false;
 
+    // The visible memory's writes so far, for a front end to draw only what changed: it
+    // takes a mark when it draws, and at the next draw compares only the cells, or the
+    // rows, written since. A display is known by its serial, distinct for each one made in
+    // the process.
+    DisplayMark mark() const { return {serial_, writes_}; }
+    // The rows (bit row-1 for row) written since the mark; every row for a mark of
+    // another display.
+    std::uint32_t rows_written_since(const DisplayMark& mark) const;
+    // The last writes of cells are kept: how many cells were written since the mark (a
+    // cell may be written more than once), when they are known: at most journal_cells, and
+    // the mark this display's and later than its last write of a whole memory (-1
+    // otherwise).
+    static constexpr std::size_t journal_cells = 64;
+    int cells_written_since(const DisplayMark& mark) const;
+    // The cell (its index, row-major from 0) of the n-th write since the mark, for n below
+    // what cells_written_since gave.
+    int cell_written(const DisplayMark& mark, int n) const {
+        return journal_[(mark.writes + static_cast<std::uint64_t>(n)) % journal_cells];
+    }
+
 private:
+    TextMemory& shown() { return monochrome_ ? mono_ : colour_; }
+    const TextMemory& shown() const { return monochrome_ ? mono_ : colour_; }
+    void written_all() { all_written_ = ++writes_; }
+
     bool monochrome_;
     TextMemory colour_{};
     TextMemory mono_{};
+    std::uint64_t serial_;
+    std::uint64_t writes_ = 0;
+    std::uint64_t all_written_ = 0;                         // writes_ at the last write of every row
+    std::array<std::uint64_t, screen_rows> row_written_{};  // writes_ at each row's last write
+    std::array<std::uint16_t, journal_cells> journal_{};    // the n-th write's cell at n % journal_cells
 };
 
 }  // namespace kavron

@@ -22,6 +22,7 @@ public:
 
     std::string terminal() const override { return type_; }
     std::string_view encode(const Display& display) override;
+    std::uint64_t frame_id() const override { return renderer_ ? renderer_->frame_id() : 0; }
     std::string ending() const override;
 
 private:

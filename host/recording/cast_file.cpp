@@ -1,7 +1,10 @@
 #include "host/recording/cast_file.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace kavron {
@@ -9,7 +12,7 @@ namespace kavron {
 namespace {
 
 // Lines held before they go out in one write.
-constexpr std::size_t cast_buffer = 32 * 1024;
+constexpr std::size_t cast_buffer = 256 * 1024;
 
 // Length of the well-formed UTF-8 sequence at the start of text, or 0.
 std::size_t utf8_length(std::string_view text) {
@@ -37,6 +40,34 @@ std::size_t utf8_length(std::string_view text) {
     }
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
+}
+
+// The most characters of a time in seconds: 19 digits, a point, six decimals.
+constexpr std::size_t cast_seconds_most = 26;
+
+// "00" to "99".
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+        pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// Writes the six decimals of a time's microseconds at out.
+void put_micro(char* out, std::uint32_t micro) {
+    for (int i = 2; i >= 0; --i, micro /= 100) std::memcpy(out + 2 * i, &digit_pairs[2 * (micro % 100)], 2);
+}
+
+// Writes a time in seconds with six decimals at out, without the C library's printf; the
+// end of what it wrote.
+char* put_cast_seconds(char* out, std::int64_t time_us) {
+    if (time_us < 0) time_us = 0;
+    out = std::to_chars(out, out + 19, time_us / 1'000'000).ptr;
+    *out++ = '.';
+    put_micro(out, static_cast<std::uint32_t>(time_us % 1'000'000));
+    return out + 6;
 }
 
 }  // namespace
@@ -75,15 +106,8 @@ std::string json_text(std::string_view text) {
 }
 
 void append_cast_seconds(std::string& out, std::int64_t time_us) {
-    if (time_us < 0) time_us = 0;
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, time_us / 1'000'000).ptr;
-    out.append(digits, end);
-    out += '.';
-    const std::string_view micro = "000000";
-    end = std::to_chars(digits, digits + sizeof digits, time_us % 1'000'000).ptr;
-    out.append(micro.substr(0, micro.size() - static_cast<std::size_t>(end - digits)));
-    out.append(digits, end);
+    char digits[cast_seconds_most];
+    out.append(digits, put_cast_seconds(digits, time_us));
 }
 
 std::string cast_seconds(std::int64_t time_us) {
@@ -102,16 +126,43 @@ CastFile::CastFile(std::string path, int width, int height, std::string_view ter
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }
 
-void CastFile::event(std::int64_t time_us, std::string_view code, std::string_view text) {
+std::string_view CastFile::escaped(std::string_view text, std::uint64_t frame_id) {
+    if (frame_id == 0) {
+        json_.clear();
+        append_json_text(json_, text);
+        return json_;
+    }
+    if (escaped_.empty()) escaped_.resize(frames_kept);
+    Escaped& kept = escaped_[frame_id % frames_kept];
+    if (kept.frame_id != frame_id || kept.text_length != text.size()) {
+        kept.frame_id = frame_id;
+        kept.text_length = text.size();
+        kept.json.clear();
+        append_json_text(kept.json, text);
+    }
+    return kept.json;
+}
+
+void CastFile::event(std::int64_t time_us, char code, std::string_view text, std::uint64_t frame_id) {
     if (text.empty()) return;
-    line_.assign(1, '[');
-    append_cast_seconds(line_, time_us);
-    line_ += ", \"";
-    line_ += code;
-    line_ += "\", ";
-    append_json_text(line_, text);
-    line_ += ']';
-    file_.write_line(line_);
+    const std::string_view json = escaped(text, frame_id);
+    // The whole seconds are written again only when they change.
+    if (time_us < 0) time_us = 0;
+    if (time_us / 1'000'000 != head_seconds_) {
+        head_seconds_ = time_us / 1'000'000;
+        head_[0] = '[';
+        head_micro_ = static_cast<std::size_t>(put_cast_seconds(head_.data() + 1, time_us) - head_.data()) - 6;
+        const char middle[] = {',', ' ', '"', 'o', '"', ',', ' '};
+        std::memcpy(head_.data() + head_micro_ + 6, middle, sizeof middle);
+    }
+    put_micro(head_.data() + head_micro_, static_cast<std::uint32_t>(time_us % 1'000'000));
+    head_[head_micro_ + 9] = code;
+    const std::size_t head = head_micro_ + 13;
+    file_.write_line_of(head + json.size() + 1, [&](char* at) {
+        std::memcpy(at, head_.data(), head);
+        std::memcpy(at + head, json.data(), json.size());
+        at[head + json.size()] = ']';
+    });
 }
 
 bool CastFile::close(std::string& why_not) {

@@ -125,7 +125,10 @@ void RunRecorder::failed(const std::string& why) {
 }
 
 void RunRecorder::frame(const Display& display) {
-    if (cast_) cast_->output(clock_->now_us(), encoder_->encode(display));
+    if (cast_) {
+        const std::string_view bytes = encoder_->encode(display);
+        cast_->output(clock_->now_us(), bytes, encoder_->frame_id());
+    }
     if (video_) video_->show(display, clock_->now_us());
     if (animation_) animation_->show(display, clock_->now_us());
 }
@@ -144,8 +147,10 @@ void RunRecorder::watching_keys(Keyboard& keyboard, Call&& call) {
     const std::size_t before = keyboard.size();
     const bool break_before = keyboard.break_pending();
     auto record_new_keys = [&] {
+        const bool new_break = keyboard.break_pending() && !break_before;
+        if (!new_break && keyboard.size() == before) return;
         const std::int64_t now_us = clock_->now_us();
-        if (keyboard.break_pending() && !break_before) cast_->input(now_us, ctrl_break_input);
+        if (new_break) cast_->input(now_us, ctrl_break_input);
         // A front end only adds keys: the new ones are at the end.
         const auto& waiting = keyboard.waiting();
         for (std::size_t i = before; i < waiting.size(); ++i) cast_->input(now_us, key_input_text(waiting[i]));

@@ -1,6 +1,7 @@
 #pragma once
 // What a terminal is sent to show the PC's screens one after another: the cast's frames.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ public:
     // first time, from a terminal just started (blank, cursor at the top left). "" when the
     // picture has not changed. Good until the next call (one buffer serves every frame).
     virtual std::string_view encode(const Display& display) = 0;
+    // A number the bytes encode() gave last are known by: given again only with the same
+    // bytes, so that what is made of them once may serve again; 0 for none.
+    virtual std::uint64_t frame_id() const { return 0; }
     // The bytes that leave the terminal as the program leaves a real one at its end: plain
     // attributes, the cursor shown on the last row. "" when nothing was encoded.
     virtual std::string ending() const = 0;

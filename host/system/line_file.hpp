@@ -7,8 +7,10 @@
 // also write to a descriptor that is open already (standard output), which it leaves open.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavron {
 
@@ -25,7 +27,19 @@ public:
     LineFile& operator=(const LineFile&) = delete;
 
     // Appends text and a line feed; nothing more is written after a failure.
-    void write_line(std::string_view text);
+    void write_line(std::string_view text) { write_line(std::initializer_list<std::string_view>{text}); }
+    // Appends the parts of a line, one after another, and a line feed.
+    void write_line(std::initializer_list<std::string_view> parts);
+    // Appends a line of `length` bytes that fill(char*) writes, and a line feed.
+    template <typename Fill>
+    void write_line_of(std::size_t length, Fill&& fill) {
+        if (fd_ < 0 || error_ != 0) return;
+        if (held_ + length + 1 > pending_.size()) pending_.resize(held_ + length + 1);
+        fill(pending_.data() + held_);
+        pending_[held_ + length] = '\n';
+        held_ += length + 1;
+        if (held_ >= buffered_) flush();
+    }
     // Writes the lines held.
     void flush();
     // Writes the lines held and closes the file (later lines go nowhere); error() then holds
@@ -44,7 +58,8 @@ private:
     int error_ = 0;
     long long size_ = 0;  // bytes of whole lines in a file opened here
     std::size_t buffered_ = 0;
-    std::string pending_;  // whole lines not yet written
+    std::vector<char> pending_;  // whole lines not yet written: the first held_ bytes
+    std::size_t held_ = 0;
 };
 
 }  // namespace kavron

@@ -696,15 +696,20 @@ std::uint64_t mixed(std::uint64_t x) {
 }  // namespace
 
 void CellWriter::write(const TermFrame& frame, std::string& out, const std::vector<int>* cells, std::uint64_t recall) {
+    frame_id_ = 0;
     if (frame.rows <= 0 || frame.columns <= 0) return;
     if (!valid_ || frame.rows != shown_.rows || frame.columns != shown_.columns) {
         write_fresh(frame, out);
         return;
     }
-    Recalled* recalled = nullptr;
+    RecallSet* recall_set = nullptr;  // where the frame is kept: way recall_way of that set
+    std::size_t recall_way = 0;
     std::uint64_t key = 0;
     if (recall != 0 && cells != nullptr && pen_) {
-        if (recalled_.empty()) recalled_.resize(std::size_t{1} << recall_bits);
+        if (recalled_.empty()) {
+            recall_sets_.resize(std::size_t{1} << recall_set_bits);
+            recalled_.resize(recall_ways << recall_set_bits);
+        }
         const Pen& pen = *pen_;
         key = mixed(recall ^ mixed(std::uint64_t{static_cast<std::uint8_t>(cursor_.state)} << 56 |
                                    static_cast<std::uint64_t>(cursor_.row & 0xFFFFFF) << 32 |
@@ -715,26 +720,43 @@ void CellWriter::write(const TermFrame& frame, std::string& out, const std::vect
                            std::uint64_t{pen.bold} << 32 | std::uint64_t{pen.underline} << 33 |
                            std::uint64_t{pen.reverse} << 34 | std::uint64_t{pen.blink} << 35));
         if (key == 0) key = 1;
-        recalled = &recalled_[(key * 0x9E3779B97F4A7C15u) >> (64 - recall_bits)];
-        if (recalled->key == key) {
-            for (const auto& [index, cell] : recalled->changes) change_shown(index, cell);
-            cursor_ = recalled->cursor;
-            pen_ = recalled->pen;
-            set_ = recalled->set;
-            out += recalled->bytes;
-            return;
+        const std::size_t set_index = (key * 0x9E3779B97F4A7C15u) >> (64 - recall_set_bits);
+        RecallSet& set = recall_sets_[set_index];
+        std::size_t oldest = 0;
+        for (std::size_t way = 0; way < recall_ways; ++way) {
+            if (set.keys[way] == key) {
+                const Recalled& entry = recalled_[set_index * recall_ways + way];
+                // Outside a trial and not noting: the cells change and nothing more.
+                for (const auto& [index, cell] : entry.changes) shown_.cells[static_cast<std::size_t>(index)] = cell;
+                cursor_ = entry.cursor;
+                pen_ = entry.pen;
+                set_ = entry.set;
+                out += entry.bytes;
+                set.used[way] = ++recall_clock_;
+                frame_id_ = entry.id;
+                return;
+            }
+            if (set.used[way] < set.used[oldest]) oldest = way;
         }
+        recall_set = &set;
+        recall_way = oldest;
     }
     collect_changed(frame, cells);
     if (changed_.empty()) return;
     choose_order(frame);
     const std::size_t start = out.size();
     std::vector<std::pair<int, TermCell>> changes;
-    if (recalled != nullptr) noting_ = &changes;
+    if (recall_set != nullptr) noting_ = &changes;
     for (int index : best_order_) write_cell<true>(frame, index, &out);
     end_run<true>(frame, nullptr, &out);
     noting_ = nullptr;
-    if (recalled != nullptr) *recalled = {key, out.substr(start), std::move(changes), cursor_, pen_, set_};
+    if (recall_set == nullptr) return;
+    const auto set_index = static_cast<std::size_t>(recall_set - recall_sets_.data());
+    recalled_[set_index * recall_ways + recall_way] = {out.substr(start), std::move(changes), cursor_, pen_, set_,
+                                                       ++frames_kept_};
+    recall_set->keys[recall_way] = key;
+    recall_set->used[recall_way] = ++recall_clock_;
+    frame_id_ = frames_kept_;
 }
 
 }  // namespace kavron

@@ -62,9 +62,14 @@ struct TermCell {
     // Only the background shows (the glyph is a blank): foreground, bold and blink do not
     // matter, so the writer keeps whatever its pen has.
     bool background_only = false;
+    // Unused, always 0: the cell's 16 bytes are all its own, so that it is copied as two
+    // words (fifteen bytes are copied as two words that overlap, which stalls a load
+    // waiting on the stores before it).
+    std::uint8_t spare = 0;
 
     bool operator==(const TermCell&) const = default;
 };
+static_assert(sizeof(TermCell) == 16);
 
 // What the whole terminal should show, row by row.
 struct TermFrame {
@@ -294,6 +299,10 @@ public:
     // How far before a cell on its row writing it may look at the cells (over them, to move
     // there): fewer columns than this; 0 when it is not bounded.
     int rewrite_reach(int rows, int columns);
+    // What the bytes the last write appended stand for: a number given to a frame when it is
+    // kept for recall, and again each time it is recalled (its bytes the same each time);
+    // 0 when none were appended or they were not kept.
+    std::uint64_t frame_id() const { return frame_id_; }
 
     // What the writer knows of the terminal.
     const CursorPlace& cursor() const { return cursor_; }
@@ -318,14 +327,22 @@ private:
     // A frame written, by its recall key and the cursor, pen and set it was written from:
     // its bytes, and the cells, cursor, pen and set it left.
     struct Recalled {
-        std::uint64_t key = 0;  // 0: none
         std::string bytes;
         std::vector<std::pair<int, TermCell>> changes;
         CursorPlace cursor;
         std::optional<Pen> pen;
         CharacterSet set = CharacterSet::unknown;
+        std::uint64_t id = 0;  // its frame_id
     };
-    static constexpr int recall_bits = 10;
+    // The frames written are kept in sets of a few, by a few bits of their key; a new one
+    // takes the place of its set's least recently used, so that two frames an animation
+    // takes in turn do not put each other out. A set's keys are looked at together.
+    static constexpr int recall_set_bits = 8;
+    static constexpr std::size_t recall_ways = 4;
+    struct alignas(64) RecallSet {
+        std::array<std::uint64_t, recall_ways> keys{};  // 0: none
+        std::array<std::uint64_t, recall_ways> used{};  // when last written or recalled (0: never)
+    };
     // What a trial changes, to be undone: the cursor, pen and set, the run held, and the
     // cells' old looks.
     struct Mark {
@@ -389,7 +406,11 @@ private:
     std::optional<Pen> pen_;
     CharacterSet set_ = CharacterSet::unknown;
     Run run_;
-    std::vector<Recalled> recalled_;                           // made at the first recall
+    std::vector<RecallSet> recall_sets_;  // made at the first recall
+    std::vector<Recalled> recalled_;      // way w of set n at n * recall_ways + w
+    std::uint64_t recall_clock_ = 0;      // counts writes and recalls
+    std::uint64_t frames_kept_ = 0;       // the last frame_id given
+    std::uint64_t frame_id_ = 0;
     std::vector<std::pair<int, TermCell>>* noting_ = nullptr;  // the cell changes of a frame written
     // Scratch of one frame, kept for its memory.
     std::vector<int> changed_;

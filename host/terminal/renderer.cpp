@@ -1,8 +1,10 @@
 #include "host/terminal/renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cwchar>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,41 +22,26 @@ Pen pen_of(const CellLook& look) {
 
 bool blank_code(std::uint8_t character) { return character == 0 || character == 32 || character == 255; }
 
-// True when a colour cell shows nothing but its background: a blank glyph, a glyph in the
-// background's colour, or one hidden by the blink.
-bool shows_background_only(std::uint8_t character, std::uint8_t attribute, const CellLook& look) {
-    return look.blank || blank_code(character) || (attribute & 0x0F) == ((attribute >> 4) & 0x07);
-}
-
-// True when eight bytes are the same (one comparison).
-bool same_8(const std::uint8_t* a, const std::uint8_t* b) {
+// Which of the four cells in eight bytes differ: bit n for the n-th.
+std::uint32_t cells_differing(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint64_t x, y;
     std::memcpy(&x, a, sizeof x);
     std::memcpy(&y, b, sizeof y);
-    return x == y;
-}
-
-// A step of the recall key: the bits mixed (splitmix64's finaliser), never 0.
-std::uint64_t recall_step(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9u;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBu;
-    x ^= x >> 31;
-    return x == 0 ? 1 : x;
-}
-
-// Bytes of text memory as a number, eight at a time.
-std::uint64_t recall_bytes(const std::uint8_t* bytes, std::size_t length) {
-    std::uint64_t hash = length;
-    for (; length >= 8; bytes += 8, length -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        hash = recall_step(hash ^ word);
+    const std::uint64_t diff = x ^ y;
+    if (diff == 0) return 0;
+    std::uint32_t cells = 0;
+    for (int n = 0; n < 4; ++n) {
+        const int shift = std::endian::native == std::endian::little ? 16 * n : 48 - 16 * n;
+        cells |= static_cast<std::uint32_t>((diff >> shift & 0xFFFF) != 0) << n;
     }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, bytes, length);
-    return recall_step(hash ^ rest);
+    return cells;
+}
+
+// A word taken into the recall key: multiplied in and folded, which is cheap; the writer
+// mixes the key whole before it uses it.
+std::uint64_t recall_absorb(std::uint64_t key, std::uint64_t word) {
+    key = (key ^ word) * 0x9E3779B97F4A7C15u;
+    return key ^ (key >> 32);
 }
 
 // Where the picture's first row or column stands in a terminal of that size: centred, an
@@ -107,6 +94,26 @@ std::string growth(int rows, int columns) {
 
 Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
     : settings_(std::move(settings)), writer_(capabilities) {
+    const bool colour = settings_.mode != ColourMode::monochrome;
+    for (int phase = 0; phase < 2; ++phase) {
+        const BlinkStyle blink = phase == 1             ? BlinkStyle::soft_off
+                                 : settings_.soft_blink ? BlinkStyle::soft_on
+                                                        : BlinkStyle::terminal;
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            const auto code = static_cast<std::uint8_t>(attribute);
+            const CellLook look = look_of(code, settings_.mode, blink);
+            // In colour, a blank shows its background alone, and a glyph in its background's
+            // colour is kept (so that the cell reads the same) in a pen of that colour.
+            const bool unseen = (code & 0x0F) == ((code >> 4) & 0x07);
+            attribute_cells_[static_cast<std::size_t>(phase)][code] = {
+                .blank = colour ? TermCell{U' ', false, Pen{-1, look.background}, true}
+                                : TermCell{U' ', false, pen_of(look), false},
+                .glyph = {0, false, colour && unseen ? Pen{look.background, look.background} : pen_of(look), false},
+                .hides_glyph = look.blank};
+        }
+    }
+    for (int code = 0; code < 256; ++code)
+        blank_code_[static_cast<std::size_t>(code)] = colour && blank_code(static_cast<std::uint8_t>(code));
     bool has_set = !capabilities.smacs.empty();
     for (int code = 0; code < 256; ++code) {
         auto index = static_cast<std::size_t>(code);
@@ -145,17 +152,12 @@ bool Renderer::has_blinking(const Display& display) {
 }
 
 TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const {
-    BlinkStyle blink = !settings_.soft_blink ? BlinkStyle::terminal
-                       : blink_off           ? BlinkStyle::soft_off
-                                             : BlinkStyle::soft_on;
-    CellLook look = look_of(attribute, settings_.mode, blink);
-    if (settings_.mode != ColourMode::monochrome && shows_background_only(character, attribute, look)) {
-        if (look.blank || blank_code(character)) return {U' ', false, Pen{-1, look.background}, true};
-        // A glyph in its background's colour: kept, so that the cell reads the same.
-        return {glyph_[character], alternate_set_[character], Pen{look.background, look.background}, false};
-    }
-    if (look.blank) return {U' ', false, pen_of(look), false};
-    return {glyph_[character], alternate_set_[character], pen_of(look), false};
+    const AttributeCells& cells = attribute_cells_[settings_.soft_blink && blink_off][attribute];
+    if (cells.hides_glyph || blank_code_[character]) return cells.blank;
+    TermCell cell = cells.glyph;
+    cell.glyph = glyph_[character];
+    cell.alternate = alternate_set_[character];
+    return cell;
 }
 
 TermFrame Renderer::notice(int rows, int columns) const {
@@ -216,6 +218,7 @@ TermFrame Renderer::frame_of(const Display& display, bool blink_off, int rows, i
 }
 
 void Renderer::draw(const Display& display, bool blink_off, int rows, int columns, std::string& out) {
+    frame_id_ = 0;
     bool soft_off = settings_.soft_blink && blink_off;
     const TextMemory& memory = display.visible();
     // The notice and the picture take turns when the bottom row fills or empties on a
@@ -225,6 +228,7 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
         frame_ = frame_of(display, blink_off, rows, columns);
         frame_valid_ = holds;
         drawn_ = memory;
+        drawn_mark_ = display.mark();
         drawn_soft_off_ = soft_off;
         writer_.write(frame_, out);
         return;
@@ -241,43 +245,77 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
         reach_rows_ = rows;
         reach_columns_ = columns;
     }
-    std::uint64_t recall =
-        reach_ > 0 ? recall_step(std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off) : 0;
     constexpr std::size_t row_bytes = 2 * screen_columns;
-    constexpr int rows_at_once = 5;  // most rows stay as they were: compared five at a time
     // The rows shown, and nothing of a bottom row left out (it may change and stay blank).
-    for (int row = 0; row < picture_rows; ++row) {
-        const std::size_t start = static_cast<std::size_t>(row) * row_bytes;
-        if (!phase_changed && row % rows_at_once == 0 &&
-            std::memcmp(&memory[start], &drawn_[start], rows_at_once * row_bytes) == 0) {
-            row += rows_at_once - 1;
-            continue;
+    const std::uint32_t every_row = (std::uint32_t{1} << picture_rows) - 1;
+    const std::uint16_t cells_shown = static_cast<std::uint16_t>(picture_rows * screen_columns);
+    // Only the cells written since the last draw may differ from it: the few cells the
+    // display names, in order (each once); or those that differ in the rows written, four
+    // at a time; or every cell, for the blinking ones, when the blink's phase changed.
+    const int written = phase_changed ? -1 : display.cells_written_since(drawn_mark_);
+    std::array<std::uint16_t, Display::journal_cells> few;
+    std::span<const std::uint16_t> candidates;
+    if (written >= 0) {
+        // A few: each once, sorted by insertion as they are taken.
+        std::size_t taken = 0;
+        for (int n = 0; n < written; ++n) {
+            const auto cell = static_cast<std::uint16_t>(display.cell_written(drawn_mark_, n));
+            if (cell >= cells_shown) continue;
+            if (std::find(few.begin(), few.begin() + taken, cell) != few.begin() + taken) continue;
+            std::size_t at = taken++;
+            for (; at > 0 && few[at - 1] > cell; --at) few[at] = few[at - 1];
+            few[at] = cell;
         }
-        if (!phase_changed && std::memcmp(&memory[start], &drawn_[start], row_bytes) == 0) continue;
-        for (std::size_t i = start; i < start + row_bytes; i += 2) {
-            // Four cells at a time past those that stayed.
-            if (!phase_changed && i % 8 == 0 && same_8(&memory[i], &drawn_[i])) {
-                i += 6;
-                continue;
-            }
-            std::uint8_t character = memory[i], attribute = memory[i + 1];
-            bool blinking = (attribute & 0x80) != 0;
-            if (character == drawn_[i] && attribute == drawn_[i + 1] && !(phase_changed && blinking)) continue;
-            int column = static_cast<int>(i - start) / 2;
-            frame_.at(top + row, left + column) = cell_of(character, attribute, soft_off);
-            changed_cells_.push_back((top + row) * columns + left + column);
-            if (recall != 0) {
-                recall = recall_step(recall ^
-                                     (std::uint64_t(changed_cells_.back()) << 32 | std::uint64_t(drawn_[i]) << 24 |
-                                      std::uint64_t(drawn_[i + 1]) << 16 | std::uint64_t(character) << 8 | attribute));
-                const std::size_t from = start + 2 * static_cast<std::size_t>(std::max(column - reach_, 0));
-                recall = recall_step(recall ^ recall_bytes(&memory[from], i - from));
-            }
+        candidates = {few.data(), taken};
+    } else {
+        candidates_.clear();
+        const std::uint32_t rows_written =
+            phase_changed ? every_row : display.rows_written_since(drawn_mark_) & every_row;
+        for (std::uint32_t rows_left = rows_written; rows_left != 0; rows_left &= rows_left - 1) {
+            const std::size_t start = static_cast<std::size_t>(std::countr_zero(rows_left)) * row_bytes;
+            for (std::size_t word = start; word < start + row_bytes; word += 8)
+                for (std::uint32_t cells = phase_changed ? 0xF : cells_differing(&memory[word], &drawn_[word]);
+                     cells != 0; cells &= cells - 1)
+                    candidates_.push_back(static_cast<std::uint16_t>(word / 2 + std::countr_zero(cells)));
         }
-        std::memcpy(&drawn_[start], &memory[start], row_bytes);
+        candidates = candidates_;
     }
+    // Each cell that differs is made again; it goes into the recall key as it was and is,
+    // with the bytes before it within the writer's reach (the last eight read whole and cut:
+    // the memory holds more than the screen).
+    static_assert(text_memory_bytes >= screen_bytes + 8);
+    const bool recalling = reach_ > 0;
+    std::uint64_t recall = std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off;
+    for (const std::uint16_t cell : candidates) {
+        const std::size_t i = 2 * std::size_t{cell};
+        const std::uint8_t character = memory[i], attribute = memory[i + 1];
+        const std::uint8_t was_character = drawn_[i], was_attribute = drawn_[i + 1];
+        if (character == was_character && attribute == was_attribute && !(phase_changed && (attribute & 0x80) != 0))
+            continue;
+        drawn_[i] = character;
+        drawn_[i + 1] = attribute;
+        const int column = cell % screen_columns;
+        const int index = (top + cell / screen_columns) * columns + left + column;
+        frame_.cells[static_cast<std::size_t>(index)] = cell_of(character, attribute, soft_off);
+        changed_cells_.push_back(index);
+        if (!recalling) continue;
+        recall = recall_absorb(recall, std::uint64_t(static_cast<std::uint32_t>(index)) << 32 |
+                                           std::uint64_t(was_character) << 24 | std::uint64_t(was_attribute) << 16 |
+                                           std::uint64_t(character) << 8 | attribute);
+        for (std::size_t at = i - 2 * static_cast<std::size_t>(std::min(column, reach_)); at < i; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, &memory[at], sizeof word);
+            if (const std::size_t left_bytes = i - at; left_bytes < 8)
+                word &= std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * left_bytes)) - 1
+                                                                   : ~(~std::uint64_t{0} >> (8 * left_bytes));
+            recall = recall_absorb(recall, word);
+        }
+    }
+    drawn_mark_ = display.mark();
     drawn_soft_off_ = soft_off;
-    if (!changed_cells_.empty()) writer_.write(frame_, out, &changed_cells_, recall);
+    if (changed_cells_.empty()) return;
+    writer_.write(frame_, out, &changed_cells_, recalling ? recall | 1 : 0);
+    frame_id_ = writer_.frame_id();
 }
 
 }  // namespace kavron

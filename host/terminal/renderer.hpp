@@ -44,6 +44,8 @@ public:
     // Appends the bytes that show the display on a terminal of rows x columns; blink_off
     // is the soft blink's off phase.
     void draw(const Display& display, bool blink_off, int rows, int columns, std::string& out);
+    // What the bytes of the last draw stand for (CellWriter::frame_id); 0 for none.
+    std::uint64_t frame_id() const { return frame_id_; }
     // The line shown below the picture where the terminal has a row for it ("" for none);
     // the next draw shows the change.
     void set_hint(std::string_view line) {
@@ -86,15 +88,27 @@ private:
     NoticeWords notice_words_;
     std::array<char32_t, 256> glyph_{};      // what each code is drawn as
     std::array<bool, 256> alternate_set_{};  // ... from the line-drawing set
+    // What a cell of an attribute is drawn as: by phase ([0] glyphs shown, or blinking in
+    // the terminal; [1] the soft blink's off phase) and attribute.
+    struct AttributeCells {
+        TermCell blank;            // a blank, or a glyph not shown
+        TermCell glyph;            // a glyph shown: its pen (the glyph is the character's)
+        bool hides_glyph = false;  // every glyph is not shown
+    };
+    std::array<std::array<AttributeCells, 256>, 2> attribute_cells_{};
+    std::array<bool, 256> blank_code_{};  // codes drawn as blanks
     CellWriter writer_;
     // The last frame drawn, and the text memory and blink phase it was made from: a draw
-    // makes again only the cells whose bytes changed.
+    // makes again only the cells whose bytes changed, looking only at the rows written since.
     TermFrame frame_;
     bool frame_valid_ = false;
     TextMemory drawn_{};
+    DisplayMark drawn_mark_;  // the display's writes when drawn_ was taken
     bool drawn_soft_off_ = false;
-    std::vector<int> changed_cells_;  // indexes into frame_.cells
-    int reach_ = 0;                   // the writer's rewrite_reach for the size below
+    std::vector<int> changed_cells_;         // indexes into frame_.cells
+    std::vector<std::uint16_t> candidates_;  // cells of text memory that may have changed
+    std::uint64_t frame_id_ = 0;
+    int reach_ = 0;  // the writer's rewrite_reach for the size below
     int reach_rows_ = 0, reach_columns_ = 0;
 };
 

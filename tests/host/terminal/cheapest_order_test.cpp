@@ -1,4 +1,6 @@
-// Recalling the bytes of a frame written before gives the bytes a search gives. The
+// Recalling the bytes of a frame written before gives the bytes a search gives, and a
+// display written cell by cell (the renderer looking only at the cells or rows written
+// since it drew) gives the bytes of one compared whole. The
 // cheapest order, repeats and erases change the bytes, never the picture: every show's
 // pictures are drawn for each terminal type by the renderer (its cheapest order, with the
 // entry's rep and ech) and, beside it, by a writer that keeps row order and writes every
@@ -122,6 +124,10 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
     // The renderer's writer recalls the frames it wrote before; this one searches each.
     CellWriter searched(capabilities);
     testing::VtermScreen cheapest_screen(rows, columns), rows_screen(rows, columns);
+    // One display, written with put() where the next picture differs (from the last cell
+    // back, every third twice), drawn by a renderer of its own.
+    Display written;
+    Renderer written_renderer(settings, capabilities);
 
     const testing::ShowFrames frames = testing::run_show_frames(show.demo, show.keys);
     ASSERT_FALSE(frames.frames.empty());
@@ -135,6 +141,20 @@ TEST_P(CheapestOrder, LeavesTheCellsOfRowOrderAfterEveryPicture) {
         searched.write(frame, c);
         ASSERT_EQ(::testing::PrintToString(a), ::testing::PrintToString(c))
             << "picture " << i << ": a frame recalled is not the frame searched";
+        if (i == 0) written = display;
+        int puts = 0;
+        for (int row = rows; row >= 1; --row)
+            for (int column = columns; column >= 1; --column) {
+                if (display.character(row, column) == written.character(row, column) &&
+                    display.attribute(row, column) == written.attribute(row, column))
+                    continue;
+                for (int twice = ++puts % 3 == 0 ? 2 : 1; twice > 0; --twice)
+                    written.put(row, column, display.character(row, column), display.attribute(row, column));
+            }
+        std::string d;
+        written_renderer.draw(written, false, rows, columns, d);
+        ASSERT_EQ(::testing::PrintToString(d), ::testing::PrintToString(a))
+            << "picture " << i << " (" << puts << " cells written): the cells written are not the cells compared";
         cheapest_screen.feed(a);
         rows_screen.feed(b);
         cheapest_bytes += a.size();
