@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/kiosk.hpp"
 #include "app/messages.hpp"
-#include "app/show_table.hpp"
 #include "build_version.hpp"
+#include "frame/show_table.hpp"
+#include "manager/kiosk.hpp"
 
 namespace kavron {
 

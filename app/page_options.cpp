@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/kiosk.hpp"
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
+#include "manager/kiosk.hpp"
 
 namespace kavron {
 

@@ -20,13 +20,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/menu.hpp"
 #include "app/messages.hpp"
 #include "app/options.hpp"
 #include "app/sound_output.hpp"
-#include "app/startup.hpp"
 #include "app/transcript.hpp"
 #include "console/dump.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/virtual_player.hpp"
@@ -35,6 +34,7 @@
 #include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
 #include "host/system/wake_pipe.hpp"
+#include "manager/menu.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {

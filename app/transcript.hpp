@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/system/line_file.hpp"
 #include "pc/frontend.hpp"
 

@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/computer.hpp"
-#include "app/menu.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
 #include "host/system/clock.hpp"
+#include "manager/menu.hpp"
 #include "pc/drive.hpp"
 #include "pc/program_end.hpp"
 #include "tests/support/bounded_front_end.hpp"

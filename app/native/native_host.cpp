@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/native/cast_encoder.hpp"
 #include "app/options.hpp"
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/audio/live_player.hpp"
+#include "host/recording/cast_encoder.hpp"
 #include "host/recording/recording_libraries.hpp"
 #include "host/recording/run_recorder.hpp"
 #include "host/sound/square_synth.hpp"

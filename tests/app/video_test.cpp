@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/sound/square_synth.hpp"
 #include "pc/display.hpp"
 #include "tests/support/png.hpp"

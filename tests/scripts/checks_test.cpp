@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // clang-format off
         LayerCase{"AHeaderIncludingALayerAbove",
-                  {{"pc/display.hpp", "#pragma once\n#include \"app/menu.hpp\"\n"}},
-                  "pc/display.hpp (pc) includes app/menu.hpp (app)"},
+                  {{"pc/display.hpp", "#pragma once\n#include \"manager/menu.hpp\"\n"}},
+                  "pc/display.hpp (pc) includes manager/menu.hpp (manager)"},
         LayerCase{"ASourceIncludingALayerAbove",
                   {{"pc/display.cpp", "#include \"pc/display.hpp\"\n#include \"demos/docs/docs.hpp\"\n"}},
                   "pc/display.cpp (pc) includes demos/docs/docs.hpp (demos)"},

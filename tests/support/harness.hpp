@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/computer.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/computer.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "tests/support/viewer_script.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/computer.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/sound/deferred_player.hpp"
 #include "host/sound/square_synth.hpp"

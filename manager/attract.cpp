@@ -1,16 +1,16 @@
-#include "app/attract.hpp"
+#include "manager/attract.hpp"
 
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "app/computer.hpp"
-#include "app/kiosk.hpp"
-#include "app/menu.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/menu.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
 

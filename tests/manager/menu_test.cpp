@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/attract.hpp"
-#include "app/menu.hpp"
-#include "app/startup.hpp"
 #include "console/dump.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "manager/attract.hpp"
+#include "manager/menu.hpp"
 #include "pc/colours.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"

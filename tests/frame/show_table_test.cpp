@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "tests/support/process.hpp"
 
 namespace kavron {

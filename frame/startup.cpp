@@ -1,12 +1,12 @@
-#include "app/startup.hpp"
+#include "frame/startup.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "app/computer.hpp"
-#include "app/show_table.hpp"
 #include "console/failure.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
 #include "pc/machine.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"

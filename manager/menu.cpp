@@ -1,4 +1,4 @@
-#include "app/menu.hpp"
+#include "manager/menu.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "app/attract.hpp"
-#include "app/computer.hpp"
-#include "app/kiosk.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
 #include "console/runtime.hpp"
 #include "demos/scene_steps.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
+#include "manager/attract.hpp"
+#include "manager/kiosk.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keyboard.hpp"

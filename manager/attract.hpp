@@ -1,6 +1,6 @@
 #pragma once
 // Attract mode: the four shows one after another, then the menu for a moment, again and
-// again, as if a viewer pressed the keys each prompt asks for (the show table, app/show_table.hpp).
+// again, as if a viewer pressed the keys each prompt asks for (the show table, frame/show_table.hpp).
 // The viewer stands in front of the host's front end: its keys go into the PC's keyboard
 // on the program's clock, while the host's keys (a person walking up; in headless runs the
 // key script) never reach a show: the first one ends the running show and attract mode
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "pc/clock.hpp"
 #include "pc/frontend.hpp"
 #include "pc/trace.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/kiosk.hpp"
-#include "app/page_device.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/page_device.hpp"
 
 namespace kavron {
 

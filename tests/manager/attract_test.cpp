@@ -12,13 +12,13 @@
 #include <variant>
 #include <vector>
 
-#include "app/attract.hpp"
-#include "app/kiosk.hpp"
-#include "app/menu.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
 #include "console/dump.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "manager/attract.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/menu.hpp"
 #include "pc/colours.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
