@@ -98,7 +98,7 @@ std::optional<std::int16_t> integer16(const std::string& text) {
 }  // namespace
 
 std::optional<std::int16_t> demo_value(const std::string& text) {
-    if (const DemoChoice* show = demo_named(text)) return show->selector;
+    if (const Show* show = show_named(text)) return show->selector;
     return integer16(text);
 }
 
@@ -321,11 +321,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     Options options;
     std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace, kiosk_idle, web_menu;
     auto* demo_option =
-        app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
+        app.add_option("--demo", demo, "One show, no menu: " + show_names() + ", N")
             ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
-                                     : "'" + v + "' is not " + demo_names() + " or a whole number from -32768 to 32767";
+                                     : "'" + v + "' is not " + show_names() + " or a whole number from -32768 to 32767";
             });
     app.add_flag("--attract", options.attract, "The shows by themselves until a key (attract mode)")
         ->excludes(demo_option);

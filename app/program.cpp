@@ -29,10 +29,11 @@
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/real_clock.hpp"
 #include "host/system/signals.hpp"
 #include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "host/system/wake_pipe.hpp"
 #include "manager/menu.hpp"
 #include "pc/program_end.hpp"
@@ -350,15 +351,14 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
                       {.monochrome = stage.monochrome,
                        .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
                        .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
-    const MenuSettings menu{options.sound_flag,
-                            drive.directory().string(),
-                            default_drive ? default_drive->home : "",
-                            options.attract,
-                            options.attract_pace,
-                            options.web_menu,
-                            sound.deferred != nullptr ? &sound.deferred->notice() : nullptr,
-                            options.kiosk,
-                            options.kiosk_idle_s};
+    const MenuSettings menu{
+        .state = {.sound_flag = options.sound_flag,
+                  .drive_a_label = drive_a_label(drive.directory().string(), default_drive ? default_drive->home : ""),
+                  .page = options.web_menu,
+                  .audio_notice = sound.deferred != nullptr ? &sound.deferred->notice() : nullptr,
+                  .kiosk_idle_s = options.kiosk ? std::optional<int>(options.kiosk_idle_s) : std::nullopt},
+        .attract = options.attract,
+        .attract_pace = options.attract_pace};
     try {
         if (run != nullptr)
             run(computer);

@@ -111,7 +111,7 @@ public:
     void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
         sound_flag_ = sound_flag;
         demo_selector_ = demo_selector;
-        platform_.front_end.on_show(demo_selector);
+        platform_.front_end.on_show_started(demo_selector);
     }
     std::int16_t sound_flag() const { return sound_flag_; }
     std::int16_t demo_selector() const { return demo_selector_; }

@@ -56,9 +56,9 @@ void hand_back(Machine& machine, const ManagerLink& link) {
     call_manager(machine, link, link.hand_back_offset, {variable::query_code, variable::menu_name});
 }
 
-// Runs the demonstration the selector names; any other value goes to the common exit.
+// Runs the show the selector names; any other value goes to the common exit.
 [[noreturn]] void dispatch(Runtime& rt) {
-    if (const DemoChoice* choice = demo_for_selector(rt.demo_selector())) choice->run(rt);
+    if (const Show* show = show_for_selector(rt.demo_selector())) show->run(rt);
     rt.common_exit();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavron {
 
@@ -49,6 +50,10 @@ PlainGlyph cp437_plain(std::uint8_t code);
 // The code of a glyph typed or named in Unicode, when code page 437 has it (codes 32-255;
 // the graphic forms of 1-31 are never typed, so they are not looked up).
 std::optional<std::uint8_t> cp437_code(char32_t glyph);
+
+// UTF-8 text in code page 437; what it lacks, control codes included, and bytes that are
+// not UTF-8 become ?.
+std::string to_cp437(std::string_view text);
 
 // UTF-8 bytes of one code point.
 std::string utf8(char32_t c);

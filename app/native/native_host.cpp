@@ -34,7 +34,7 @@ private:
 
 // The cast's title: the show of --demo, or the menu's four.
 std::string cast_title(const Options& options) {
-    const DemoChoice* show = options.menu ? nullptr : demo_for_selector(options.demo_selector);
+    const Show* show = options.menu ? nullptr : show_for_selector(options.demo_selector);
     return show != nullptr ? "KAVRON demonstration: " + std::string(show->title) : "KAVRON demonstrations";
 }
 

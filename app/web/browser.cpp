@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/system/clock.hpp"
+#include "host/system/real_clock.hpp"
 
 namespace kavron {
 

@@ -162,7 +162,7 @@ struct WalkedShow {
 };
 
 WalkedShow walk(const ShowCase& c, const ScratchDir& dir) {
-    const std::span<const ViewerPress> presses = demo_named(c.demo)->presses;
+    const std::span<const ViewerPress> presses = show_named(c.demo)->presses;
     WalkedShow show;
     for (std::size_t n = 0; n < presses.size(); ++n) {
         const auto stopped =

@@ -107,15 +107,11 @@ public:
 
     EndReason run() {
         return end_reason_of([&] {
-            run_menu(computer, {setup_.sound,
-                                (dir.path() / "a").string(),
-                                "",
-                                setup_.attract,
-                                setup_.pace,
-                                {},
-                                nullptr,
-                                setup_.kiosk_idle_s.has_value(),
-                                setup_.kiosk_idle_s.value_or(kiosk_idle_default_s)});
+            run_menu(computer, {.state = {.sound_flag = setup_.sound,
+                                          .drive_a_label = drive_a_label((dir.path() / "a").string(), ""),
+                                          .kiosk_idle_s = setup_.kiosk_idle_s},
+                                .attract = setup_.attract,
+                                .attract_pace = setup_.pace});
         });
     }
     const std::vector<Event>& events() const { return trace.events; }

@@ -10,7 +10,7 @@
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "pc/program_end.hpp"
 #include "pc/trace.hpp"
 #include "tests/support/process.hpp"
@@ -57,7 +57,7 @@ Display ShowFrames::display_of(const TextMemory& memory) const {
 }
 
 ShowFrames run_show_frames(std::string_view demo, std::string_view keys, bool monochrome) {
-    const DemoChoice* choice = demo_named(demo);
+    const Show* choice = show_named(demo);
     if (choice == nullptr) throw std::invalid_argument("no show named " + std::string(demo));
     ShowFrames shown;
     shown.monochrome = monochrome;
