@@ -401,7 +401,7 @@ TEST_P(ShowsInARow, EachStartsFromABlankScreen) {
     EXPECT_EQ(m.screen(), demo_screen(c.second, c.second_keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, ShowsInARow,
+INSTANTIATE_TEST_SUITE_P(ShowPairs, ShowsInARow,
                          ::testing::Values(TwoShows{"DocsThenInstall", "9 ENTER 3", 3, ""},
                                            TwoShows{"InstallThenMail", "3 a a a 7 a", 7, "a"},
                                            TwoShows{"MailThenInstall", "7 a a ENTER 3 a", 3, "a"},
