@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "app/options.hpp"
 #include "host/recording/png_picture.hpp"
@@ -186,10 +188,20 @@ void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class SignalDuringARecording : public ::testing::TestWithParam<SignalCase> {};
 
+// The bytes of the files in a directory, its hidden ones (a recording's temporary file) included.
+std::uintmax_t bytes_in(const std::filesystem::path& dir) {
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.is_regular_file(error)) bytes += entry.file_size(error);
+    return bytes;
+}
+
 // SIGTERM in the middle of a long headless run (ten minutes of the Install animation):
 // the run ends with the signal's status, and the recording is put in place whole up to
 // then (a file that ffmpeg decodes to its end, or a GIF that giflib reads), its temporary
-// file gone.
+// file gone. The signal comes once the recording holds some seconds (its first 256 KiB
+// reach the disk as one write), however slow the build or busy the machine.
 TEST_P(SignalDuringARecording, LeavesAWholeFileOrNone) {
     ScratchDir dir;
     std::vector<std::string> arguments = {"--headless",    "--demo",    "install",          "--keys",
@@ -198,7 +210,7 @@ TEST_P(SignalDuringARecording, LeavesAWholeFileOrNone) {
         arguments.push_back(word.starts_with("@") ? dir.path().string() + word.substr(1) : word);
     const std::string file = arguments.back();
     testing::RunningDemo run(arguments);
-    ::usleep(1'500'000);
+    for (int tries = 0; tries < 1200 && bytes_in(dir.path()) < 128 * 1024; ++tries) ::usleep(50'000);
     ::kill(run.pid(), SIGTERM);
     const auto result = run.wait();
     EXPECT_EQ(result.exit_status, 143) << result.err;
