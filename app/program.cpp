@@ -35,6 +35,7 @@
 #include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
 #include "host/system/wake_pipe.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {
@@ -133,20 +134,16 @@ private:
 };
 
 // Drive A: as the run uses it, noting the last file the run created there.
-class NotedDrive : public Drive {
+class NotedDrive : public ForwardingDrive {
 public:
-    NotedDrive(Drive& drive, std::function<void()> written) : drive_(drive), written_(std::move(written)) {}
+    NotedDrive(Drive& drive, std::function<void()> written) : ForwardingDrive(drive), written_(std::move(written)) {}
     int create(const std::string& name, int& handle) override {
-        int code = drive_.create(name, handle);
+        int code = ForwardingDrive::create(name, handle);
         if (code == disk_ok) created_ = name;
         return code;
     }
-    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-        return drive_.write_at(handle, offset, bytes);
-    }
-    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
     int close(int handle) override {
-        const int code = drive_.close(handle);
+        const int code = ForwardingDrive::close(handle);
         if (written_) written_();
         return code;
     }
@@ -155,7 +152,6 @@ public:
     bool offered() const { return static_cast<bool>(written_); }
 
 private:
-    Drive& drive_;
     std::function<void()> written_;
     std::optional<std::string> created_;
 };

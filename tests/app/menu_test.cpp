@@ -17,6 +17,7 @@
 #include "console/dump.hpp"
 #include "host/drive/host_drive.hpp"
 #include "pc/colours.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
@@ -533,28 +534,21 @@ INSTANTIATE_TEST_SUITE_P(Names, HandBackNames,
                                            HandedBack{"OTHER.EXE", false}, HandedBack{"", false}),
                          [](const auto& param_info) { return testing::spelled(param_info.param.name); });
 
-// Drive A: as a directory, counting the files open on it.
-class CountingDrive : public Drive {
+// Drive A: counting the files open on it.
+class CountingDrive : public ForwardingDrive {
 public:
-    explicit CountingDrive(const std::filesystem::path& directory) : drive_(directory) {}
+    using ForwardingDrive::ForwardingDrive;
     int create(const std::string& name, int& handle) override {
-        const int code = drive_.create(name, handle);
+        const int code = ForwardingDrive::create(name, handle);
         if (code == disk_ok) ++open;
         return code;
     }
-    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-        return drive_.write_at(handle, offset, bytes);
-    }
-    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
     int close(int handle) override {
-        const int code = drive_.close(handle);
+        const int code = ForwardingDrive::close(handle);
         if (code == disk_ok) --open;
         return code;
     }
     int open = 0;
-
-private:
-    HostDrive drive_;
 };
 
 // The menu entry on the black-on-grey bar (0-3), or -1.
@@ -583,7 +577,8 @@ TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
     const BackCase& c = GetParam();
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    CountingDrive drive(dir.path() / "a");
+    HostDrive host(dir.path() / "a");
+    CountingDrive drive(host);
     const char* elsewhere = c.selector == 9 ? "HOME " : "END ";  // the bar first on another show
     Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys, false, dir.file("t"), &drive, c.faults,
               ManagerAnswers{1, 0});
