@@ -46,8 +46,9 @@ protected:
     // Runs the scene on a screen with the three marks, as the file marking leaves it.
     EndReason run(std::string_view keys, DiskFaults faults = {}, Drive* drive = nullptr, int sound = 1) {
         HostDrive host(dir.path());
-        h = std::make_unique<testing::Harness>(keys, false, dir.file("trace"), drive ? drive : &host,
-                                               std::move(faults));
+        h = std::make_unique<testing::Harness>(
+            keys, testing::HarnessSettings{
+                      .trace_path = dir.file("trace"), .drive = drive ? drive : &host, .faults = std::move(faults)});
         h->answers(static_cast<std::int16_t>(sound));
         for (int row : mark_rows) h->display.put(row, 12, 17, 0x0E);
         return end_reason_of([&] { send_marked_files(h->rt); });
