@@ -141,12 +141,6 @@ Pen pen_for(const TermCell& cell, const std::optional<Pen>& current) {
     return pen;
 }
 
-std::string glyph_bytes(const TermCell& cell) {
-    std::string out;
-    append_glyph(out, cell);
-    return out;
-}
-
 // The terminal's costs.
 
 std::string_view TerminalCosts::Expansions::expand_first(int argument) {

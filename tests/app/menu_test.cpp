@@ -765,7 +765,11 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"/a/very/long/name/of/the/drive", "/x", 20, ".../of/the/drive"},  // cut at a /
         LabelCase{"/data/abcdefghijklmnopqrstuvwxyz", "/x", 20, "...jklmnopqrstuvwxyz"},  // no / to cut at
         LabelCase{"/m\xc3\xa9nage/\xe2\x82\xac", "/x", 60, "/m\x82nage/?"},  // é in code page 437, € not
-        LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"}),
+        LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"},
+        // Overlong forms of '/' and 'A', a surrogate and a code point above U+10FFFF are not
+        // UTF-8: a ? for each byte, never the character they would spell.
+        LabelCase{"/a\xe0\x80\xaf" "b\xf0\x80\x80\xaf" "c", "/x", 60, "/a???b????c"},
+        LabelCase{"/a\xe0\x81\x81" "b\xed\xa0\x80" "c\xf4\x90\x80\x80", "/x", 60, "/a???b???c????"}),
     // clang-format on
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 
