@@ -6,6 +6,8 @@
 #include <ostream>
 #include <utility>
 
+#include "pc/cp437.hpp"
+
 namespace kavron {
 
 namespace {
@@ -28,22 +30,14 @@ bool invisible_format(char32_t code) {
                        [code](const auto& range) { return code >= range.first && code <= range.second; });
 }
 
-// Length of the well-formed UTF-8 sequence at the start of text (at least two bytes), or 0.
+// Length of the well-formed UTF-8 sequence at the start of text (at least two bytes) that
+// shows as it is, or 0.
 std::size_t utf8_sequence(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    if (code <= 0x9F) return 0;  // the C1 controls: a terminal may take them as commands
-    if (invisible_format(code)) return 0;
-    return length;
+    const Utf8Char c = decode_utf8(text);
+    if (!c.well_formed) return 0;
+    if (c.code <= 0x9F) return 0;  // the C1 controls: a terminal may take them as commands
+    if (invisible_format(c.code)) return 0;
+    return c.length;
 }
 
 void hex(std::string& out, unsigned char c) {

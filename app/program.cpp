@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@
 #include "host/system/virtual_clock.hpp"
 #include "host/system/wake_pipe.hpp"
 #include "manager/menu.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "pc/program_end.hpp"
 
 namespace kavron {
@@ -117,8 +119,10 @@ std::string write_file(const std::string& what, const std::string& path, const s
 // The run's sound copied to each recording that keeps it (the WAV file, the video).
 class SoundCopies : public SoundRecorder {
 public:
-    void add(SoundRecorder* recorder) {
-        if (recorder != nullptr) recorders_.push_back(recorder);
+    // Each of recorders that is there (not null).
+    explicit SoundCopies(std::initializer_list<SoundRecorder*> recorders) {
+        for (SoundRecorder* recorder : recorders)
+            if (recorder != nullptr) recorders_.push_back(recorder);
     }
     // Null when there is no copy to make, itself otherwise.
     SoundRecorder* any() { return recorders_.empty() ? nullptr : this; }
@@ -134,20 +138,16 @@ private:
 };
 
 // Drive A: as the run uses it, noting the last file the run created there.
-class NotedDrive : public Drive {
+class NotedDrive : public ForwardingDrive {
 public:
-    NotedDrive(Drive& drive, std::function<void()> written) : drive_(drive), written_(std::move(written)) {}
+    NotedDrive(Drive& drive, std::function<void()> written) : ForwardingDrive(drive), written_(std::move(written)) {}
     int create(const std::string& name, int& handle) override {
-        int code = drive_.create(name, handle);
+        int code = ForwardingDrive::create(name, handle);
         if (code == disk_ok) created_ = name;
         return code;
     }
-    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-        return drive_.write_at(handle, offset, bytes);
-    }
-    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
     int close(int handle) override {
-        const int code = drive_.close(handle);
+        const int code = ForwardingDrive::close(handle);
         if (written_) written_();
         return code;
     }
@@ -156,7 +156,6 @@ public:
     bool offered() const { return static_cast<bool>(written_); }
 
 private:
-    Drive& drive_;
     std::function<void()> written_;
     std::optional<std::string> created_;
 };
@@ -204,53 +203,218 @@ Stage make_stage(const Options& options, const LiveHost& host, const SignalWatch
     return stage;
 }
 
-// The end steps, once per process: cursor back, screen given back, the trace's end, the
-// files. With the menu, the screen and the hand-back are those of the last program run.
-// Returns the exit status.
-int end_run(Computer& computer, FrontEnd& front_end, const Options& options, SoundOutput& sound, const HostDrive& drive,
-            const NotedDrive& noted, Recorder* recorder, const TranscriptFile* transcript_file, TraceFile* trace_file,
-            const SignalWatch& signals, const ProgramEnd& end) {
-    computer.runtime().end_program();
-    front_end.finish();
+// Thrown by the making of a run's part that cannot be had, once it has said why.
+struct NotStarted {
+    int status;  // the exit status
+};
+
+// What must hold before any part of a run is made: this computer has the libraries a
+// recording needs, and drive A: has a place (without --drive-a, in the user's own
+// directories, never in a shared one). Where drive A: is without --drive-a.
+std::optional<DefaultDriveA> check_start(const Options& options, const LiveHost& host) {
+    if (options.records() && host.missing_for_recording) {
+        if (const std::string missing = host.missing_for_recording(options); !missing.empty()) {
+            complain(std::cerr, missing);
+            throw NotStarted{status_usage};
+        }
+    }
+    std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
+    if (options.drive_a.empty() && !default_drive) {
+        complain(std::cerr, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
+        throw NotStarted{status_environment};
+    }
+    return default_drive;
+}
+
+// The trace file --trace names; null without it.
+std::unique_ptr<TraceFile> open_trace_file(const Options& options) {
+    if (options.trace_file.empty()) return nullptr;
+    try {
+        return std::make_unique<TraceFile>(options.trace_file);
+    } catch (const std::exception& e) {
+        complain(std::cerr, e.what());
+        throw NotStarted{status_environment};
+    }
+}
+
+// The run's sound output (see open_sound_output); each entry that has played writes wake.
+SoundOutput open_sound(const Options& options, const LiveHost& host, const WakePipe& wake) {
+    try {
+        return open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
+    } catch (const std::exception& e) {
+        complain(std::cerr, e.what());
+        throw NotStarted{status_environment};
+    }
+}
+
+// The recorder of what the options ask to record; null when they ask for nothing.
+std::unique_ptr<Recorder> open_recorder(const Options& options, const LiveHost& host) {
+    if (!options.records()) return nullptr;
+    if (!host.open_recorder) {
+        complain(std::cerr, "this build cannot record pictures, casts, videos or GIFs");
+        throw NotStarted{status_environment};
+    }
+    try {
+        return host.open_recorder(options);
+    } catch (const std::exception& e) {
+        complain(std::cerr, e.what());
+        throw NotStarted{status_environment};
+    }
+}
+
+// The stage; from here on the trace's times are its clock's.
+Stage open_stage(const Options& options, const LiveHost& host, const SignalWatch& signals, const WakePipe& wake,
+                 TraceFile* trace_file) {
+    Stage stage;
+    try {
+        stage = make_stage(options, host, signals, wake);
+    } catch (const std::runtime_error& e) {
+        complain(std::cerr, e.what());
+        throw NotStarted{status_environment};
+    }
+    if (trace_file != nullptr) trace_file->set_clock(stage.clock.get());
+    return stage;
+}
+
+// The transcript's own file, standard output: with --transcript, unless the host takes the
+// readings.
+std::optional<TranscriptFile> open_transcript_file(const Options& options, const LiveHost& host) {
+    if (!options.transcript || host.transcript_out) return std::nullopt;
+    return std::optional<TranscriptFile>(std::in_place, STDOUT_FILENO);
+}
+
+// The transcript in front of inner, its readings going to the host or to file.
+std::optional<TranscriptWriter> open_transcript(const Options& options, const LiveHost& host, FrontEnd& inner,
+                                                std::optional<TranscriptFile>& file) {
+    if (!options.transcript) return std::nullopt;
+    ReadingOut out = host.transcript_out;
+    if (!out) out = [&file](std::string_view reading) { file->write(reading); };
+    return std::optional<TranscriptWriter>(std::in_place, inner, std::move(out));
+}
+
+// One run of the program: its parts, made in the order they are declared (one that cannot
+// be had is said, and NotStarted thrown) and given back in the reverse order, and its end,
+// which gives the program's.
+class Run {
+public:
+    Run(const Options& options, const LiveHost& host);
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    Computer& computer() { return computer_; }
+    // The built-in manager's menu for these options and this drive A:.
+    MenuSettings menu() const;
+
+    // The end steps, once per process: cursor back, screen given back, the trace's end, the
+    // files. With the menu, the screen and the hand-back are those of the last program run.
+    // Returns the exit status.
+    int end(const ProgramEnd& ending);
+    // A fault that is no end of the program: the screen given back and the fault said.
+    // Returns the exit status.
+    int end_at_fault(const std::exception& fault);
+
+private:
+    const Options& options_;
+    const std::optional<DefaultDriveA> default_drive_;
+    std::unique_ptr<TraceFile> trace_file_;  // null: no --trace
+    Trace no_trace_;
+    WakePipe wake_;
+    SoundOutput sound_;
+    std::unique_ptr<Recorder> recorder_;  // null: nothing to record
+    SignalWatch signals_;
+    Stage stage_;
+    FrontEnd& recorded_;  // the stage's front end, through the recorder's when there is one
+    std::optional<TranscriptFile> transcript_file_;
+    std::optional<TranscriptWriter> transcript_;
+    FrontEnd& front_end_;  // the computer's: recorded_, through the transcript when there is one
+    HostDrive drive_;
+    NotedDrive noted_;
+    SoundCopies sound_copies_;
+    Computer computer_;
+};
+
+Run::Run(const Options& options, const LiveHost& host)
+    : options_(options),
+      default_drive_(check_start(options, host)),
+      trace_file_(open_trace_file(options)),
+      sound_(open_sound(options, host, wake_)),
+      recorder_(open_recorder(options, host)),
+      stage_(open_stage(options, host, signals_, wake_, trace_file_.get())),
+      recorded_(recorder_ ? recorder_->watch(*stage_.front_end, *stage_.clock) : *stage_.front_end),
+      transcript_file_(open_transcript_file(options, host)),
+      transcript_(open_transcript(options, host, recorded_, transcript_file_)),
+      front_end_(transcript_ ? *transcript_ : recorded_),
+      drive_(options.drive_a.empty() ? HostDrive(default_drive_->directory, default_drive_->made_below)
+                                     : HostDrive(options.drive_a)),
+      noted_(drive_, host.drive_written),
+      sound_copies_({sound_.wav.get(), recorder_ ? recorder_->sound() : nullptr}),
+      computer_({*stage_.clock, front_end_, trace_file_ ? *trace_file_ : no_trace_,
+                 stage_.clock_player ? *stage_.clock_player : *sound_.player, sound_copies_.any(), &noted_},
+                {.monochrome = stage_.monochrome,
+                 .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
+                 .runtime = {.pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000)),
+                             .disk_faults = options.disk_faults}}) {}
+
+MenuSettings Run::menu() const {
+    return {.state = {.sound_flag = options_.sound_flag,
+                      .drive_a_label =
+                          drive_a_label(drive_.directory().string(), default_drive_ ? default_drive_->home : ""),
+                      .page = options_.web_menu,
+                      .audio_notice = sound_.deferred != nullptr ? &sound_.deferred->notice() : nullptr,
+                      .kiosk_idle_s = options_.kiosk ? std::optional<int>(options_.kiosk_idle_s) : std::nullopt},
+            .attract = options_.attract,
+            .attract_pace = options_.attract_pace};
+}
+
+int Run::end(const ProgramEnd& ending) {
+    computer_.runtime().end_program();
+    front_end_.finish();
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
     // and where the file written on drive A: is, unless the host offers it (a path in the
     // page's memory means nothing to its visitor).
-    if (!options.headless && !end.message.empty()) say(std::cerr, end.message);
-    if (!options.headless && noted.created() && !noted.offered())
-        say(std::cerr, where_the_file_went(drive.directory(), *noted.created()));
-    computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
+    if (!options_.headless && !ending.message.empty()) say(std::cerr, ending.message);
+    if (!options_.headless && noted_.created() && !noted_.offered())
+        say(std::cerr, where_the_file_went(drive_.directory(), *noted_.created()));
+    computer_.trace.write("end", {{"reason", std::string(end_reason_name(ending.reason))}});
     std::vector<std::string> problems;
     auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {
         if (path.empty()) return;
-        if (std::string why_not = write_file(what, path, bytes, signals); !why_not.empty()) problems.push_back(why_not);
+        if (std::string why_not = write_file(what, path, bytes, signals_); !why_not.empty())
+            problems.push_back(why_not);
     };
-    write("the screen dump", options.dump_file, screen_dump(computer.display));
-    write("the screen text", options.dump_text_file, screen_text(computer.display));
-    if (const auto& handed_back = computer.manager->handed_back())
-        write("the hand-back file", options.hand_back_file, *handed_back + "\n");
-    if (transcript_file != nullptr && !transcript_file->failure().empty())
-        problems.push_back(transcript_file->failure());
+    write("the screen dump", options_.dump_file, screen_dump(computer_.display));
+    write("the screen text", options_.dump_text_file, screen_text(computer_.display));
+    if (const auto& handed_back = computer_.manager->handed_back())
+        write("the hand-back file", options_.hand_back_file, *handed_back + "\n");
+    if (transcript_file_ && !transcript_file_->failure().empty()) problems.push_back(transcript_file_->failure());
     bool written = problems.empty();
     for (const auto& why_not : problems) complain(std::cerr, why_not);
-    written &= close_sound_output(sound, std::cerr);
-    if (recorder != nullptr) {
-        for (const auto& why_not : recorder->close(computer.display)) {
+    written &= close_sound_output(sound_, std::cerr);
+    if (recorder_) {
+        for (const auto& why_not : recorder_->close(computer_.display)) {
             complain(std::cerr, why_not);
             written = false;
         }
     }
     // The trace last, with everything before it.
     std::string why_not;
-    if (trace_file != nullptr && !trace_file->close(why_not)) {
+    if (trace_file_ && !trace_file_->close(why_not)) {
         complain(std::cerr, why_not);
         written = false;
     }
-    return exit_status(end, signals, written);
+    return exit_status(ending, signals_, written);
+}
+
+int Run::end_at_fault(const std::exception& fault) {
+    computer_.runtime().end_program();
+    front_end_.finish();
+    complain(std::cerr, std::string("internal error: ") + fault.what());
+    return status_environment;
 }
 
 }  // namespace
 
-int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
+int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun program) {
     open_missing_standard_streams();
     // The help and the version, written whole: a write that fails is said, as coreutils do,
     // and a closed pipe ends the program as SIGPIPE would.
@@ -264,117 +428,29 @@ int program_main(int argc, const char* const* argv, const LiveHost& host, Progra
         }
     }
     if (!parsed.options) return parsed.exit_status;
-    return run_with_options(*parsed.options, host, run);
+    return run_with_options(*parsed.options, host, program);
 }
 
-int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
-    // A library a recording needs and this computer lacks is said before anything starts.
-    if (options.records() && host.missing_for_recording) {
-        if (const std::string missing = host.missing_for_recording(options); !missing.empty()) {
-            complain(std::cerr, missing);
-            return status_usage;
-        }
-    }
-    // Without --drive-a drive A: is in the user's own directories, never in a shared one.
-    const std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
-    if (options.drive_a.empty() && !default_drive) {
-        complain(std::cerr, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
-        return status_environment;
-    }
-
-    std::unique_ptr<TraceFile> trace_file;
+// The run's set-up, its program and its end. The program runs here, not in a method of
+// Run: the page's build lets only the functions it lists wait (app/web/asyncify-only.json).
+int run_with_options(const Options& options, const LiveHost& host, ProgramRun program) {
     try {
-        if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
-    } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
-        return status_environment;
-    }
-    Trace no_trace;
-    Trace& trace = trace_file ? *trace_file : no_trace;
-
-    WakePipe wake;
-    SoundOutput sound;
-    try {
-        sound = open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
-    } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
-        return status_environment;
-    }
-
-    std::unique_ptr<Recorder> recorder;
-    if (options.records()) {
-        if (!host.open_recorder) {
-            complain(std::cerr, "this build cannot record pictures, casts, videos or GIFs");
-            return status_environment;
-        }
+        Run run(options, host);
         try {
-            recorder = host.open_recorder(options);
-        } catch (const std::exception& e) {
-            complain(std::cerr, e.what());
-            return status_environment;
+            if (program != nullptr)
+                program(run.computer());
+            else if (options.menu)
+                run_menu(run.computer(), run.menu());
+            else
+                run_program(run.computer());
+            throw std::logic_error("the run returned without an end");
+        } catch (const ProgramEnd& ending) {
+            return run.end(ending);
+        } catch (const std::exception& fault) {
+            return run.end_at_fault(fault);
         }
-    }
-
-    SignalWatch signals;
-    Stage stage;
-    try {
-        stage = make_stage(options, host, signals, wake);
-    } catch (const std::runtime_error& e) {
-        complain(std::cerr, e.what());
-        return status_environment;
-    }
-    if (trace_file) trace_file->set_clock(stage.clock.get());
-    SoundPlayer& player = stage.clock_player ? *stage.clock_player : *sound.player;
-    FrontEnd& recorded = recorder ? recorder->watch(*stage.front_end, *stage.clock) : *stage.front_end;
-    std::optional<TranscriptFile> transcript_file;
-    std::optional<TranscriptWriter> transcript;
-    if (options.transcript) {
-        ReadingOut out = host.transcript_out;
-        if (!out) {
-            transcript_file.emplace(STDOUT_FILENO);
-            out = [&transcript_file](std::string_view reading) { transcript_file->write(reading); };
-        }
-        transcript.emplace(recorded, std::move(out));
-    }
-    FrontEnd& front_end = transcript ? *transcript : recorded;
-
-    HostDrive drive = options.drive_a.empty() ? HostDrive(default_drive->directory, default_drive->made_below)
-                                              : HostDrive(options.drive_a);
-    NotedDrive noted(drive, host.drive_written);
-
-    SoundCopies sound_copies;
-    sound_copies.add(sound.wav.get());
-    if (recorder) sound_copies.add(recorder->sound());
-
-    auto pause_count_us = static_cast<std::int64_t>(std::llround(options.pause_ms * 1000));
-    Computer computer({*stage.clock, front_end, trace, player, sound_copies.any(), &noted},
-                      {.monochrome = stage.monochrome,
-                       .manager = ManagerAnswers{options.sound_flag, options.demo_selector},
-                       .runtime = {.pause_count_us = pause_count_us, .disk_faults = options.disk_faults}});
-    const MenuSettings menu{
-        .state = {.sound_flag = options.sound_flag,
-                  .drive_a_label = drive_a_label(drive.directory().string(), default_drive ? default_drive->home : ""),
-                  .page = options.web_menu,
-                  .audio_notice = sound.deferred != nullptr ? &sound.deferred->notice() : nullptr,
-                  .kiosk_idle_s = options.kiosk ? std::optional<int>(options.kiosk_idle_s) : std::nullopt},
-        .attract = options.attract,
-        .attract_pace = options.attract_pace};
-    try {
-        if (run != nullptr)
-            run(computer);
-        else if (options.menu)
-            run_menu(computer, menu);
-        else
-            run_program(computer);
-        throw std::logic_error("the run returned without an end");
-    } catch (const ProgramEnd& end) {
-        return end_run(computer, front_end, options, sound, drive, noted, recorder.get(),
-                       transcript_file ? &*transcript_file : nullptr, trace_file.get(), signals, end);
-    } catch (const std::exception& e) {
-        computer.runtime().end_program();
-        front_end.finish();
-        complain(std::cerr, std::string("internal error: ") + e.what());
-        return status_environment;
+    } catch (const NotStarted& not_started) {
+        return not_started.status;
     }
 }
 

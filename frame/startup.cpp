@@ -24,8 +24,6 @@ constexpr std::uint16_t menu_name = 0x0020;        // text descriptor: length, o
 constexpr std::uint16_t menu_name_chars = 0x0030;  // its characters, no terminator
 }  // namespace variable
 
-constexpr std::string_view menu_program = "PICKR.EXE";
-
 // A far call into the manager; a missing entry is never called: the run ends instead.
 void call_manager(Machine& machine, const ManagerLink& link, std::uint16_t entry,
                   std::initializer_list<std::uint16_t> arguments) {

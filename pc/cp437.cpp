@@ -86,31 +86,6 @@ constexpr std::array<Entry, 256> table = {{
     // clang-format on
 }};
 
-// One code point from UTF-8 at `at`, moving past it; nothing (and one byte) when the bytes
-// are not UTF-8.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int more = 0;  // continuation bytes
-    if (lead >= 0xC2 && lead <= 0xDF)
-        more = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        more = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        more = 3;
-    else
-        return std::nullopt;
-    char32_t code = lead & (0x7F >> (more + 1));
-    for (int i = 0; i < more; ++i) {
-        if (at >= text.size()) return std::nullopt;
-        const auto next = static_cast<unsigned char>(text[at]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-        ++at;
-    }
-    return code;
-}
-
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t code) { return table[code].glyph; }
@@ -150,10 +125,12 @@ std::string utf8(char32_t c) {
 
 std::string to_cp437(std::string_view text) {
     std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        std::optional<char32_t> code = next_code_point(text, at);
-        std::optional<std::uint8_t> byte = code && *code >= 0x20 && *code != 0x7F ? cp437_code(*code) : std::nullopt;
+    while (!text.empty()) {
+        const Utf8Char c = decode_utf8(text);
+        std::optional<std::uint8_t> byte =
+            c.well_formed && c.code >= 0x20 && c.code != 0x7F ? cp437_code(c.code) : std::nullopt;
         out += static_cast<char>(byte ? *byte : '?');
+        text.remove_prefix(c.length);
     }
     return out;
 }

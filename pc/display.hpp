@@ -54,9 +54,6 @@ public:
     // True when the adapter is monochrome (its memory at B000).
     bool monochrome() const { return monochrome_; }
 
-    // Segment of the visible text memory.
-    std::uint16_t visible_segment() const { return monochrome_ ? mono_segment : colour_segment; }
-
     // Text memory at a segment (B800 or B000), to be written at once (the visible memory's
     // rows count as written now); any other segment has none.
     TextMemory* memory_at(std::uint16_t segment);

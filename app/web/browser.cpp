@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/show_table.hpp"
 #include "host/system/real_clock.hpp"
 
 namespace kavron {
@@ -46,7 +47,8 @@ EM_JS(void, page_draw, (const std::uint8_t* rgba, const int* parts, int count),
       { Module.kavronPage.draw(rgba, parts, count); });
 EM_JS(void, page_show_state, (int state, int key_waits), { Module.kavronPage.showState(state, key_waits); });
 EM_JS(void, page_show_text, (const char* text), { Module.kavronPage.showText(UTF8ToString(text)); });
-EM_JS(void, page_show_name, (int selector), { Module.kavronPage.showName(selector); });
+EM_JS(void, page_show_name, (int selector, const char* title),
+      { Module.kavronPage.showName(selector, UTF8ToString(title)); });
 EM_JS(void, page_show_screen, (const char* screen), { Module.kavronPage.showScreen(UTF8ToString(screen)); });
 EM_JS(int, page_device, (), { return Module.kavronPage.device(); });
 EM_JS(void, page_show_attract, (int running), { Module.kavronPage.showAttract(running !== 0); });
@@ -70,7 +72,11 @@ void BrowserPage::show_state(PageState state, long key_waits) {
     page_show_state(static_cast<int>(state), static_cast<int>(key_waits));
 }
 
-void BrowserPage::show_name(std::int16_t selector) { page_show_name(selector); }
+// The show's title from the show table, "" for a selector that names none (0: the menu).
+void BrowserPage::show_name(std::int16_t selector) {
+    const Show* show = show_for_selector(selector);
+    page_show_name(selector, show != nullptr ? std::string(show->title).c_str() : "");
+}
 
 void BrowserPage::show_screen(std::string_view screen) { page_show_screen(std::string(screen).c_str()); }
 
@@ -137,4 +143,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kavron_web_key(int modifiers) {
                                     (modifiers & 8) != 0};
     const auto pc_key = kavron::web_key(key, code, held);
     return pc_key ? kavron::key_value(*pc_key) : 0;
+}
+
+// The value the page queues for a tap on the screen's row 1-25.
+extern "C" EMSCRIPTEN_KEEPALIVE int kavron_web_tap(int row) {
+    return kavron::key_value({.tap_row = std::clamp(row, 1, kavron::screen_rows)});
 }

@@ -78,9 +78,9 @@
     if (hint.innerText.trim() !== line) hint.textContent = line;
   }
 
-  // What the screen shows, for the canvas's label: the show (or the menu), or a screen of its
-  // own (the menu's help); attract mode and the end besides.
-  const shows = { 0: 'the menu', 3: 'Install', 5: 'File Utility', 7: 'Electronic Mail', 9: 'Documentation' };
+  // What the screen shows, for the canvas's label: the show (its title from the program's
+  // show table) or the menu, or a screen of its own (the menu's help); attract mode and the
+  // end besides.
   let showing = 'loading';
   let screenName = '';
   let attract = false;
@@ -204,7 +204,7 @@
     if (!ready || event.button > 0) return;
     const box = canvas.getBoundingClientRect();
     const row = Math.min(25, Math.max(1, Math.floor((event.clientY - box.top) / box.height * 25) + 1));
-    press(-100 - row);
+    press(Module._kavron_web_tap(row));
   });
   // A control used with the pointer gives the keys back to the screen.
   function refocus(event) {
@@ -426,8 +426,8 @@
     showText(text) {
       said.textContent = text;
     },
-    showName(selector) {
-      showing = shows[selector] || 'no show';
+    showName(selector, title) {
+      showing = title || (selector === 0 ? 'the menu' : 'no show');
       screenName = '';
       label(false);
     },

@@ -29,24 +29,6 @@ struct Place {
     throw PageSourceError(where + ": " + why);
 }
 
-// Decodes one UTF-8 code point at text[i], moving i past it; nothing for a malformed sequence.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        unsigned char b = byte(i + static_cast<std::size_t>(k));
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(length);
-    return c;
-}
-
 // The page's lines without the blank lines around them.
 std::vector<std::string_view> row_lines(std::string_view rows) {
     std::vector<std::string_view> lines;
@@ -94,10 +76,11 @@ void put_row(PageImage& image, std::string_view cells, Place at) {
     int column = 0;
     while (i < cells.size()) {
         at.column = column + 1;
-        std::optional<char32_t> glyph = next_code_point(cells, i);
-        if (!glyph) fail(at, "malformed UTF-8");
+        const Utf8Char glyph = decode_utf8(cells.substr(i));
+        if (!glyph.well_formed) fail(at, "malformed UTF-8");
         if (column == screen_columns) fail({at.page, at.row, 0}, "more than 80 cells");
-        image[cell_offset(at.row, column + 1)] = cell_code(*glyph, at);
+        image[cell_offset(at.row, column + 1)] = cell_code(glyph.code, at);
+        i += glyph.length;
         ++column;
     }
     if (column != screen_columns) fail({at.page, at.row, 0}, std::to_string(column) + " cells, not 80");

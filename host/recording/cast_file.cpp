@@ -7,40 +7,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "pc/cp437.hpp"
+
 namespace kavron {
 
 namespace {
 
 // Lines held before they go out in one write.
 constexpr std::size_t cast_buffer = 256 * 1024;
-
-// Length of the well-formed UTF-8 sequence at the start of text, or 0.
-std::size_t utf8_length(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
 
 // The most characters of a time in seconds: 19 digits, a point, six decimals.
 constexpr std::size_t cast_seconds_most = 26;

@@ -85,12 +85,6 @@ Pen pen_for(const TermCell& cell, const std::optional<Pen>& current) {
     return pen;
 }
 
-std::string glyph_bytes(const TermCell& cell) {
-    std::string out;
-    append_glyph(out, cell);
-    return out;
-}
-
 CellWriter::CellWriter(TerminalCapabilities capabilities, Order order)
     : costs_(std::move(capabilities)), order_(order) {}
 

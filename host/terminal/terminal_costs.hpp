@@ -111,8 +111,7 @@ inline bool looks_as(const TermCell& shown, const TermCell& wanted) {
 // The pen a cell is written with: its own, or for a background-only cell the current one
 // (when known) with that background.
 Pen pen_for(const TermCell& cell, const std::optional<Pen>& current);
-// Bytes of a glyph as the writer sends it, and their number.
-std::string glyph_bytes(const TermCell& cell);
+// The number of bytes of a glyph as the writer sends it.
 inline std::size_t glyph_size(const TermCell& cell) {
     if (cell.alternate || cell.glyph < 0x80) return 1;
     if (cell.glyph < 0x800) return 2;
@@ -219,7 +218,6 @@ private:
     // Adds what takes pen to `to` without a reset; false when that cannot reach it.
     bool add_changes(Pen pen, const Pen& to, PenBytes& bytes);
     Pen after_reset() const;
-    std::string expand_once(const std::string& capability, int first, int second = 0) const;
 
     // The moves asked for lately that depended on no cell, by where from and where to.
     struct MoveMemo {

@@ -27,17 +27,9 @@ constexpr Named without_character[] = {
 
 // The one code point of a UTF-8 text, or none when it holds another number of them.
 std::optional<char32_t> single_code_point(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || text.size() != length) return std::nullopt;
-    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80) return std::nullopt;
-        code_point = (code_point << 6) | (byte & 0x3F);
-    }
-    return code_point;
+    const Utf8Char c = decode_utf8(text);
+    if (!c.well_formed || c.length != text.size()) return std::nullopt;
+    return c.code;
 }
 
 // The character a key's place on the keyboard stands for with Alt (KeyA, Digit1, Minus,

@@ -31,6 +31,10 @@ inline constexpr std::int16_t sound_flag = 3;
 inline constexpr std::int16_t demo_selector = 4;
 }  // namespace query_code
 
+// The name of the menu program: a program hands it back at its end, and the manager starts
+// its menu for it.
+inline constexpr std::string_view menu_program = "PICKR.EXE";
+
 struct ManagerAnswers {
     std::int16_t sound_flag = 1;     // answer to query 3
     std::int16_t demo_selector = 0;  // answer to query 4
@@ -43,9 +47,6 @@ public:
     static constexpr std::uint16_t hand_back_entry = 0x0120;
     static constexpr std::uint16_t query_entry = 0x0240;
     static constexpr std::uint16_t startup_entry = 0x0360;
-
-    // The name of the menu program, the one the manager starts when it is handed back.
-    static constexpr std::string_view menu_program = "PICKR.EXE";
 
     BuiltinManager(ManagerAnswers answers, Trace& trace) : answers_(answers), trace_(trace) {}
 

@@ -19,7 +19,7 @@ using testing::ScratchDir;
 TEST(ErrorTrap, HandlerSeesTheCodeAndTheRetryRunsTheSameStepAgain) {
     ScratchDir dir;
     HostDrive drive(dir.path());
-    Harness h("", false, {}, &drive, {{1, 71}, {2, 70}});
+    Harness h("", {.drive = &drive, .faults = {{1, 71}, {2, 70}}});
     std::vector<int> codes;
     h.rt.set_error_trap([&](Runtime& rt) {
         codes.push_back(rt.error_code());
@@ -36,7 +36,7 @@ TEST(ErrorTrap, HandlerSeesTheCodeAndTheRetryRunsTheSameStepAgain) {
 TEST(ErrorTrap, ARetriedStepCountsOnceInTheLineCount) {
     ScratchDir dir;
     HostDrive drive(dir.path());
-    Harness h("", false, {}, &drive, {{1, 71}, {2, 70}});
+    Harness h("", {.drive = &drive, .faults = {{1, 71}, {2, 70}}});
     h.rt.set_error_trap([](Runtime& rt) {
         rt.error_code();
         rt.retry_failed_step();

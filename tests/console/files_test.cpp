@@ -14,6 +14,7 @@
 #include "console/files.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/system/trace_file.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
 
@@ -117,24 +118,19 @@ TEST_F(FilesOnADrive, FullDiskAtCloseClosesTheFileEmptyAndTheRetryIsNoAttempt) {
 
 // A diskette with room for so many bytes of the file: a write reaching past them puts what
 // fits on the disk and then reports the disk full, as DOS does.
-class DiskWithRoomFor final : public Drive {
+class DiskWithRoomFor final : public ForwardingDrive {
 public:
-    DiskWithRoomFor(const std::filesystem::path& directory, std::int64_t room_bytes)
-        : drive_(directory), room_bytes_(room_bytes) {}
-    int create(const std::string& name, int& handle) override { return drive_.create(name, handle); }
+    DiskWithRoomFor(Drive& inner, std::int64_t room_bytes) : ForwardingDrive(inner), room_bytes_(room_bytes) {}
     int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
         const auto fits = static_cast<std::size_t>(
             std::clamp<std::int64_t>(room_bytes_ - offset, 0, static_cast<std::int64_t>(bytes.size())));
         if (fits > 0) {
-            if (int code = drive_.write_at(handle, offset, bytes.first(fits)); code != disk_ok) return code;
+            if (int code = ForwardingDrive::write_at(handle, offset, bytes.first(fits)); code != disk_ok) return code;
         }
         return fits < bytes.size() ? failure::disk_full : disk_ok;
     }
-    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
-    int close(int handle) override { return drive_.close(handle); }
 
 private:
-    HostDrive drive_;
     std::int64_t room_bytes_;
 };
 
@@ -152,7 +148,7 @@ class FullAtClose : public FilesOnADrive, public ::testing::WithParamInterface<F
 // The part of the last record that found room is not left behind in the file.
 TEST_P(FullAtClose, KeepsOnlyTheRecordsWrittenBeforeIt) {
     const FullCase& c = GetParam();
-    DiskWithRoomFor disk(dir.path() / "a", c.room_bytes);
+    DiskWithRoomFor disk(drive, c.room_bytes);
     Files files(&disk, trace);
     files.open_for_output("A:JUNK", 1);
     files.write_line(1, std::string(c.line_length, 'y'));

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Words, EquipmentWords,
                          });
 
 TEST(ShowPage, MonochromeDisplayShowsThePage) {
-    Harness h("", true);
+    Harness h("", {.monochrome = true});
     h.rt.show_page(2);
     EXPECT_EQ(h.text_at(16, 1, 11), "NOTES   LTR");
     EXPECT_TRUE(holds_page(h.display.visible(), 2));

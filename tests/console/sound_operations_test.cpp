@@ -13,7 +13,7 @@ using testing::Harness;
 
 TEST(SoundOperations, ToneAndBeepEntries) {
     testing::ScratchDir dir;
-    Harness h("", false, dir.file("t"));
+    Harness h("", {.trace_path = dir.file("t")});
     h.rt.sound_tone(450, 2);
     h.rt.beep();
     auto lines = testing::read_lines(dir.file("t"));

@@ -30,7 +30,7 @@ std::vector<std::pair<int, int>> sound_lines(const std::string& path) {
 
 TEST(SoundQueue, FirstInstallTuneReturnsAtOnceAndTracesEveryEntry) {
     testing::ScratchDir dir;
-    Harness h("", false, dir.file("t"));
+    Harness h("", {.trace_path = dir.file("t")});
     h.rt.play_music("MB o3 t230 l4;C;E;G;G;P4;O4;G;G;");
     EXPECT_EQ(h.clock.now_us(), 0);
     std::vector<std::pair<int, int>> expected = {{523, 132}, {0, 18},     {659, 132}, {0, 18},  {784, 132},
@@ -48,7 +48,7 @@ TEST(SoundQueue, SecondTuneQueuesBehindTheFirstWithoutWaiting) {
 
 TEST(SoundQueue, ForegroundToneWaitsForTheOneBeforeToEnd) {
     testing::ScratchDir dir;
-    Harness h("", false, dir.file("t"));
+    Harness h("", {.trace_path = dir.file("t")});
     h.rt.sound_tone(450, 2);
     EXPECT_EQ(h.clock.now_us(), 0) << "the first tone must not wait for itself";
     h.rt.sound_tone(450, 2);
@@ -100,7 +100,7 @@ TEST(SoundQueue, BackgroundModeLastsForLaterTones) {
 
 TEST(SoundQueue, BreakFallingInASoundsWaitEndsTheRunBeforeThatSound) {
     testing::ScratchDir dir;
-    Harness h("@50:BREAK", false, dir.file("t"));
+    Harness h("@50:BREAK", {.trace_path = dir.file("t")});
     h.rt.sound_tone(450, 2);
     // Waits until 109.9 ms; the break falls inside that wait.
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.sound_tone(450, 2); }), EndReason::break_key);
@@ -110,7 +110,7 @@ TEST(SoundQueue, BreakFallingInASoundsWaitEndsTheRunBeforeThatSound) {
 
 TEST(SoundQueue, BreakFallingInAWaitForRoomStopsTheRestOfTheString) {
     testing::ScratchDir dir;
-    Harness h("@5:BREAK", false, dir.file("t"));
+    Harness h("@5:BREAK", {.trace_path = dir.file("t")});
     h.rt.play_music("MB");
     for (int i = 0; i < 256; ++i) h.rt.sound_tone(1000, 1);
     EXPECT_EQ(testing::end_reason_of([&] { h.rt.play_music("L64 T255 C D E"); }), EndReason::break_key);
@@ -126,7 +126,7 @@ TEST(SoundQueue, TimedKeyFallingInASoundsWaitArrivesBeforeTheNextRead) {
 
 TEST(SoundQueue, NothingIsQueuedAfterTheEnd) {
     testing::ScratchDir dir;
-    Harness h("", false, dir.file("t"));
+    Harness h("", {.trace_path = dir.file("t")});
     h.rt.play_music("MB T230 L4 C E G");
     h.rt.end_program();
     h.rt.play_music("C");
@@ -137,7 +137,7 @@ TEST(SoundQueue, NothingIsQueuedAfterTheEnd) {
 
 TEST(SoundQueue, BreakAtASoundSkipsTheHandBackAndQueuesNothing) {
     testing::ScratchDir dir;
-    Harness h("", false, dir.file("t"));
+    Harness h("", {.trace_path = dir.file("t")});
     bool handed_back = false;
     h.rt.set_common_exit([&] { handed_back = true; });
     h.keyboard.press_break();

@@ -36,7 +36,7 @@ class PassedOver : public ::testing::TestWithParam<const char*> {};
 // script used up. No sound, whatever the sound flag, and the page stays as it was.
 TEST_P(PassedOver, KeyLeavesThePageAndMakesNoSound) {
     ScratchDir dir;
-    Harness h(GetParam(), false, dir.file("t"));
+    Harness h(GetParam(), {.trace_path = dir.file("t")});
     h.answers(1);
     EXPECT_EQ(end_reason_of([&] { show_documentation_page(h.rt); }), EndReason::script_end);
     EXPECT_EQ(visible_screen(h.display), documentation_screen());

@@ -94,12 +94,12 @@ TEST_P(AtTheWait, KeyPassesOrIsAnsweredAsAWrongKey) {
     const auto& [c, sound_flag] = GetParam();
     ScratchDir dir;
     HostDrive drive(dir.path());
-    Harness before(c.before, false, dir.file("before"), &drive);
+    Harness before(c.before, {.trace_path = dir.file("before"), .drive = &drive});
     before.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(before), EndReason::script_end);
     ASSERT_FALSE(span_shows(before.display, c.next));
 
-    Harness after(then(c.before, c.key), false, dir.file("after"), &drive);
+    Harness after(then(c.before, c.key), {.trace_path = dir.file("after"), .drive = &drive});
     after.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(after), EndReason::script_end);
     const auto new_tones = tones(dir.file("after")).size() - tones(dir.file("before")).size();
@@ -184,7 +184,7 @@ class TypeAhead : public ::testing::TestWithParam<TypedAhead> {};
 TEST_P(TypeAhead, KeysWaitForTheNextWait) {
     const TypedAhead& c = GetParam();
     ScratchDir dir;
-    Harness h(c.keys, false, dir.file("trace"));
+    Harness h(c.keys, {.trace_path = dir.file("trace")});
     h.answers(1);
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
     EXPECT_NEAR(static_cast<double>(h.clock.now_us()) / 1000, c.end_ms, 0.01);

@@ -313,7 +313,7 @@ std::vector<std::string> sound_lines(const std::string& path) {
 
 TEST(InstallTunes, BothTunesAreQueuedAtOnceInOrder) {
     testing::ScratchDir dir;
-    Harness h(keys_for_passes(1), false, dir.file("t"));
+    Harness h(keys_for_passes(1), {.trace_path = dir.file("t")});
     h.answers(1);
     run_passes(h, 1);
     const std::string note = "/132@0.000", gap = "0/18@0.000", rest = "0/151@0.000";
@@ -330,7 +330,8 @@ TEST(InstallTunes, BothTunesAreQueuedAtOnceInOrder) {
 
 TEST(InstallTunes, SoundFlagOtherThanOneIsSilentWithTheSamePictures) {
     testing::ScratchDir dir;
-    Harness with(keys_for_passes(20), false, dir.file("on")), without(keys_for_passes(20), false, dir.file("off"));
+    Harness with(keys_for_passes(20), {.trace_path = dir.file("on")}),
+        without(keys_for_passes(20), {.trace_path = dir.file("off")});
     with.answers(1);
     without.answers(2);
     run_passes(with, 20);

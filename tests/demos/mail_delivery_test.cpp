@@ -13,6 +13,7 @@ namespace {
 
 using testing::end_reason_of;
 using testing::Harness;
+using testing::HarnessSettings;
 using testing::read_lines;
 using testing::ScratchDir;
 
@@ -20,7 +21,7 @@ class MailDeliveryRun : public ::testing::Test {
 protected:
     // The mail demonstration from its start, both introduction waits taken by "a a".
     EndReason run(std::string keys, int sound = 1) {
-        h = std::make_unique<Harness>("a a " + keys, false, dir.file("trace"));
+        h = std::make_unique<Harness>("a a " + keys, HarnessSettings{.trace_path = dir.file("trace")});
         h->answers(static_cast<std::int16_t>(sound));
         return end_reason_of([&] { mail_introduction(h->rt); });
     }

@@ -8,6 +8,7 @@
 
 #include "demos/fileutil/send_marked_files.hpp"
 #include "host/drive/host_drive.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/records.hpp"
@@ -27,22 +28,16 @@ constexpr int mark_rows[] = {3, 4, 8};
 
 // Drive A: whose directory appears between the first open and its retry, as when the
 // viewer closes the drive door before pressing ENTER.
-class DirectoryAppearsOnRetry : public Drive {
+class DirectoryAppearsOnRetry : public ForwardingDrive {
 public:
-    explicit DirectoryAppearsOnRetry(std::filesystem::path dir) : dir_(dir), inner_(dir) {}
+    explicit DirectoryAppearsOnRetry(HostDrive& inner) : ForwardingDrive(inner), dir_(inner.directory()) {}
     int create(const std::string& name, int& handle) override {
         if (calls_++ == 1) std::filesystem::create_directory(dir_);
-        return inner_.create(name, handle);
+        return ForwardingDrive::create(name, handle);
     }
-    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-        return inner_.write_at(handle, offset, bytes);
-    }
-    int truncate(int handle, std::int64_t size) override { return inner_.truncate(handle, size); }
-    int close(int handle) override { return inner_.close(handle); }
 
 private:
     std::filesystem::path dir_;
-    HostDrive inner_;
     int calls_ = 0;
 };
 
@@ -51,8 +46,9 @@ protected:
     // Runs the scene on a screen with the three marks, as the file marking leaves it.
     EndReason run(std::string_view keys, DiskFaults faults = {}, Drive* drive = nullptr, int sound = 1) {
         HostDrive host(dir.path());
-        h = std::make_unique<testing::Harness>(keys, false, dir.file("trace"), drive ? drive : &host,
-                                               std::move(faults));
+        h = std::make_unique<testing::Harness>(
+            keys, testing::HarnessSettings{
+                      .trace_path = dir.file("trace"), .drive = drive ? drive : &host, .faults = std::move(faults)});
         h->answers(static_cast<std::int16_t>(sound));
         for (int row : mark_rows) h->display.put(row, 12, 17, 0x0E);
         return end_reason_of([&] { send_marked_files(h->rt); });
@@ -108,7 +104,8 @@ TEST_F(SendMarkedFilesRun, MissingDirectoryShowsTheDrivePromptBeforeAnyMarkIsEra
 }
 
 TEST_F(SendMarkedFilesRun, DriveMadeReadyThenEnterRetriesTheOpenAndTheCyclesFinish) {
-    DirectoryAppearsOnRetry drive(dir.path() / "a");
+    HostDrive host(dir.path() / "a");
+    DirectoryAppearsOnRetry drive(host);
     EXPECT_EQ(run("ENTER ENTER", {}, &drive), EndReason::common_exit);
     EXPECT_EQ(read_file((dir.path() / "a" / "JUNK").string()), junk_record());
     // The handler left rows 2 and 3 as they were: nothing right of column 12 but "Finished!".

@@ -201,7 +201,7 @@ std::string demo_screen(std::int16_t selector, const std::vector<std::int64_t>& 
     for (std::size_t i = 0; i < key_times_ms.size(); ++i)
         script +=
             "@" + std::to_string(key_times_ms[i]) + ":" + testing::viewer_token(testing::viewer_key(presses, i)) + " ";
-    Harness h(script, false, {}, &drive, {}, ManagerAnswers{1, selector});
+    Harness h(script, {.drive = &drive, .manager = ManagerAnswers{1, selector}});
     end_reason_of([&] { run_program(h.computer); });
     return screen_dump(h.display);
 }
@@ -276,7 +276,7 @@ TEST_P(ViewerTable, WalksItsShowToTheHandBackWithItsLastPress) {
         ScratchDir dir;
         std::filesystem::create_directory(dir.path() / "a");
         HostDrive drive(dir.path() / "a");
-        Harness h(testing::viewer_script(presses, count), false, {}, &drive, {}, ManagerAnswers{1, selector});
+        Harness h(testing::viewer_script(presses, count), {.drive = &drive, .manager = ManagerAnswers{1, selector}});
         const EndReason end = end_reason_of([&] { run_program(h.computer); });
         return Walk{end, h.computer.manager->handed_back(), screen_dump(h.display)};
     };

@@ -17,6 +17,7 @@
 #include "manager/attract.hpp"
 #include "manager/menu.hpp"
 #include "pc/colours.hpp"
+#include "pc/forwarding_drive.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
@@ -65,7 +66,7 @@ public:
         : sound_(sound),
           page_(page),
           drive_(make_drive()),
-          h(keys, false, dir_.file("t"), drive_.get(), {}, ManagerAnswers{sound, 0}) {
+          h(keys, {.trace_path = dir_.file("t"), .drive = drive_.get(), .manager = ManagerAnswers{sound, 0}}) {
         h.bound_virtual_time(3'600'000'000);  // an hour: a script that ran out ends long before
     }
 
@@ -102,7 +103,7 @@ public:
 
 // The screen of a --demo run of one selector when its key script is used up.
 std::string demo_screen(std::int16_t selector, const std::string& keys) {
-    Harness h(keys, false, {}, nullptr, {}, ManagerAnswers{1, selector});
+    Harness h(keys, {.manager = ManagerAnswers{1, selector}});
     end_reason_of([&] { run_program(h.computer); });
     return screen_dump(h.display);
 }
@@ -476,7 +477,7 @@ TEST(Menu, BreakAtTheInstallTuneKeepsItsMessageAndAKeyBringsTheMenuBack) {
     EXPECT_TRUE((row + 1)->starts_with("Press any key to return to the menu.")) << *(row + 1);
     EXPECT_TRUE(matching(at_break.events(), "hand_back").empty());
     // The rest of the screen is the Install show's, as a --demo run leaves it at the break.
-    Harness demo("a a @0:BREAK", false, {}, nullptr, {}, ManagerAnswers{1, 3});
+    Harness demo("a a @0:BREAK", {.manager = ManagerAnswers{1, 3}});
     EXPECT_EQ(end_reason_of([&] { run_program(demo.computer); }), EndReason::break_key);
     const auto break_row = static_cast<int>(row - lines.begin()) + 1;
     for (int r = 1; r <= 25; ++r)
@@ -536,28 +537,21 @@ INSTANTIATE_TEST_SUITE_P(Names, HandBackNames,
                                            HandedBack{"OTHER.EXE", false}, HandedBack{"", false}),
                          [](const auto& param_info) { return testing::spelled(param_info.param.name); });
 
-// Drive A: as a directory, counting the files open on it.
-class CountingDrive : public Drive {
+// Drive A: counting the files open on it.
+class CountingDrive : public ForwardingDrive {
 public:
-    explicit CountingDrive(const std::filesystem::path& directory) : drive_(directory) {}
+    using ForwardingDrive::ForwardingDrive;
     int create(const std::string& name, int& handle) override {
-        const int code = drive_.create(name, handle);
+        const int code = ForwardingDrive::create(name, handle);
         if (code == disk_ok) ++open;
         return code;
     }
-    int write_at(int handle, std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-        return drive_.write_at(handle, offset, bytes);
-    }
-    int truncate(int handle, std::int64_t size) override { return drive_.truncate(handle, size); }
     int close(int handle) override {
-        const int code = drive_.close(handle);
+        const int code = ForwardingDrive::close(handle);
         if (code == disk_ok) --open;
         return code;
     }
     int open = 0;
-
-private:
-    HostDrive drive_;
 };
 
 // The menu entry on the black-on-grey bar (0-3), or -1.
@@ -586,10 +580,11 @@ TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
     const BackCase& c = GetParam();
     ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "a");
-    CountingDrive drive(dir.path() / "a");
+    HostDrive host(dir.path() / "a");
+    CountingDrive drive(host);
     const char* elsewhere = c.selector == 9 ? "HOME " : "END ";  // the bar first on another show
-    Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys, false, dir.file("t"), &drive, c.faults,
-              ManagerAnswers{1, 0});
+    Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys,
+              {.trace_path = dir.file("t"), .drive = &drive, .faults = c.faults, .manager = ManagerAnswers{1, 0}});
     EXPECT_EQ(end_reason_of([&] {
                   run_menu(h.computer, {.state = {.drive_a_label = drive_a_label((dir.path() / "a").string(), "")}});
               }),
@@ -776,7 +771,11 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"/a/very/long/name/of/the/drive", "/x", 20, ".../of/the/drive"},  // cut at a /
         LabelCase{"/data/abcdefghijklmnopqrstuvwxyz", "/x", 20, "...jklmnopqrstuvwxyz"},  // no / to cut at
         LabelCase{"/m\xc3\xa9nage/\xe2\x82\xac", "/x", 60, "/m\x82nage/?"},  // é in code page 437, € not
-        LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"}),
+        LabelCase{"/bad\xff\xc3/new\nline\x7f", "/x", 60, "/bad?" "?/new?line?"},
+        // Overlong forms of '/' and 'A', a surrogate and a code point above U+10FFFF are not
+        // UTF-8: a ? for each byte, never the character they would spell.
+        LabelCase{"/a\xe0\x80\xaf" "b\xf0\x80\x80\xaf" "c", "/x", 60, "/a???b????c"},
+        LabelCase{"/a\xe0\x81\x81" "b\xed\xa0\x80" "c\xf4\x90\x80\x80", "/x", 60, "/a???b???c????"}),
     // clang-format on
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 

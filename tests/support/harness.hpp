@@ -31,18 +31,27 @@ inline std::unique_ptr<Trace> make_trace(const std::string& path, const Clock& c
     return file;
 }
 
+// What a harness's run has besides its keys, each named where it is set:
+// Harness h("a a", {.trace_path = dir.file("t"), .drive = &drive}).
+struct HarnessSettings {
+    bool monochrome = false;                     // the monochrome adapter
+    std::string trace_path = {};                 // where the trace goes; "": nowhere
+    Drive* drive = nullptr;                      // drive A:; null: never ready
+    DiskFaults faults = {};                      // the disk failures made to happen, as --disk-faults
+    std::optional<ManagerAnswers> manager = {};  // the built-in manager's answers; none: no manager
+    SoundRecorder* recorder = nullptr;           // where the sound is recorded too; null: nowhere
+};
+
 struct Harness {
-    explicit Harness(std::string_view keys = "", bool monochrome = false, std::string trace_path = {},
-                     Drive* drive = nullptr, DiskFaults faults = {},
-                     std::optional<ManagerAnswers> manager = std::nullopt, SoundRecorder* recorder = nullptr)
+    explicit Harness(std::string_view keys = "", HarnessSettings settings = {})
         : front_end(parse_key_script(keys), clock),
           bounded(front_end, clock),
           player(clock),
-          trace(make_trace(trace_path, clock)),
-          computer({clock, bounded, *trace, player, recorder, drive},
-                   {.monochrome = monochrome,
-                    .manager = manager,
-                    .runtime = {.pause_count_us = 1000, .disk_faults = std::move(faults)}}) {}
+          trace(make_trace(settings.trace_path, clock)),
+          computer({clock, bounded, *trace, player, settings.recorder, settings.drive},
+                   {.monochrome = settings.monochrome,
+                    .manager = settings.manager,
+                    .runtime = {.pause_count_us = 1000, .disk_faults = std::move(settings.faults)}}) {}
 
     // Character at row, column as a one-character string (for readable expectations).
     std::string text_at(int row, int column, int length) const {

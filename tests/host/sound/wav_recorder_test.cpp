@@ -30,7 +30,7 @@ struct Expected {
 
 class WavOfARun : public ::testing::Test {
 protected:
-    WavOfARun() : wav(dir.file("run.wav"), peak_for_volume(40)), h("", false, {}, nullptr, {}, std::nullopt, &wav) {}
+    WavOfARun() : wav(dir.file("run.wav"), peak_for_volume(40)), h("", {.recorder = &wav}) {}
 
     // Ends the run and reads the file back.
     testing::Wav finish() {

@@ -117,6 +117,7 @@ TEST(WebKeys, TheBrowserKeepsKeysThePcHasNot) {
         {"r", "KeyR", meta},           {"l", "KeyL", {false, true, false, true}},
         {"😀", "", none},              {"€", "KeyE", none},               {"Unidentified", "", none},
         {"Tab", "Tab", meta},
+        {"\xc1\x81", "KeyA", none},     {"\xe0\x83\xa9", "Quote", none},  // overlong forms of A and é
         // clang-format on
     };
     for (const auto& k : kept) {
