@@ -29,7 +29,7 @@ constexpr int mark_rows[] = {3, 4, 8};
 // viewer closes the drive door before pressing ENTER.
 class DirectoryAppearsOnRetry : public Drive {
 public:
-    explicit DirectoryAppearsOnRetry(std::filesystem::path dir) : dir_(dir), inner_(dir) {}
+    explicit DirectoryAppearsOnRetry(const std::filesystem::path& dir) : dir_(dir), inner_(dir) {}
     int create(const std::string& name, int& handle) override {
         if (calls_++ == 1) std::filesystem::create_directory(dir_);
         return inner_.create(name, handle);

@@ -32,7 +32,7 @@ inline std::unique_ptr<Trace> make_trace(const std::string& path, const Clock& c
 }
 
 struct Harness {
-    explicit Harness(std::string_view keys = "", bool monochrome = false, std::string trace_path = {},
+    explicit Harness(std::string_view keys = "", bool monochrome = false, const std::string& trace_path = {},
                      Drive* drive = nullptr, DiskFaults faults = {},
                      std::optional<ManagerAnswers> manager = std::nullopt, SoundRecorder* recorder = nullptr)
         : front_end(parse_key_script(keys), clock),
