@@ -59,9 +59,7 @@ std::string one_line(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20 || c == 0x7F) {
-                    hex(out, c);
-                } else if (c < 0x80) {
+                if (c >= 0x20 && c < 0x7F) {
                     out += static_cast<char>(c);
                 } else if (std::size_t length = utf8_sequence(text); length > 0) {
                     out.append(text.substr(0, length));

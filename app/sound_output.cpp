@@ -15,8 +15,10 @@ SoundOutput open_sound_output(const Options& options, const AudioOpener& open_au
     if (options.headless || !open_audio) return output;
     // The device opens at the first sound, whatever the flag: a run that sounds nothing
     // opens none, and has nothing to say about it.
-    auto deferred = std::make_unique<DeferredPlayer>(
-        [open_audio, peak, played](std::string& notice) { return open_audio(peak, played, notice); });
+    auto deferred =
+        std::make_unique<DeferredPlayer>([open_audio, peak, played = std::move(played)](std::string& notice) {
+            return open_audio(peak, played, notice);
+        });
     output.deferred = deferred.get();
     output.player = std::move(deferred);
     return output;

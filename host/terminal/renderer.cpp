@@ -92,7 +92,7 @@ std::string growth(int rows, int columns) {
 
 }  // namespace
 
-Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
+Renderer::Renderer(RendererSettings settings, const TerminalCapabilities& capabilities)
     : settings_(std::move(settings)), writer_(capabilities) {
     const bool colour = settings_.mode != ColourMode::monochrome;
     for (int phase = 0; phase < 2; ++phase) {

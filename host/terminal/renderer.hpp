@@ -39,7 +39,7 @@ struct NoticeWords {
 
 class Renderer {
 public:
-    Renderer(RendererSettings settings, TerminalCapabilities capabilities);
+    Renderer(RendererSettings settings, const TerminalCapabilities& capabilities);
 
     // Appends the bytes that show the display on a terminal of rows x columns; blink_off
     // is the soft blink's off phase.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -53,7 +54,7 @@ TEST(SoundOutput, HeadlessRunsOpenNoDevice) {
 
 TEST(SoundOutput, EveryFlagOpensTheDeviceAtTheFirstSound) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    for (std::int16_t flag : {1, 0, 2}) {
+    for (std::int16_t flag : std::initializer_list<std::int16_t>{1, 0, 2}) {
         SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         output.player->append({800, 128});
@@ -65,7 +66,7 @@ TEST(SoundOutput, EveryFlagOpensTheDeviceAtTheFirstSound) {
 
 TEST(SoundOutput, NoSoundNoDeviceAndNothingSaidWhateverTheFlag) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    for (std::int16_t flag : {1, 0, 2, -1}) {
+    for (std::int16_t flag : std::initializer_list<std::int16_t>{1, 0, 2, -1}) {
         SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         EXPECT_EQ(output.player->pending(), 0);
