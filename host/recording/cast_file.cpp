@@ -129,7 +129,7 @@ CastFile::CastFile(std::string path, int width, int height, std::string_view ter
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }
 
-std::string_view CastFile::escaped(std::string_view text, std::uint64_t frame_id) {
+inline std::string_view CastFile::escaped(std::string_view text, std::uint64_t frame_id) {
     if (frame_id == 0) {
         json_.clear();
         append_json_text(json_, text);
