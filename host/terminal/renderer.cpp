@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <cwchar>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -256,22 +255,14 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     constexpr std::size_t row_bytes = 2 * screen_columns;
     // The rows shown, and nothing of a bottom row left out (it may change and stay blank).
     const std::uint32_t every_row = (std::uint32_t{1} << picture_rows) - 1;
-    const auto cells_shown = static_cast<std::uint16_t>(picture_rows * screen_columns);
+    const auto cells_shown = static_cast<std::size_t>(picture_rows * screen_columns);
     // Only the cells written since the last draw may differ from it: the few cells the
     // display names, in the order written (a cell named again is drawn already when it
     // comes); or those that differ in the rows written, four at a time; or every cell, for
     // the blinking ones, when the blink's phase changed.
     const int written = phase_changed ? -1 : display.cells_written_since(drawn_mark_);
-    std::array<std::uint16_t, Display::journal_cells> few;
-    std::span<const std::uint16_t> candidates;
-    if (written >= 0) {
-        std::size_t taken = 0;
-        for (int n = 0; n < written; ++n) {
-            const auto cell = static_cast<std::uint16_t>(display.cell_written(drawn_mark_, n));
-            if (cell < cells_shown) few[taken++] = cell;
-        }
-        candidates = {few.data(), taken};
-    } else {
+    const bool named = written >= 0;
+    if (!named) {
         candidates_.clear();
         const std::uint32_t rows_written =
             phase_changed ? every_row : display.rows_written_since(drawn_mark_) & every_row;
@@ -282,21 +273,26 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
                      cells != 0; cells &= cells - 1)
                     candidates_.push_back(static_cast<std::uint16_t>(word / 2 + std::countr_zero(cells)));
         }
-        candidates = candidates_;
     }
     // Each cell that differs is made again; it goes into the recall key as it was and is,
     // with the words of memory that end where it starts (the cells before it within the
     // writer's reach, and maybe some of the row above, or at the memory's start the cell
-    // itself and some after it: more than the bytes depend on keys no frame wrongly).
-    for (const std::uint16_t cell : candidates) {
-        const std::size_t i = 2 * std::size_t{cell};
+    // itself and some after it: more than the bytes depend on keys no frame wrongly). The
+    // display's cells are taken from it as they come, in one loop with the rows' cells.
+    const std::size_t count = named ? static_cast<std::size_t>(written) : candidates_.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t cell =
+            named ? static_cast<std::size_t>(display.cell_written(drawn_mark_, static_cast<int>(n))) : candidates_[n];
+        if (cell >= cells_shown) continue;
+        const std::size_t i = 2 * cell;
         const std::uint8_t character = memory[i], attribute = memory[i + 1];
         const std::uint8_t was_character = drawn_[i], was_attribute = drawn_[i + 1];
         if (character == was_character && attribute == was_attribute && !(phase_changed && (attribute & 0x80) != 0))
             continue;
         drawn_[i] = character;
         drawn_[i + 1] = attribute;
-        const int index = (top + cell / screen_columns) * columns + left + cell % screen_columns;
+        const int index =
+            (top + static_cast<int>(cell) / screen_columns) * columns + left + static_cast<int>(cell) % screen_columns;
         frame_.cells[static_cast<std::size_t>(index)] = cell_of(character, attribute, soft_off);
         changed_cells_.push_back(index);
         if (!recalling) continue;
