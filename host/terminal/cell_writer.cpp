@@ -710,8 +710,9 @@ void CellWriter::write(const TermFrame& frame, std::string& out, const std::vect
             recall_sets_.resize(std::size_t{1} << recall_set_bits);
             recalled_.resize(recall_ways << recall_set_bits);
         }
-        // The frame's key and the writer's own part, mixed apart from it (a mixing that
-        // gives each word its own value: two keys are the same only where both parts are).
+        // The frame's key joined with the writer's own part (cursor, pen and set), mixed
+        // apart from it so that little waits on the frame's key; a further mix of the whole
+        // would tell no more keys apart (a mix is one to one).
         const Pen& pen = *pen_;
         const std::uint64_t pen_word = static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.foreground)) |
                                        static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.background)) << 16 |
