@@ -10,12 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -32,7 +29,6 @@
 #include "host/headless/virtual_player.hpp"
 #include "host/system/clock.hpp"
 #include "host/system/signals.hpp"
-#include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
 #include "host/system/wake_pipe.hpp"
 #include "pc/program_end.hpp"
@@ -214,9 +210,9 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
     // and where the file written on drive A: is, unless the host offers it (a path in the
     // page's memory means nothing to its visitor).
-    if (!options.headless && !end.message.empty()) say(std::cerr, end.message);
+    if (!options.headless && !end.message.empty()) say(STDERR_FILENO, end.message);
     if (!options.headless && noted.created() && !noted.offered())
-        say(std::cerr, where_the_file_went(drive.directory(), *noted.created()));
+        say(STDERR_FILENO, where_the_file_went(drive.directory(), *noted.created()));
     computer.trace.write("end", {{"reason", std::string(end_reason_name(end.reason))}});
     std::vector<std::string> problems;
     auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {
@@ -230,18 +226,18 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
     if (transcript_file != nullptr && !transcript_file->failure().empty())
         problems.push_back(transcript_file->failure());
     bool written = problems.empty();
-    for (const auto& why_not : problems) complain(std::cerr, why_not);
-    written &= close_sound_output(sound, std::cerr);
+    for (const auto& why_not : problems) complain(STDERR_FILENO, why_not);
+    written &= close_sound_output(sound, STDERR_FILENO);
     if (recorder != nullptr) {
         for (const auto& why_not : recorder->close(computer.display)) {
-            complain(std::cerr, why_not);
+            complain(STDERR_FILENO, why_not);
             written = false;
         }
     }
     // The trace last, with everything before it.
     std::string why_not;
     if (trace_file != nullptr && !trace_file->close(why_not)) {
-        complain(std::cerr, why_not);
+        complain(STDERR_FILENO, why_not);
         written = false;
     }
     return exit_status(end, signals, written);
@@ -249,35 +245,18 @@ int end_run(Computer& computer, FrontEnd& front_end, const Options& options, Sou
 
 }  // namespace
 
-int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun run) {
-    open_missing_standard_streams();
-    // The help and the version, written whole: a write that fails is said, as coreutils do,
-    // and a closed pipe ends the program as SIGPIPE would.
-    std::ostringstream out;
-    ParsedOptions parsed = parse_options(argc, argv, out, std::cerr);
-    if (const std::string text = out.str(); !text.empty()) {
-        if (const int error = write_standard_output(text); error != 0) {
-            if (error == EPIPE) return 128 + SIGPIPE;
-            complain(std::cerr, std::string("cannot write to standard output: ") + std::strerror(error));
-            return status_environment;
-        }
-    }
-    if (!parsed.options) return parsed.exit_status;
-    return run_with_options(*parsed.options, host, run);
-}
-
 int run_with_options(const Options& options, const LiveHost& host, ProgramRun run) {
     // A library a recording needs and this computer lacks is said before anything starts.
     if (options.records() && host.missing_for_recording) {
         if (const std::string missing = host.missing_for_recording(options); !missing.empty()) {
-            complain(std::cerr, missing);
+            complain(STDERR_FILENO, missing);
             return status_usage;
         }
     }
     // Without --drive-a drive A: is in the user's own directories, never in a shared one.
     const std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
     if (options.drive_a.empty() && !default_drive) {
-        complain(std::cerr, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
+        complain(STDERR_FILENO, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
         return status_environment;
     }
 
@@ -285,7 +264,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         if (!options.trace_file.empty()) trace_file = std::make_unique<TraceFile>(options.trace_file);
     } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         return status_environment;
     }
     Trace no_trace;
@@ -296,20 +275,20 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         sound = open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
     } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         return status_environment;
     }
 
     std::unique_ptr<Recorder> recorder;
     if (options.records()) {
         if (!host.open_recorder) {
-            complain(std::cerr, "this build cannot record pictures, casts, videos or GIFs");
+            complain(STDERR_FILENO, "this build cannot record pictures, casts, videos or GIFs");
             return status_environment;
         }
         try {
             recorder = host.open_recorder(options);
         } catch (const std::exception& e) {
-            complain(std::cerr, e.what());
+            complain(STDERR_FILENO, e.what());
             return status_environment;
         }
     }
@@ -319,7 +298,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     try {
         stage = make_stage(options, host, signals, wake);
     } catch (const std::runtime_error& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         return status_environment;
     }
     if (trace_file) trace_file->set_clock(stage.clock.get());
@@ -373,7 +352,7 @@ int run_with_options(const Options& options, const LiveHost& host, ProgramRun ru
     } catch (const std::exception& e) {
         computer.runtime().end_program();
         front_end.finish();
-        complain(std::cerr, std::string("internal error: ") + e.what());
+        complain(STDERR_FILENO, std::string("internal error: ") + e.what());
         return status_environment;
     }
 }
