@@ -1,9 +1,10 @@
 #include "app/messages.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <iterator>
-#include <ostream>
 #include <utility>
 
 #include "pc/cp437.hpp"
@@ -41,9 +42,10 @@ std::size_t utf8_sequence(std::string_view text) {
 }
 
 void hex(std::string& out, unsigned char c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02x", c);
-    out += text;
+    constexpr const char* digits = "0123456789abcdef";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 0xF];
 }
 
 }  // namespace
@@ -59,9 +61,7 @@ std::string one_line(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20 || c == 0x7F) {
-                    hex(out, c);
-                } else if (c < 0x80) {
+                if (c >= 0x20 && c < 0x7F) {
                     out += static_cast<char>(c);
                 } else if (std::size_t length = utf8_sequence(text); length > 0) {
                     out.append(text.substr(0, length));
@@ -75,8 +75,17 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
-void say(std::ostream& out, std::string_view text) { out << one_line(text) << '\n' << std::flush; }
+void say(int fd, std::string_view text) {
+    const std::string line = one_line(text) + '\n';
+    // Whole, as an unbuffered stream writes it: again after an interruption or a short write.
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
 
-void complain(std::ostream& err, std::string_view why) { say(err, "kavron-demo: " + std::string(why)); }
+void complain(int fd, std::string_view why) { say(fd, "kavron-demo: " + std::string(why)); }
 
 }  // namespace kavron

@@ -5,7 +5,6 @@
 // neither break the line nor reach the terminal as a command. The test
 // Messages.EveryLineGoesThroughSay fails on a write to the error stream anywhere else.
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,21 @@ namespace kavron {
 // (\\, \n, \t, \r, \x1b, \xc2\x9b, \xe2\x80\xae), other UTF-8 kept.
 std::string one_line(std::string_view text);
 
-// Writes text as one line: escaped, then a line feed; flushed.
-void say(std::ostream& out, std::string_view text);
+// Writes text as one line: escaped, then a line feed. To a descriptor (STDERR_FILENO, or
+// STDOUT_FILENO) at once, whole; or to a stream (the option parser's), flushed. The core
+// writes descriptors, so that the page carries no stream library.
+void say(int fd, std::string_view text);
+template <class Stream>
+void say(Stream& out, std::string_view text) {
+    out << one_line(text) << '\n';
+    out.flush();
+}
 
 // A message about something that went wrong: "kavron-demo: " and why, through say().
-void complain(std::ostream& err, std::string_view why);
+void complain(int fd, std::string_view why);
+template <class Stream>
+void complain(Stream& err, std::string_view why) {
+    say(err, "kavron-demo: " + std::string(why));
+}
 
 }  // namespace kavron

@@ -68,45 +68,7 @@ bool no_colour_asked() {
     return value != nullptr && value[0] != '\0';
 }
 
-// True when text is decimal digits, with a leading minus and one decimal point where they
-// are allowed: no blanks, no plus, no hexadecimal, no exponent.
-bool decimal_digits(std::string_view text, bool minus, bool point) {
-    if (minus && text.starts_with('-')) text.remove_prefix(1);
-    bool digit = false, seen_point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && point && !seen_point) {
-            seen_point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-// A 16-bit signed whole number, or nothing.
-std::optional<std::int16_t> integer16(const std::string& text) {
-    if (!decimal_digits(text, true, false)) return {};
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
-    if (value < -32768 || value > 32767) return {};
-    return static_cast<std::int16_t>(value);
-}
-
 }  // namespace
-
-std::optional<std::int16_t> demo_value(const std::string& text) {
-    if (const Show* show = show_named(text)) return show->selector;
-    return integer16(text);
-}
-
-std::optional<std::int16_t> sound_value(const std::string& text) {
-    if (text == "on") return 1;
-    if (text == "off") return 0;
-    return integer16(text);
-}
 
 namespace {
 
@@ -116,26 +78,6 @@ std::optional<int> volume_value(const std::string& text) {
     if (!decimal_digits(text, false, false)) return {};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 100) return {};
-    return value;
-}
-
-// A number of decimal digits and at most one point from 0 to `highest`, or nothing. Read by
-// hand, in no locale (and the web's library has no from_chars for doubles).
-std::optional<double> decimal_value(const std::string& text, double highest) {
-    if (!decimal_digits(text, false, true)) return {};
-    double value = 0, scale = 1;
-    bool fraction = false;
-    for (char c : text) {
-        if (c == '.') {
-            fraction = true;
-        } else if (!fraction) {
-            value = value * 10 + (c - '0');
-        } else {
-            scale /= 10;
-            value += (c - '0') * scale;
-        }
-    }
-    if (!std::isfinite(value) || value > highest) return {};
     return value;
 }
 
@@ -306,8 +248,6 @@ void refuse_pictures_names(const std::vector<std::pair<std::string, const std::s
 }
 
 }  // namespace
-
-std::optional<double> factor_value(const std::string& text) { return decimal_value(text, 100); }
 
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app(description, "kavron-demo");

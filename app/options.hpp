@@ -67,8 +67,15 @@ std::optional<double> factor_value(const std::string& text);
 // The sound flag a --sound value names (on, off or a whole number), or none.
 std::optional<std::int16_t> sound_value(const std::string& text);
 
-// Parses the arguments; help and version go to out, usage errors (one line, see
-// app/messages.hpp) to err.
+// True when text is decimal digits, with a leading minus and one decimal point where they
+// are allowed: no blanks, no plus, no hexadecimal, no exponent.
+bool decimal_digits(std::string_view text, bool minus, bool point);
+// A number of decimal digits and at most one point from 0 to `highest`, or nothing. Read by
+// hand, in no locale (and the web's library has no from_chars for doubles).
+std::optional<double> decimal_value(const std::string& text, double highest);
+
+// Parses the arguments (with CLI11: the native program's alone); help and version go to out, usage errors (one line,
+// see app/messages.hpp) to err.
 ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace kavron

@@ -10,13 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -32,7 +29,6 @@
 #include "host/headless/virtual_player.hpp"
 #include "host/system/real_clock.hpp"
 #include "host/system/signals.hpp"
-#include "host/system/standard_streams.hpp"
 #include "host/system/trace_file.hpp"
 #include "host/system/virtual_clock.hpp"
 #include "host/system/wake_pipe.hpp"
@@ -214,13 +210,13 @@ struct NotStarted {
 std::optional<DefaultDriveA> check_start(const Options& options, const LiveHost& host) {
     if (options.records() && host.missing_for_recording) {
         if (const std::string missing = host.missing_for_recording(options); !missing.empty()) {
-            complain(std::cerr, missing);
+            complain(STDERR_FILENO, missing);
             throw NotStarted{status_usage};
         }
     }
     std::optional<DefaultDriveA> default_drive = default_drive_a(home_settings());
     if (options.drive_a.empty() && !default_drive) {
-        complain(std::cerr, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
+        complain(STDERR_FILENO, "drive A: needs HOME, XDG_STATE_HOME or --drive-a");
         throw NotStarted{status_environment};
     }
     return default_drive;
@@ -232,7 +228,7 @@ std::unique_ptr<TraceFile> open_trace_file(const Options& options) {
     try {
         return std::make_unique<TraceFile>(options.trace_file);
     } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         throw NotStarted{status_environment};
     }
 }
@@ -242,7 +238,7 @@ SoundOutput open_sound(const Options& options, const LiveHost& host, const WakeP
     try {
         return open_sound_output(options, host.open_audio, [&wake] { wake.wake(); });
     } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         throw NotStarted{status_environment};
     }
 }
@@ -251,13 +247,13 @@ SoundOutput open_sound(const Options& options, const LiveHost& host, const WakeP
 std::unique_ptr<Recorder> open_recorder(const Options& options, const LiveHost& host) {
     if (!options.records()) return nullptr;
     if (!host.open_recorder) {
-        complain(std::cerr, "this build cannot record pictures, casts, videos or GIFs");
+        complain(STDERR_FILENO, "this build cannot record pictures, casts, videos or GIFs");
         throw NotStarted{status_environment};
     }
     try {
         return host.open_recorder(options);
     } catch (const std::exception& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         throw NotStarted{status_environment};
     }
 }
@@ -269,7 +265,7 @@ Stage open_stage(const Options& options, const LiveHost& host, const SignalWatch
     try {
         stage = make_stage(options, host, signals, wake);
     } catch (const std::runtime_error& e) {
-        complain(std::cerr, e.what());
+        complain(STDERR_FILENO, e.what());
         throw NotStarted{status_environment};
     }
     if (trace_file != nullptr) trace_file->set_clock(stage.clock.get());
@@ -372,9 +368,9 @@ int Run::end(const ProgramEnd& ending) {
     // Leaving the terminal's alternate screen takes the last picture away: say its last words,
     // and where the file written on drive A: is, unless the host offers it (a path in the
     // page's memory means nothing to its visitor).
-    if (!options_.headless && !ending.message.empty()) say(std::cerr, ending.message);
+    if (!options_.headless && !ending.message.empty()) say(STDERR_FILENO, ending.message);
     if (!options_.headless && noted_.created() && !noted_.offered())
-        say(std::cerr, where_the_file_went(drive_.directory(), *noted_.created()));
+        say(STDERR_FILENO, where_the_file_went(drive_.directory(), *noted_.created()));
     computer_.trace.write("end", {{"reason", std::string(end_reason_name(ending.reason))}});
     std::vector<std::string> problems;
     auto write = [&](const std::string& what, const std::string& path, const std::string& bytes) {
@@ -388,18 +384,18 @@ int Run::end(const ProgramEnd& ending) {
         write("the hand-back file", options_.hand_back_file, *handed_back + "\n");
     if (transcript_file_ && !transcript_file_->failure().empty()) problems.push_back(transcript_file_->failure());
     bool written = problems.empty();
-    for (const auto& why_not : problems) complain(std::cerr, why_not);
-    written &= close_sound_output(sound_, std::cerr);
+    for (const auto& why_not : problems) complain(STDERR_FILENO, why_not);
+    written &= close_sound_output(sound_, STDERR_FILENO);
     if (recorder_) {
         for (const auto& why_not : recorder_->close(computer_.display)) {
-            complain(std::cerr, why_not);
+            complain(STDERR_FILENO, why_not);
             written = false;
         }
     }
     // The trace last, with everything before it.
     std::string why_not;
     if (trace_file_ && !trace_file_->close(why_not)) {
-        complain(std::cerr, why_not);
+        complain(STDERR_FILENO, why_not);
         written = false;
     }
     return exit_status(ending, signals_, written);
@@ -408,28 +404,11 @@ int Run::end(const ProgramEnd& ending) {
 int Run::end_at_fault(const std::exception& fault) {
     computer_.runtime().end_program();
     front_end_.finish();
-    complain(std::cerr, std::string("internal error: ") + fault.what());
+    complain(STDERR_FILENO, std::string("internal error: ") + fault.what());
     return status_environment;
 }
 
 }  // namespace
-
-int program_main(int argc, const char* const* argv, const LiveHost& host, ProgramRun program) {
-    open_missing_standard_streams();
-    // The help and the version, written whole: a write that fails is said, as coreutils do,
-    // and a closed pipe ends the program as SIGPIPE would.
-    std::ostringstream out;
-    ParsedOptions parsed = parse_options(argc, argv, out, std::cerr);
-    if (const std::string text = out.str(); !text.empty()) {
-        if (const int error = write_standard_output(text); error != 0) {
-            if (error == EPIPE) return 128 + SIGPIPE;
-            complain(std::cerr, std::string("cannot write to standard output: ") + std::strerror(error));
-            return status_environment;
-        }
-    }
-    if (!parsed.options) return parsed.exit_status;
-    return run_with_options(*parsed.options, host, program);
-}
 
 // The run's set-up, its program and its end. The program runs here, not in a method of
 // Run: the page's build lets only the functions it lists wait (app/web/asyncify-only.json).

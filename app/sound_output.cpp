@@ -1,7 +1,5 @@
 #include "app/sound_output.hpp"
 
-#include <ostream>
-
 #include "app/messages.hpp"
 #include "app/options.hpp"
 #include "host/sound/square_synth.hpp"
@@ -15,8 +13,10 @@ SoundOutput open_sound_output(const Options& options, const AudioOpener& open_au
     if (options.headless || !open_audio) return output;
     // The device opens at the first sound, whatever the flag: a run that sounds nothing
     // opens none, and has nothing to say about it.
-    auto deferred = std::make_unique<DeferredPlayer>(
-        [open_audio, peak, played](std::string& notice) { return open_audio(peak, played, notice); });
+    auto deferred =
+        std::make_unique<DeferredPlayer>([open_audio, peak, played = std::move(played)](std::string& notice) {
+            return open_audio(peak, played, notice);
+        });
     output.deferred = deferred.get();
     output.player = std::move(deferred);
     return output;
@@ -31,16 +31,16 @@ std::string no_sound_notice(std::string_view reason) {
     return "no sound: " + why.substr(0, notice_columns - 13) + "...";
 }
 
-bool close_sound_output(SoundOutput& output, std::ostream& err) {
+bool close_sound_output(SoundOutput& output, int err_fd) {
     if (output.player) output.player->stop();
     bool written = true;
     if (output.wav) {
         std::string why_not;
         written = output.wav->close(why_not);
-        if (!why_not.empty()) complain(err, why_not);
+        if (!why_not.empty()) complain(err_fd, why_not);
     }
     if (output.deferred != nullptr && !output.deferred->notice().empty())
-        say(err, no_sound_notice(output.deferred->notice()));
+        say(err_fd, no_sound_notice(output.deferred->notice()));
     return written;
 }
 

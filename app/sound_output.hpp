@@ -3,7 +3,6 @@
 // opened at the first sound, and the WAV file.
 
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,8 +28,8 @@ struct SoundOutput {
 SoundOutput open_sound_output(const Options& options, const AudioOpener& open_audio, std::function<void()> played);
 
 // After the end steps: completes the WAV file and, when the device did not open, says why in
-// one line; false when the WAV file could not be written.
-bool close_sound_output(SoundOutput& output, std::ostream& err);
+// one line on err_fd; false when the WAV file could not be written.
+bool close_sound_output(SoundOutput& output, int err_fd);
 
 // The one line saying that the run had no sound and why: the reason kept whole, the rest
 // shortened to fit notice_columns (the reason is cut only when it alone is too long).

@@ -2,7 +2,7 @@
 // the icons drawn from the VGA font's glyphs, the licence of the font beside its notice, and
 // every file mode 0644. The build's program is named by its build, a hash of every file of
 // the site (kavron.BUILD.js and kavron.BUILD.wasm), so that the files of two builds never
-// pass for each other; index.html names that script and sw.js keeps that set.
+// pass for each other; index.html names that script and wasm, and sw.js keeps that set.
 //   node web_site.mjs LINK_DIR WEB_DIR FONT LICENCE SITE_DIR
 
 import { createHash } from 'node:crypto';
@@ -95,7 +95,10 @@ files.set(`kavron.${build}.wasm`, wasm);
 
 const named = page.split('src="kavron.js"');
 if (named.length !== 2) throw new Error(`${web}/index.html: not one script src="kavron.js"`);
-files.set('index.html', named.join(`src="${script}"`));
+// The wasm too, which the page fetches from its start.
+const fetched = named.join(`src="${script}"`).split("'kavron.wasm'");
+if (fetched.length !== 2) throw new Error(`${web}/index.html: not one 'kavron.wasm'`);
+files.set('index.html', fetched.join(`'kavron.${build}.wasm'`));
 const kept = ['./', 'index.html', ...[...files.keys()].filter((name) => name !== 'index.html')];
 if (!worker.includes("'@KAVRON_BUILD@'") || !worker.includes("['@KAVRON_FILES@']"))
   throw new Error(`${web}/sw.js: no place for the build and its files`);

@@ -20,7 +20,7 @@ std::uint16_t text_memory_segment(std::uint16_t equipment) {
 
 }  // namespace
 
-Runtime::Runtime(Platform platform, RuntimeSettings settings)
+Runtime::Runtime(Platform platform, const RuntimeSettings& settings)
     : platform_(platform),
       settings_(settings),
       screen_(platform.display),

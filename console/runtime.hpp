@@ -45,7 +45,7 @@ struct RuntimeSettings {
 
 class Runtime {
 public:
-    Runtime(Platform platform, RuntimeSettings settings = {});
+    Runtime(Platform platform, const RuntimeSettings& settings = {});
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     words.push_back(word);
     std::vector<const char*> argv;
+    argv.reserve(words.size());
     for (const auto& w : words) argv.push_back(w.c_str());
 
     std::ostringstream out, err;

@@ -69,11 +69,4 @@ std::uint32_t Display::rows_written_since(const DisplayMark& mark) const {
     return rows;
 }
 
-int Display::cells_written_since(const DisplayMark& mark) const {
-    if (mark.display != serial_ || mark.writes > writes_ || all_written_ > mark.writes ||
-        writes_ - mark.writes > journal_cells)
-        return -1;
-    return static_cast<int>(writes_ - mark.writes);
-}
-
 }  // namespace kavron

@@ -89,7 +89,12 @@ public:
     // the mark this display's and later than its last write of a whole memory (-1
     // otherwise).
     static constexpr std::size_t journal_cells = 64;
-    int cells_written_since(const DisplayMark& mark) const;
+    int cells_written_since(const DisplayMark& mark) const {
+        if (mark.display != serial_ || mark.writes > writes_ || all_written_ > mark.writes ||
+            writes_ - mark.writes > journal_cells)
+            return -1;
+        return static_cast<int>(writes_ - mark.writes);
+    }
     // The cell (its index, row-major from 0) of the n-th write since the mark, for n below
     // what cells_written_since gave.
     int cell_written(const DisplayMark& mark, int n) const {

@@ -2,9 +2,10 @@
 // arguments, each as name=value, both percent-encoded; the browser is the screen, the
 // keyboard and the speaker, and its device (keys, touch) decides the menu's words.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "app/messages.hpp"
@@ -25,13 +26,13 @@ int main(int argc, char** argv) {
         if (auto parameter = kavron::page_parameter(argv[i])) parameters.push_back(*parameter);
     kavron::PageOptions page = kavron::page_options(parameters, drive_a);
     if (!page.options) {
-        kavron::complain(std::cerr, page.error);
+        kavron::complain(STDERR_FILENO, page.error);
         std::exit(status_usage);
     }
     page.options->web_menu = kavron::browser_device();
     page.options->transcript = true;  // into the page's live region
     // The parameters passed over concern the page's author, not its visitor: the console.
-    if (!page.notice.empty()) kavron::complain(std::cout, page.notice);
+    if (!page.notice.empty()) kavron::complain(STDOUT_FILENO, page.notice);
     std::error_code ignored;
     std::filesystem::create_directory(drive_a, ignored);
     kavron::Browser browser;

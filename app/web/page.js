@@ -513,7 +513,10 @@
   function instantiate(imports, receive) {
     const name = decodeURIComponent(wasmUrl.replace(/[?#].*$/, '').replace(/^.*\//, ''));
     const unreachable = name + ' did not come: the network or the server could not give it.';
-    fetch(wasmUrl, { credentials: 'same-origin' }).then((response) => {
+    // The page's own fetch, begun before this script came (index.html), where it is this
+    // build's wasm: its compiled module is instantiated here.
+    const early = window.kavronWasm && window.kavronWasm.url === wasmUrl ? window.kavronWasm : null;
+    (early ? early.response : fetch(wasmUrl, { credentials: 'same-origin' })).then((response) => {
       if (!response.ok) {
         loadFailed(name + ' did not come: the server answered ' + response.status +
           (response.statusText ? ' ' + response.statusText : '') + '.');
@@ -521,8 +524,10 @@
       }
       const streaming = WebAssembly.instantiateStreaming &&
         /^application\/wasm\b/.test(response.headers.get('Content-Type') || '');
-      const compiled = streaming ? WebAssembly.instantiateStreaming(response, imports)
-        : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      const compiled = !streaming ? response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports))
+        : early ? early.module.then((module) => WebAssembly.instantiate(module, imports)
+          .then((instance) => ({ instance: instance, module: module })))
+          : WebAssembly.instantiateStreaming(response, imports);
       return compiled.then((result) => receive(result.instance, result.module), (error) => {
         // A body cut off on the way is the network's; anything else the browser's.
         if (error instanceof TypeError) loadFailed(unreachable);

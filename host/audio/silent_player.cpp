@@ -7,7 +7,7 @@
 namespace kavron {
 
 SilentPlayer::SilentPlayer(std::function<void()> played)
-    : queue_(std::move(played)), thread_([this](std::stop_token stop) { run(stop); }) {}
+    : queue_(std::move(played)), thread_([this](const std::stop_token& stop) { run(stop); }) {}
 
 SilentPlayer::~SilentPlayer() {
     thread_.request_stop();
@@ -21,7 +21,7 @@ void SilentPlayer::append(const SoundEntry& entry) {
     wake_.notify_one();
 }
 
-void SilentPlayer::run(std::stop_token stop) {
+void SilentPlayer::run(const std::stop_token& stop) {
     using clock = std::chrono::steady_clock;
     const clock::time_point origin = clock::now();
     SoundTimeline timeline(1000000);  // in microseconds since origin

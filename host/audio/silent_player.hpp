@@ -29,7 +29,7 @@ public:
 
 private:
     // The player thread: times each entry, then takes it off the queue.
-    void run(std::stop_token stop);
+    void run(const std::stop_token& stop);
 
     SharedSoundQueue queue_;
     std::mutex wake_mutex_;  // held by the player thread except while it sleeps

@@ -29,9 +29,12 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
-// Writes the six decimals of a time's microseconds at out.
+// Writes the six decimals of a time's microseconds (below 1,000,000) at out: three pairs of
+// digits, each found apart from the others rather than one after another.
 void put_micro(char* out, std::uint32_t micro) {
-    for (int i = 2; i >= 0; --i, micro /= 100) std::memcpy(out + 2 * i, &digit_pairs[2 * (micro % 100)], 2);
+    std::memcpy(out, &digit_pairs[2 * (micro / 10'000)], 2);
+    std::memcpy(out + 2, &digit_pairs[2 * (micro / 100 % 100)], 2);
+    std::memcpy(out + 4, &digit_pairs[2 * (micro % 100)], 2);
 }
 
 // Writes a time in seconds with six decimals at out, without the C library's printf; the
@@ -100,7 +103,7 @@ CastFile::CastFile(std::string path, int width, int height, std::string_view ter
         throw std::runtime_error("cannot write the cast " + path_ + ": " + std::strerror(file_.error()));
 }
 
-std::string_view CastFile::escaped(std::string_view text, std::uint64_t frame_id) {
+inline std::string_view CastFile::escaped(std::string_view text, std::uint64_t frame_id) {
     if (frame_id == 0) {
         json_.clear();
         append_json_text(json_, text);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int64_t header_bytes = 44;
 // The RIFF sizes are 32-bit: the data must stay below 4 GiB with the header.
-constexpr std::int64_t max_samples = (0xFFFFFFFFll - header_bytes) / 2;
+constexpr std::int64_t max_samples = (0xFFFFFFFFLL - header_bytes) / 2;
 constexpr std::int64_t chunk_samples = 4096;
 
 // Writes all bytes at offset (or at the end, offset < 0); the errno of a failure, or 0.

@@ -1,12 +1,26 @@
 #include "host/system/trace_file.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "pc/clock.hpp"
 
 namespace kavron {
+
+namespace {
+
+// A number in decimal, at least `width` characters with zeros after any minus (printf's
+// "%0*lld"), made without the C library's general formatter.
+std::string padded_decimal(long long value, std::size_t width) {
+    const auto magnitude = static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(value < 0 ? 0 - magnitude : magnitude);
+    const std::size_t sign = value < 0 ? 1 : 0;
+    if (digits.size() + sign < width) digits.insert(0, width - sign - digits.size(), '0');
+    return (sign != 0 ? "-" : "") + digits;
+}
+
+}  // namespace
 
 TraceFile::TraceFile(const std::string& path) : path_(path), file_(path) {
     if (file_.error() != 0)
@@ -31,9 +45,10 @@ std::string json_string(std::string_view text) {
             case '\t': out += "\\t"; break;
             default:
                 if (c < 0x20 || c >= 0x7F) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
+                    constexpr const char* digits = "0123456789abcdef";
+                    out += "\\u00";
+                    out += digits[c >> 4];
+                    out += digits[c & 0xF];
                 } else {
                     out += static_cast<char>(c);
                 }
@@ -56,11 +71,10 @@ void TraceFile::write(std::string_view event, std::initializer_list<Field> field
     }
     if (clock_ != nullptr) {
         std::int64_t us = clock_->now_us();
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%lld.%03lld", static_cast<long long>(us / 1000),
-                      static_cast<long long>(us % 1000));
         line += ",\"t\":";
-        line += buffer;
+        line += padded_decimal(us / 1000, 1);
+        line += '.';
+        line += padded_decimal(us % 1000, 3);
     }
     line += '}';
     file_.write_line(line);

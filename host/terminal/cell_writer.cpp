@@ -470,34 +470,38 @@ void CellWriter::write(const TermFrame& frame, std::string& out, const std::vect
             recall_sets_.resize(std::size_t{1} << recall_set_bits);
             recalled_.resize(recall_ways << recall_set_bits);
         }
+        // The frame's key joined with the writer's own part (cursor, pen and set), mixed
+        // apart from it so that little waits on the frame's key; a further mix of the whole
+        // would tell no more keys apart (a mix is one to one).
         const Pen& pen = *pen_;
-        key = mixed(recall ^ mixed(std::uint64_t{static_cast<std::uint8_t>(cursor_.state)} << 56 |
-                                   static_cast<std::uint64_t>(cursor_.row & 0xFFFFFF) << 32 |
-                                   static_cast<std::uint64_t>(cursor_.column & 0xFFFFFF) << 8 |
-                                   static_cast<std::uint64_t>(set_)));
-        key = mixed(key ^ (static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.foreground)) |
-                           static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.background)) << 16 |
-                           std::uint64_t{pen.bold} << 32 | std::uint64_t{pen.underline} << 33 |
-                           std::uint64_t{pen.reverse} << 34 | std::uint64_t{pen.blink} << 35));
+        const std::uint64_t pen_word = static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.foreground)) |
+                                       static_cast<std::uint64_t>(static_cast<std::uint16_t>(pen.background)) << 16 |
+                                       std::uint64_t{pen.bold} << 32 | std::uint64_t{pen.underline} << 33 |
+                                       std::uint64_t{pen.reverse} << 34 | std::uint64_t{pen.blink} << 35;
+        const std::uint64_t cursor_word = std::uint64_t{static_cast<std::uint8_t>(cursor_.state)} << 56 |
+                                          static_cast<std::uint64_t>(cursor_.row & 0xFFFFFF) << 32 |
+                                          static_cast<std::uint64_t>(cursor_.column & 0xFFFFFF) << 8 |
+                                          static_cast<std::uint64_t>(set_);
+        key = recall ^ mixed(cursor_word ^ mixed(pen_word));
         if (key == 0) key = 1;
         const std::size_t set_index = (key * 0x9E3779B97F4A7C15u) >> (64 - recall_set_bits);
         RecallSet& set = recall_sets_[set_index];
-        std::size_t oldest = 0;
-        for (std::size_t way = 0; way < recall_ways; ++way) {
-            if (set.keys[way] == key) {
-                const Recalled& entry = recalled_[set_index * recall_ways + way];
-                // Outside a trial and not noting: the cells change and nothing more.
-                for (const auto& [index, cell] : entry.changes) shown_.cells[static_cast<std::size_t>(index)] = cell;
-                cursor_ = entry.cursor;
-                pen_ = entry.pen;
-                set_ = entry.set;
-                out += entry.bytes;
-                set.used[way] = ++recall_clock_;
-                frame_id_ = entry.id;
-                return;
-            }
-            if (set.used[way] < set.used[oldest]) oldest = way;
+        const auto hit = std::find(set.keys.begin(), set.keys.end(), key);
+        if (hit != set.keys.end()) {
+            const auto way = static_cast<std::size_t>(hit - set.keys.begin());
+            const Recalled& entry = recalled_[set_index * recall_ways + way];
+            // Outside a trial and not noting: the cells change and nothing more.
+            for (const auto& [index, cell] : entry.changes) shown_.cells[static_cast<std::size_t>(index)] = cell;
+            cursor_ = entry.cursor;
+            pen_ = entry.pen;
+            set_ = entry.set;
+            out += entry.bytes;
+            set.used[way] = ++recall_clock_;
+            frame_id_ = entry.id;
+            return;
         }
+        const std::size_t oldest =
+            static_cast<std::size_t>(std::min_element(set.used.begin(), set.used.end()) - set.used.begin());
         recall_set = &set;
         recall_way = oldest;
     }

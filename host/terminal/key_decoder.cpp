@@ -105,6 +105,7 @@ void KeyDecoder::reset() {
     state_ = State::ground;
     pending_.clear();
     utf8_left_ = 0;
+    utf8_have_ = 0;
     discard_utf8_ = false;
     overlong_ = false;
 }
@@ -142,7 +143,8 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& out) {
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::utf8;
         utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+        utf8_[0] = static_cast<char>(byte);
+        utf8_have_ = 1;
     }
     // Any other byte is not the start of a character: ignored.
 }
@@ -229,13 +231,14 @@ void KeyDecoder::in_utf8(unsigned char byte, std::vector<KeyEvent>& out) {
         ground(byte, out);
         return;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
+    utf8_[utf8_have_++] = static_cast<char>(byte);
     if (--utf8_left_ > 0) return;
-    char32_t code_point = code_point_;
-    bool discard = discard_utf8_;
+    // An overlong form, a surrogate or a code point past the last is no character.
+    const Utf8Char character = decode_utf8({utf8_.data(), utf8_have_});
+    bool discard = discard_utf8_ || !character.well_formed;
     reset();
     if (discard) return;
-    if (auto code = cp437_code(code_point); code && code_point >= 0x80)
+    if (auto code = cp437_code(character.code); code && character.code >= 0x80)
         out.push_back(KeyEvent::pressed(key_char(*code)));
 }
 

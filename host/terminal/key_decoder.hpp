@@ -6,6 +6,7 @@
 // A terminal's answers are no keys: OSC strings (ESC ] digits ... BEL or ST, such as the
 // colours of its palette) and CSI answers without a key's value are dropped.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -79,7 +80,8 @@ private:
     State state_ = State::ground;
     std::string pending_;
     std::int64_t last_byte_us_ = 0;
-    char32_t code_point_ = 0;
+    std::array<char, 4> utf8_{};  // the character's bytes so far, read whole at its last
+    std::size_t utf8_have_ = 0;
     int utf8_left_ = 0;
     bool discard_utf8_ = false;  // an Alt with a non-ASCII character: no PC value
     bool overlong_ = false;      // the sequence is longer than any key's: dropped at its end

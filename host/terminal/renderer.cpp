@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <cwchar>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +36,8 @@ std::uint32_t cells_differing(const std::uint8_t* a, const std::uint8_t* b) {
     return cells;
 }
 
-// A word taken into the recall key: multiplied in and folded, which is cheap; the writer
-// mixes the key whole before it uses it.
+// A word taken into the recall key: multiplied in and folded, which is cheap (the writer
+// multiplies the key again where it picks a place for it).
 std::uint64_t recall_absorb(std::uint64_t key, std::uint64_t word) {
     key = (key ^ word) * 0x9E3779B97F4A7C15u;
     return key ^ (key >> 32);
@@ -92,7 +91,7 @@ std::string growth(int rows, int columns) {
 
 }  // namespace
 
-Renderer::Renderer(RendererSettings settings, TerminalCapabilities capabilities)
+Renderer::Renderer(RendererSettings settings, const TerminalCapabilities& capabilities)
     : settings_(std::move(settings)), writer_(capabilities) {
     const bool colour = settings_.mode != ColourMode::monochrome;
     for (int phase = 0; phase < 2; ++phase) {
@@ -151,7 +150,7 @@ bool Renderer::has_blinking(const Display& display) {
     return false;
 }
 
-TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const {
+inline TermCell Renderer::cell_of(std::uint8_t character, std::uint8_t attribute, bool blink_off) const {
     const AttributeCells& cells = attribute_cells_[settings_.soft_blink && blink_off][attribute];
     if (cells.hides_glyph || blank_code_[character]) return cells.blank;
     TermCell cell = cells.glyph;
@@ -241,33 +240,29 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
     // What the writer's bytes depend on: each changed cell as it was and is, and the cells
     // before it on its row that writing it may look at.
     if (reach_rows_ != rows || reach_columns_ != columns) {
-        reach_ = writer_.rewrite_reach(rows, columns);
+        const int reach = writer_.rewrite_reach(rows, columns);
+        recalling_ = reach > 0;
+        // The bytes of the reach's cells (fewer columns than it), in whole words, and no
+        // more than a row's.
+        recall_context_bytes_ = recalling_ ? std::min(8 * ((2 * static_cast<std::size_t>(reach - 1) + 7) / 8),
+                                                      2 * std::size_t{screen_columns})
+                                           : 0;
         reach_rows_ = rows;
         reach_columns_ = columns;
     }
+    const bool recalling = recalling_;
+    std::uint64_t recall = std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off;
     constexpr std::size_t row_bytes = 2 * screen_columns;
     // The rows shown, and nothing of a bottom row left out (it may change and stay blank).
     const std::uint32_t every_row = (std::uint32_t{1} << picture_rows) - 1;
-    const std::uint16_t cells_shown = static_cast<std::uint16_t>(picture_rows * screen_columns);
+    const auto cells_shown = static_cast<std::size_t>(picture_rows * screen_columns);
     // Only the cells written since the last draw may differ from it: the few cells the
-    // display names, in order (each once); or those that differ in the rows written, four
-    // at a time; or every cell, for the blinking ones, when the blink's phase changed.
+    // display names, in the order written (a cell named again is drawn already when it
+    // comes); or those that differ in the rows written, four at a time; or every cell, for
+    // the blinking ones, when the blink's phase changed.
     const int written = phase_changed ? -1 : display.cells_written_since(drawn_mark_);
-    std::array<std::uint16_t, Display::journal_cells> few;
-    std::span<const std::uint16_t> candidates;
-    if (written >= 0) {
-        // A few: each once, sorted by insertion as they are taken.
-        std::size_t taken = 0;
-        for (int n = 0; n < written; ++n) {
-            const auto cell = static_cast<std::uint16_t>(display.cell_written(drawn_mark_, n));
-            if (cell >= cells_shown) continue;
-            if (std::find(few.begin(), few.begin() + taken, cell) != few.begin() + taken) continue;
-            std::size_t at = taken++;
-            for (; at > 0 && few[at - 1] > cell; --at) few[at] = few[at - 1];
-            few[at] = cell;
-        }
-        candidates = {few.data(), taken};
-    } else {
+    const bool named = written >= 0;
+    if (!named) {
         candidates_.clear();
         const std::uint32_t rows_written =
             phase_changed ? every_row : display.rows_written_since(drawn_mark_) & every_row;
@@ -278,36 +273,36 @@ void Renderer::draw(const Display& display, bool blink_off, int rows, int column
                      cells != 0; cells &= cells - 1)
                     candidates_.push_back(static_cast<std::uint16_t>(word / 2 + std::countr_zero(cells)));
         }
-        candidates = candidates_;
     }
     // Each cell that differs is made again; it goes into the recall key as it was and is,
-    // with the bytes before it within the writer's reach (the last eight read whole and cut:
-    // the memory holds more than the screen).
-    static_assert(text_memory_bytes >= screen_bytes + 8);
-    const bool recalling = reach_ > 0;
-    std::uint64_t recall = std::uint64_t(rows) << 32 | std::uint64_t(columns) << 1 | soft_off;
-    for (const std::uint16_t cell : candidates) {
-        const std::size_t i = 2 * std::size_t{cell};
+    // with the words of memory that end where it starts (the cells before it within the
+    // writer's reach, and maybe some of the row above, or at the memory's start the cell
+    // itself and some after it: more than the bytes depend on keys no frame wrongly). The
+    // display's cells are taken from it as they come, in one loop with the rows' cells.
+    const std::size_t count = named ? static_cast<std::size_t>(written) : candidates_.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t cell =
+            named ? static_cast<std::size_t>(display.cell_written(drawn_mark_, static_cast<int>(n))) : candidates_[n];
+        if (cell >= cells_shown) continue;
+        const std::size_t i = 2 * cell;
         const std::uint8_t character = memory[i], attribute = memory[i + 1];
         const std::uint8_t was_character = drawn_[i], was_attribute = drawn_[i + 1];
         if (character == was_character && attribute == was_attribute && !(phase_changed && (attribute & 0x80) != 0))
             continue;
         drawn_[i] = character;
         drawn_[i + 1] = attribute;
-        const int column = cell % screen_columns;
-        const int index = (top + cell / screen_columns) * columns + left + column;
+        const int index =
+            (top + static_cast<int>(cell) / screen_columns) * columns + left + static_cast<int>(cell) % screen_columns;
         frame_.cells[static_cast<std::size_t>(index)] = cell_of(character, attribute, soft_off);
         changed_cells_.push_back(index);
         if (!recalling) continue;
         recall = recall_absorb(recall, std::uint64_t(static_cast<std::uint32_t>(index)) << 32 |
                                            std::uint64_t(was_character) << 24 | std::uint64_t(was_attribute) << 16 |
                                            std::uint64_t(character) << 8 | attribute);
-        for (std::size_t at = i - 2 * static_cast<std::size_t>(std::min(column, reach_)); at < i; at += 8) {
+        const std::size_t end = std::max(i, recall_context_bytes_);
+        for (std::size_t at = end - recall_context_bytes_; at < end; at += 8) {
             std::uint64_t word;
             std::memcpy(&word, &memory[at], sizeof word);
-            if (const std::size_t left_bytes = i - at; left_bytes < 8)
-                word &= std::endian::native == std::endian::little ? (std::uint64_t{1} << (8 * left_bytes)) - 1
-                                                                   : ~(~std::uint64_t{0} >> (8 * left_bytes));
             recall = recall_absorb(recall, word);
         }
     }

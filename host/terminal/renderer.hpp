@@ -39,7 +39,7 @@ struct NoticeWords {
 
 class Renderer {
 public:
-    Renderer(RendererSettings settings, TerminalCapabilities capabilities);
+    Renderer(RendererSettings settings, const TerminalCapabilities& capabilities);
 
     // Appends the bytes that show the display on a terminal of rows x columns; blink_off
     // is the soft blink's off phase.
@@ -72,7 +72,8 @@ public:
         return rows >= rows_needed && columns >= screen_columns;
     }
     static bool fits(const Display& display, int rows, int columns) {
-        return fits(rows, columns, rows_needed(display));
+        // 25 rows hold any picture: its bottom row is looked at only on a shorter terminal.
+        return fits(rows, columns, rows >= screen_rows ? screen_rows : rows_needed(display));
     }
     // True when a visible cell has the blink bit (the soft blink then needs a timer).
     static bool has_blinking(const Display& display);
@@ -108,7 +109,11 @@ private:
     std::vector<int> changed_cells_;         // indexes into frame_.cells
     std::vector<std::uint16_t> candidates_;  // cells of text memory that may have changed
     std::uint64_t frame_id_ = 0;
-    int reach_ = 0;  // the writer's rewrite_reach for the size below
+    // For the size below: whether the writer recalls frames (its rewrite_reach is bounded),
+    // and the bytes before a changed cell that go into the recall key, its reach in whole
+    // words.
+    bool recalling_ = false;
+    std::size_t recall_context_bytes_ = 0;
     int reach_rows_ = 0, reach_columns_ = 0;
 };
 

@@ -10,9 +10,9 @@ constexpr std::uint8_t blink_bit = 0x80;
 
 }  // namespace
 
-CanvasScreen::CanvasScreen() : rgba_(static_cast<std::size_t>(rgba_bytes), 0) {
-    for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
-}
+// Every pixel is drawn, opaque, with its cell before the page is given it: nothing to fill
+// here, at the page's start.
+CanvasScreen::CanvasScreen() : rgba_(static_cast<std::size_t>(rgba_bytes), 0) {}
 
 void CanvasScreen::invalidate() {
     for (Shown& cell : shown_) cell.known = false;
@@ -31,13 +31,19 @@ void CanvasScreen::put_cell(int row, int column, std::uint8_t code, std::uint8_t
     const bool hidden = blink_off && (attribute & blink_bit) != 0;
     const int left = (column - 1) * cell_width_px;
     const int top = (row - 1) * cell_height_px;
+    const auto rows = glyph_rows(code);
     for (int y = 0; y < cell_height_px; ++y) {
         std::uint8_t* out = &rgba_[static_cast<std::size_t>(((top + y) * screen_width_px + left) * 4)];
+        // The glyph's row once: its eight pixels, and the ninth as glyph_pixel has it.
+        const unsigned bits = hidden ? 0 : rows[static_cast<std::size_t>(y)];
+        const bool ninth = !hidden && glyph_pixel(code, cell_width_px - 1, y);
         for (int x = 0; x < cell_width_px; ++x, out += 4) {
-            const Rgb& pixel = (!hidden && glyph_pixel(code, x, y)) ? foreground : background;
+            const bool lit = x < cell_width_px - 1 ? (bits & (0x80u >> x)) != 0 : ninth;
+            const Rgb& pixel = lit ? foreground : background;
             out[0] = pixel.red;
             out[1] = pixel.green;
             out[2] = pixel.blue;
+            out[3] = 255;
         }
     }
 }

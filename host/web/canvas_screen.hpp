@@ -35,7 +35,7 @@ public:
     // Forgets what was drawn: the next draw draws every cell.
     void invalidate();
 
-    // The pixels, rows top first, 4 bytes a pixel (red, green, blue, 255).
+    // The pixels, rows top first, 4 bytes a pixel (red, green, blue, 255) once drawn.
     const std::uint8_t* rgba() const { return rgba_.data(); }
 
     // True when a visible cell has the blink bit (the canvas then needs the blink's timer).

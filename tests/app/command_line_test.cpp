@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "--dump and --screenshot: @/x and @/./x are the same file"},
         BadUsage{{"--headless", "--demo", "0", "--wav", "@/x", "--hand-back-file", "@//x"},
                  "--wav and --hand-back-file: @/x and @//x are the same file"},
-        BadUsage{{"--headless", "--demo", "0", "--keys-file", KAVRON_SOURCE_DIR "/README.md", "--dump-text",
-                  KAVRON_SOURCE_DIR "/./README.md"},
+        BadUsage{{"--headless", "--demo", "0", "--keys-file", std::string(KAVRON_SOURCE_DIR) + "/README.md",
+                  "--dump-text", std::string(KAVRON_SOURCE_DIR) + "/./README.md"},
                  "--keys-file and --dump-text"}),
     [](const auto& param_info) { return arguments_name(param_info.param.arguments); });
 
@@ -525,7 +525,7 @@ TEST_P(StandardOutputWriteError, IsOneLineAndStatus1OrTheSignals) {
     testing::Launch launch;
     launch.through = full_disk ? testing::on_a_small_disk((dir.path() / "disk").string(), 8, true, true) : c.through;
     std::vector<std::string> arguments;
-    for (std::string a : c.arguments) arguments.push_back(a == "@" ? dir.path().string() : a);
+    for (const std::string& a : c.arguments) arguments.push_back(a == "@" ? dir.path().string() : a);
     const auto run = run_demo(arguments, launch);
     EXPECT_EQ(run.exit_status, c.status) << run.err;
     EXPECT_EQ(run.err, c.said);

@@ -91,7 +91,7 @@ TEST(AfterTheRun, TheEndLineIsEscapedAsEveryMessage) {
     ASSERT_EQ(t.wait_exit(), 0);
     const std::string after = t.output().substr(t.output().rfind(leave_alternate_screen));
     EXPECT_EQ(after.find("\x1b]"), std::string::npos) << "a title command reached the terminal";
-    EXPECT_EQ(after.find("\x07"), std::string::npos);
+    EXPECT_EQ(after.find('\x07'), std::string::npos);
     auto lines = lines_after_restore(t);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "A:JUNK is " + scratch.path().string() + "/a\\x1b]0;taken\\x07\\nb/JUNK (128 bytes)");

@@ -355,7 +355,7 @@ TEST_P(UnwritableRecording, OneLineAndStatusOneBeforeTheRunStarts) {
     std::ofstream(dir.file("file")) << "x";
     for (const auto& d : b.made) std::filesystem::create_directories(dir.path() / d);
     for (const auto& f : b.files) std::ofstream(dir.path() / f) << "old";
-    auto scratch = [&](std::string path) {
+    auto scratch = [&](const std::string& path) {
         return path.starts_with("@") ? dir.path().string() + path.substr(1) : path;
     };
     const std::string path = scratch(b.path);

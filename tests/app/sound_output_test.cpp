@@ -2,10 +2,12 @@
 // sound whatever the flag, and one notice within 80 columns when no device opens.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
+#include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,32 @@ private:
     const char* name_;
 };
 
+// A pipe standing in for the error stream: str() is what was said on it.
+class Said {
+public:
+    Said() { EXPECT_EQ(::pipe(fds_), 0); }
+    ~Said() {
+        ::close(fds_[0]);
+        if (fds_[1] >= 0) ::close(fds_[1]);
+    }
+    Said(const Said&) = delete;
+    Said& operator=(const Said&) = delete;
+    int fd() const { return fds_[1]; }
+    const std::string& str() {
+        if (fds_[1] >= 0) {
+            ::close(fds_[1]);
+            fds_[1] = -1;
+            char buffer[256];
+            for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;) text_.append(buffer, n);
+        }
+        return text_;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::string text_;
+};
+
 // Waits (up to 5 s) until the player has played everything.
 void wait_until_played(SoundPlayer& player) {
     for (int i = 0; i < 5000 && player.pending() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -46,31 +74,31 @@ TEST(SoundOutput, HeadlessRunsOpenNoDevice) {
     options.headless = true;
     SoundOutput output = open_sound_output(options, open_live_player, {});
     EXPECT_EQ(output.player, nullptr);
-    std::ostringstream err;
-    EXPECT_TRUE(close_sound_output(output, err));
+    Said err;
+    EXPECT_TRUE(close_sound_output(output, err.fd()));
     EXPECT_EQ(err.str(), "");
 }
 
 TEST(SoundOutput, EveryFlagOpensTheDeviceAtTheFirstSound) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    for (std::int16_t flag : {1, 0, 2}) {
+    for (std::int16_t flag : std::initializer_list<std::int16_t>{1, 0, 2}) {
         SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         output.player->append({800, 128});
-        std::ostringstream err;
-        EXPECT_TRUE(close_sound_output(output, err));
+        Said err;
+        EXPECT_TRUE(close_sound_output(output, err.fd()));
         if (!err.str().empty()) GTEST_SKIP() << "no SDL dummy audio driver: " << err.str();
     }
 }
 
 TEST(SoundOutput, NoSoundNoDeviceAndNothingSaidWhateverTheFlag) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-    for (std::int16_t flag : {1, 0, 2, -1}) {
+    for (std::int16_t flag : std::initializer_list<std::int16_t>{1, 0, 2, -1}) {
         SoundOutput output = open_sound_output(live(flag), open_live_player, {});
         ASSERT_NE(output.deferred, nullptr) << flag;
         EXPECT_EQ(output.player->pending(), 0);
-        std::ostringstream err;
-        EXPECT_TRUE(close_sound_output(output, err));
+        Said err;
+        EXPECT_TRUE(close_sound_output(output, err.fd()));
         EXPECT_EQ(err.str(), "") << flag;
     }
 }
@@ -81,8 +109,8 @@ TEST(SoundOutput, TheBeepWithoutTheFlagOpensTheDeviceThenAndKeepsItsTiming) {
     output.player->append({800, 128});
     EXPECT_EQ(output.player->pending(), 1);  // the silent stand-in plays it for its length
     wait_until_played(*output.player);
-    std::ostringstream err;
-    EXPECT_TRUE(close_sound_output(output, err));
+    Said err;
+    EXPECT_TRUE(close_sound_output(output, err.fd()));
     EXPECT_EQ(err.str().rfind("kavron-demo: no sound", 0), 0u) << err.str();
 }
 
@@ -95,8 +123,8 @@ TEST(SoundOutput, TheDeviceOpenedForTheBeepPlaysAgainAfterAStop) {
     output.player->append({800, 128});  // the next show's beep
     EXPECT_EQ(output.player->pending(), 1);
     wait_until_played(*output.player);
-    std::ostringstream err;
-    EXPECT_TRUE(close_sound_output(output, err));
+    Said err;
+    EXPECT_TRUE(close_sound_output(output, err.fd()));
 }
 
 TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
@@ -104,8 +132,8 @@ TEST(SoundOutput, NoDeviceGivesTheSilentPlayerAndOneNoticeAtTheEnd) {
     SoundOutput output = open_sound_output(live(1), open_live_player, {});
     output.player->append({450, 64});
     EXPECT_EQ(output.player->pending(), 1) << "the silent stand-in keeps the timing";
-    std::ostringstream err;
-    EXPECT_TRUE(close_sound_output(output, err));
+    Said err;
+    EXPECT_TRUE(close_sound_output(output, err.fd()));
     std::string notice = err.str();
     EXPECT_EQ(notice.rfind("kavron-demo: no sound: ", 0), 0u) << notice;
     EXPECT_NE(notice.find("no-such-driver"), std::string::npos) << "the reason is SDL's: " << notice;

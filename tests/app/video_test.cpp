@@ -242,7 +242,7 @@ TEST(Video, BlinkingTextBlinks) {
     ASSERT_GT(blinking, 0) << "the delivered screen has no blinking text";
     // The middle of the blink's last on phase before 13 s, and of the off phase after it.
     const std::int64_t phase = 13'000'000 / blink_half_period_us / 2 * 2;
-    const double on_s = static_cast<double>(phase * blink_half_period_us + blink_half_period_us / 2) / 1e6;
+    const double on_s = (phase * blink_half_period_us + blink_half_period_us / 2.0) / 1e6;
     const double off_s = on_s + static_cast<double>(blink_half_period_us) / 1e6;
     const auto on = testing::video_frame(dir.file("v.mp4"), on_s, 1440, 1080);
     const auto off = testing::video_frame(dir.file("v.mp4"), off_s, 1440, 1080);
@@ -273,10 +273,13 @@ double spectral_peak_hz(const std::vector<std::int16_t>& s, std::int64_t from, s
     for (std::int64_t i = from; i < to; ++i)
         windowed.push_back(s[static_cast<std::size_t>(i)] * (0.5 - 0.5 * std::cos(2 * M_PI * (i - from) / n)));
     double best_hz = 0, best = -1;
-    for (double hz = 100; hz <= 6000; hz += 4)
+    for (int hz = 100; hz <= 6000; hz += 4)
         if (double m = magnitude_at(windowed, hz); m > best) best = m, best_hz = hz;
-    for (double hz = best_hz - 4; hz <= best_hz + 4; hz += 0.5)
+    const double fine_from_hz = best_hz - 4;
+    for (int step = 0; fine_from_hz + step * 0.5 <= best_hz + 4; ++step) {
+        const double hz = fine_from_hz + step * 0.5;
         if (double m = magnitude_at(windowed, hz); m > best) best = m, best_hz = hz;
+    }
     return best_hz;
 }
 

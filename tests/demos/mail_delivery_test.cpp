@@ -20,7 +20,7 @@ using testing::ScratchDir;
 class MailDeliveryRun : public ::testing::Test {
 protected:
     // The mail demonstration from its start, both introduction waits taken by "a a".
-    EndReason run(std::string keys, int sound = 1) {
+    EndReason run(const std::string& keys, int sound = 1) {
         h = std::make_unique<Harness>("a a " + keys, HarnessSettings{.trace_path = dir.file("trace")});
         h->answers(static_cast<std::int16_t>(sound));
         return end_reason_of([&] { mail_introduction(h->rt); });

@@ -1,7 +1,9 @@
 // The checks of the tree, run on small trees of their own: the layer check
 // (cmake/check_layers.cmake) fails on an include against the layers in a header as in a
-// source, and the style check (cmake/check_code_style.cmake, Lint.CodeStyle) fails on one
-// line clang-format would change, in each folder it covers.
+// source, the style check (cmake/check_code_style.cmake, Lint.CodeStyle) fails on one
+// line clang-format would change, in each folder it covers, and clang-tidy's
+// (cmake/check_tidy.cmake, Lint.Tidy) on a finding in a source, a header or a fuzzer, and
+// on a check turned off without its reason.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -102,6 +104,85 @@ INSTANTIATE_TEST_SUITE_P(
                    {"app/native/native_host.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"
                                                   "#include \"app/program.hpp\"\n"}},
                   ""}),
+    // clang-format on
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// clang-tidy's check on a tree of the project's own configs and a compile_commands.json
+// of its own (in build/), which names the sources, not the fuzzer.
+struct TidyCase {
+    const char* name;
+    std::vector<SourceFile> files;  // each in place of the clean file of its path
+    const char* said;               // what the failure names, or "" when the tree passes
+};
+
+void PrintTo(const TidyCase& c, std::ostream* out) { *out << c.name; }
+
+class TidyCheck : public ::testing::TestWithParam<TidyCase> {};
+
+// A lower-case ll suffix is a finding (cert-dcl16-c); so is a static std::string, outside
+// the tests (cert-err58-cpp).
+constexpr const char* clean_source = "#include \"pc/value.hpp\"\nint twice(int n) { return 2 * n; }\n";
+constexpr const char* lower_case_suffix = "long long big() { return 0xFFFFll; }\n";
+constexpr const char* static_string = "#include <string>\nconst std::string greeting = \"hello\";\n";
+
+TEST_P(TidyCheck, FailsOnAFindingAndOnATurnedOffCheckWithoutItsReason) {
+    if (!std::filesystem::exists("/usr/bin/run-clang-tidy")) GTEST_SKIP() << "no clang-tidy";
+    const TidyCase& c = GetParam();
+    ScratchDir dir;
+    const std::string tree = (dir.path() / "tree").string();
+    const std::string top_config = read_file((source_dir / ".clang-tidy").string());
+    const std::string tests_config = read_file((source_dir / "tests" / ".clang-tidy").string());
+    ASSERT_FALSE(top_config.empty());
+    std::vector<SourceFile> files{{".clang-tidy", top_config.c_str()},
+                                  {"tests/.clang-tidy", tests_config.c_str()},
+                                  {"pc/value.hpp", "#pragma once\nconstexpr int value = 1;\n"},
+                                  {"app/run.cpp", clean_source},
+                                  {"tests/run_test.cpp", clean_source},
+                                  {"fuzz/run_fuzzer.cpp", clean_source}};
+    for (SourceFile& given : files)
+        for (const SourceFile& file : c.files)
+            if (std::string(given.path) == file.path) given.text = file.text;
+    std::string commands = "[";
+    for (const char* source : {"app/run.cpp", "tests/run_test.cpp"}) {
+        commands += std::string(commands.size() > 1 ? "," : "") + "{\"directory\": \"" + tree + "\", \"file\": \"" +
+                    tree + "/" + source + "\", \"command\": \"c++ -std=c++20 -I" + tree + " -c " + tree + "/" + source +
+                    "\"}";
+    }
+    commands += "]";
+    files.push_back({"build/compile_commands.json", commands.c_str()});
+    const CheckRun run = run_check(dir, files, "check_tidy.cmake", "-DBUILD_DIR='" + tree + "/build' -DJOBS=2");
+    if (*c.said == '\0') {
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("clang-tidy: 3 files, no findings"), std::string::npos) << run.output;
+    } else {
+        EXPECT_NE(run.status, 0) << "passed:\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+}
+
+// The top's config with one more check turned off, with no comment saying why.
+std::string turned_off_without_reason() {
+    std::string config = read_file((source_dir / ".clang-tidy").string());
+    const std::size_t at = config.find("\n  -bugprone-");
+    return at == std::string::npos ? config : config.insert(at, "\n  -bugprone-use-after-move,");
+}
+const std::string unexplained = turned_off_without_reason();
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, TidyCheck,
+    ::testing::Values(
+        // clang-format off
+        TidyCase{"ACleanTree", {}, ""},
+        TidyCase{"AFindingInASource", {{"app/run.cpp", lower_case_suffix}}, "app/run.cpp:1:26: error: integer literal"},
+        TidyCase{"AFindingInAHeaderOfTheTree", {{"pc/value.hpp", "#pragma once\nconstexpr long long value = 1ll;\n"}},
+                 "pc/value.hpp:2:29: error: integer literal"},
+        TidyCase{"AFindingInATest", {{"tests/run_test.cpp", lower_case_suffix}}, "tests/run_test.cpp:1:26: error"},
+        TidyCase{"AFindingInAFuzzerTheBuildLeavesOut", {{"fuzz/run_fuzzer.cpp", lower_case_suffix}},
+                 "fuzz/run_fuzzer.cpp:1:26: error"},
+        TidyCase{"AStaticStringInTheProgram", {{"app/run.cpp", static_string}}, "[cert-err58-cpp"},
+        TidyCase{"AStaticStringInATest", {{"tests/run_test.cpp", static_string}}, ""},
+        TidyCase{"ACheckTurnedOffWithoutItsReason", {{".clang-tidy", unexplained.c_str()}},
+                 "bugprone-use-after-move off without saying why"}),
     // clang-format on
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,10 @@ int palette_request(const char* command, size_t length, void* user) {
         std::istringstream in(std::string(text.substr(2)));
         while (std::getline(in, part, ';')) parts.push_back(part);
         for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-            const int index = std::atoi(parts[i].c_str());
-            if (index < 0 || index > 15) continue;
+            int index = 0;
+            const char* last = parts[i].data() + parts[i].size();
+            const auto [end, error] = std::from_chars(parts[i].data(), last, index);
+            if (error != std::errc{} || end != last || index < 0 || index > 15) continue;
             auto& colour = terminal->palette_[static_cast<std::size_t>(index)];
             if (parts[i + 1] == "?") {
                 const std::string reply = "\x1b]4;" + parts[i] + ";" + colour + "\x1b\\";

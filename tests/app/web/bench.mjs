@@ -1,5 +1,6 @@
-// Figures of the page, printed: each file of the site raw, gzip'd and brotli'd; the time from
-// navigation to its first frame in headless Chromium (the median of several fresh loads);
+// Figures of the page, printed: each file of the site raw, gzip'd and brotli'd (the wasm
+// against its goal); the time from navigation to its first frame in headless Chromium (the
+// median of several fresh loads), and against the time to fetch and compile the wasm alone;
 // the script time at a key wait over 5 s (Chromium's page metrics); and the CPU of the
 // Install animation in three runs of 5 s, the page's main thread (CDP TaskDuration) beside
 // the native program's process (its threads' run time in ns, /proc/PID/task/*/schedstat,
@@ -33,7 +34,8 @@ for (const name of readdirSync(site).sort()) {
     brotli: brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length,
   };
   for (const what of Object.keys(totals)) totals[what] += sizes[what];
-  console.log(`size: ${name} ${sizes.raw} bytes, gzip ${sizes.gzip}, brotli ${sizes.brotli}`);
+  const goal = name.endsWith('.wasm') ? `, ${kib(sizes.brotli)} brotli, goal at most 100 KiB` : '';
+  console.log(`size: ${name} ${sizes.raw} bytes, gzip ${sizes.gzip}, brotli ${sizes.brotli}${goal}`);
 }
 console.log(`size: the site ${totals.raw} bytes (${kib(totals.raw)}), gzip ${totals.gzip} (${kib(totals.gzip)}), ` +
   `brotli ${totals.brotli} (${kib(totals.brotli)})`);
@@ -70,7 +72,11 @@ function nativeAnimation(program) {
 const server = await serveSite();
 const browser = await launchBrowser();
 try {
-  const times = [];
+  // Each load of the page beside one of the wasm alone: a page that does nothing but fetch and
+  // compile the same file (WebAssembly.compileStreaming, timed from its fetch), in a fresh
+  // context as well, so that both see the same machine.
+  const wasm = readdirSync(site).find((name) => name.endsWith('.wasm'));
+  const times = [], floors = [];
   for (let i = 0; i < loads; i++) {
     const context = await browser.newContext();
     const page = await context.newPage();
@@ -78,10 +84,23 @@ try {
     await reachWait(page, 1);
     times.push(await page.evaluate(() => performance.getEntriesByName('kavron-first-frame')[0].startTime));
     await context.close();
+    const alone = await browser.newContext();
+    const bare = await alone.newPage();
+    await bare.route('**/compile-alone.html', (route) => route.fulfill({ contentType: 'text/html',
+      body: '<!DOCTYPE html><title>wasm</title><script>const start = performance.now();' +
+        `WebAssembly.compileStreaming(fetch('${wasm}')).then(() => performance.measure('compiled', { start }));</script>` }));
+    await bare.goto(server.url + 'compile-alone.html');
+    await bare.waitForFunction(() => performance.getEntriesByName('compiled').length > 0);
+    floors.push(await bare.evaluate(() => performance.getEntriesByName('compiled')[0].duration));
+    await alone.close();
   }
   times.sort((x, y) => x - y);
+  floors.sort((x, y) => x - y);
   console.log(`first frame: ${times[loads >> 1].toFixed(1)} ms after navigation (median of ${loads}; ` +
     `${times[0].toFixed(1)}-${times[loads - 1].toFixed(1)}), goal within 300 ms`);
+  console.log(`first frame: the wasm alone fetched and compiled in ${floors[loads >> 1].toFixed(1)} ms (median of ${loads}; ` +
+    `${floors[0].toFixed(1)}-${floors[loads - 1].toFixed(1)}); the first frame ` +
+    `${(times[loads >> 1] / floors[loads >> 1]).toFixed(2)} times that, goal at most 2`);
 
   const metrics = async (cdp) =>
     Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));

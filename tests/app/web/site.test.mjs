@@ -270,3 +270,17 @@ test('the manifest: an id, full screen, and its icons', () => {
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [width, height], icon.src);
   }
 });
+
+// The page's program carries the core alone: no C++ stream library or locale (the core writes
+// descriptors and makes its text with strings) and no option parser (the page reads its
+// address), looked up in the names of the wasm's functions (the link's symbol map). A
+// function of one of them linked in (a std::cerr, an ostringstream) shows here.
+test('the page\'s program carries no stream library, locale or option parser', () => {
+  const names = readFileSync(join(process.env.KAVRON_WEB_BUILD, 'link', 'kavron.js.symbols'), 'latin1')
+    .split('\n').map((line) => line.replace(/^\d+:/, '')).filter(Boolean);
+  assert.ok(names.some((name) => name.includes('kavron')), 'the map names the program\'s functions');
+  const parts = 'basic_ostream|basic_istream|basic_iostream|basic_ios|ios_base|basic_streambuf|basic_stringbuf|' +
+    'basic_filebuf|locale|ctype|num_get|num_put|numpunct|codecvt|moneypunct|money_get|money_put|time_get|time_put';
+  const library = new RegExp(`std::__2::(${parts})\\b|(^|[^\\w:])CLI::`);
+  assert.deepEqual(names.filter((name) => library.test(name)), []);
+});

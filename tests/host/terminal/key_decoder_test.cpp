@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"smiley_is_never_typed", "\xe2\x98\xba", {}},
                       Case{"broken_utf8_then_letter", "\xc3" "a", {ch('a')}},
                       Case{"stray_continuation", "\xa9" "b", {ch('b')}},
+                      // Longer forms of a character than its own are no character.
+                      Case{"e_acute_overlong_in_3", "\xe0\x83\xa9" "c", {ch('c')}},
+                      Case{"e_acute_overlong_in_4", "\xf0\x80\x83\xa9" "d", {ch('d')}},
+                      Case{"surrogate", "\xed\xa0\x80" "e", {ch('e')}},
+                      Case{"above_the_last_code_point", "\xf4\x90\x80\x80" "f", {ch('f')}},
                       Case{"Mixed", "a\x1b[Ab", {ch('a'), ext(72), ch('b')}}),
     // clang-format on
     name_of);

@@ -319,6 +319,44 @@ std::string difference(const testing::VtermScreen& screen, const TermFrame& fram
     return "";
 }
 
+// A change seen before is recalled only where the cells just before it are as they were
+// then: moving to a cell, the writer may write again the glyphs it passes over, and a
+// recall of those it passed over the first time would leave them on the screen.
+TEST(Renderer, AChangeRecalledOnlyWithTheCellsBeforeItAsTheyWere) {
+    Utf8Locale utf8;
+    Terminfo entry("xterm-256color");
+    ASSERT_EQ(entry.problem(), "");
+    Renderer renderer({ColourMode::xterm256, false, true, ""}, entry.capabilities());
+    testing::VtermScreen screen(25, 80);
+    Display display;
+    auto draw = [&](const std::string& step) {
+        std::string out;
+        renderer.draw(display, false, 25, 80, out);
+        screen.feed(out);
+        EXPECT_EQ(difference(screen, renderer.frame_of(display, false, 25, 80)), "") << step;
+        return out;
+    };
+    auto put = [&](int column, char glyph) { display.put(5, column, static_cast<std::uint8_t>(glyph), 0x07); };
+    put(11, 'a');
+    put(12, 'b');
+    put(13, 'x');
+    draw("the first picture");
+    for (const char* before : {"ab", "cd", "ab", "ef"}) {
+        const std::string step = std::string("with ") + before + " before it";
+        put(11, before[0]);
+        put(12, before[1]);
+        draw(step + ": the cells before it");
+        // Column 10 changed leaves the cursor on column 11, two glyphs before column 13.
+        put(10, '1');
+        draw(step + ": the cursor two cells before it");
+        put(13, 'y');
+        EXPECT_EQ(draw(step + ": the change"), std::string(before) + "y") << "the glyphs passed over, written again";
+        put(13, 'x');
+        put(10, ' ');
+        draw(step + ": the change undone");
+    }
+}
+
 // On a terminal of 24 rows the picture and the notice take turns as the bottom row fills and
 // empties; each draw leaves the terminal showing what the display's frame is, and a change
 // on the row left out writes nothing.

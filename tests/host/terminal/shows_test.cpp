@@ -154,8 +154,8 @@ TEST_P(EveryFrame, TheTerminalShowsEachPictureOfTheShow) {
             // The program has written the frame before it said so; the pty may still hold some of it.
             std::vector<std::string> differences;
             t.wait_for(
-                [&] {
-                    differences = testing::screen_differences(t, message.display, terminal.mode, 0, 0);
+                [&, mode = terminal.mode] {
+                    differences = testing::screen_differences(t, message.display, mode, 0, 0);
                     return differences.empty();
                 },
                 3000);

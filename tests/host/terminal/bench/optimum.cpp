@@ -201,7 +201,7 @@ private:
 };
 
 // Keeps the cheapest of the states that leave the terminal alike.
-std::vector<State> merged(std::vector<State> states) {
+std::vector<State> merged(const std::vector<State>& states) {
     std::vector<State> out;
     for (const State& state : states) {
         auto same = std::find_if(out.begin(), out.end(), [&](const State& s) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -474,9 +475,15 @@ int main(int argc, char** argv) {
             std::cerr << "kavron-bench-terminal: " << option << " needs a value\n";
             return 2;
         }
-        if (option == "--passes")
-            passes = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--term")
+        if (option == "--passes") {
+            const std::string_view value = argv[i + 1];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), passes);
+            if (error != std::errc{} || end != value.data() + value.size()) {
+                std::cerr << "kavron-bench-terminal: --passes takes a number, not " << value << "\n";
+                return 2;
+            }
+            passes = std::max(1, passes);
+        } else if (option == "--term")
             terms.push_back(argv[i + 1]);
         else {
             std::cerr << "kavron-bench-terminal: unknown option " << option << "\n";
