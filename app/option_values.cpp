@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/options.hpp"
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 
 namespace kavron {
 
@@ -40,7 +40,7 @@ bool decimal_digits(std::string_view text, bool minus, bool point) {
 }
 
 std::optional<std::int16_t> demo_value(const std::string& text) {
-    if (const DemoChoice* show = demo_named(text)) return show->selector;
+    if (const Show* show = show_named(text)) return show->selector;
     return integer16(text);
 }
 

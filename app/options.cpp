@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/kiosk.hpp"
 #include "app/messages.hpp"
-#include "app/show_table.hpp"
 #include "build_version.hpp"
+#include "frame/show_table.hpp"
+#include "manager/kiosk.hpp"
 
 namespace kavron {
 
@@ -261,11 +261,11 @@ ParsedOptions parse_options(int argc, const char* const* argv, std::ostream& out
     Options options;
     std::string demo, sound, keys, keys_file, pause_ms, volume, attract_pace, kiosk_idle, web_menu;
     auto* demo_option =
-        app.add_option("--demo", demo, "One show, no menu: " + demo_names() + ", N")
+        app.add_option("--demo", demo, "One show, no menu: " + show_names() + ", N")
             ->type_name("NAME|N")
             ->check([](const std::string& v) {
                 return demo_value(v) ? std::string{}
-                                     : "'" + v + "' is not " + demo_names() + " or a whole number from -32768 to 32767";
+                                     : "'" + v + "' is not " + show_names() + " or a whole number from -32768 to 32767";
             });
     app.add_flag("--attract", options.attract, "The shows by themselves until a key (attract mode)")
         ->excludes(demo_option);

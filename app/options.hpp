@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/kiosk.hpp"
-#include "app/page_device.hpp"
 #include "console/files.hpp"
 #include "host/headless/key_script.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/page_device.hpp"
 
 namespace kavron {
 

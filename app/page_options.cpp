@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/kiosk.hpp"
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
+#include "manager/kiosk.hpp"
 
 namespace kavron {
 
@@ -68,7 +68,7 @@ PageOptions page_options(const std::vector<PageParameter>& parameters, std::stri
             return refused(name + ": '" + value + "' holds a NUL character");
         if (name == "demo") {
             const auto selector = demo_value(value);
-            if (!selector) return refused("demo: '" + value + "' is not " + demo_names() + " or " + number_range);
+            if (!selector) return refused("demo: '" + value + "' is not " + show_names() + " or " + number_range);
             options.demo_selector = *selector;
             demo_given = true;
         } else if (name == "sound") {

@@ -18,20 +18,21 @@
 #include <system_error>
 #include <utility>
 
-#include "app/menu.hpp"
 #include "app/messages.hpp"
 #include "app/options.hpp"
 #include "app/sound_output.hpp"
-#include "app/startup.hpp"
 #include "app/transcript.hpp"
 #include "console/dump.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/real_clock.hpp"
 #include "host/system/signals.hpp"
 #include "host/system/trace_file.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "host/system/wake_pipe.hpp"
+#include "manager/menu.hpp"
 #include "pc/forwarding_drive.hpp"
 #include "pc/program_end.hpp"
 
@@ -351,15 +352,14 @@ Run::Run(const Options& options, const LiveHost& host)
                              .disk_faults = options.disk_faults}}) {}
 
 MenuSettings Run::menu() const {
-    return {options_.sound_flag,
-            drive_.directory().string(),
-            default_drive_ ? default_drive_->home : "",
-            options_.attract,
-            options_.attract_pace,
-            options_.web_menu,
-            sound_.deferred != nullptr ? &sound_.deferred->notice() : nullptr,
-            options_.kiosk,
-            options_.kiosk_idle_s};
+    return {.state = {.sound_flag = options_.sound_flag,
+                      .drive_a_label =
+                          drive_a_label(drive_.directory().string(), default_drive_ ? default_drive_->home : ""),
+                      .page = options_.web_menu,
+                      .audio_notice = sound_.deferred != nullptr ? &sound_.deferred->notice() : nullptr,
+                      .kiosk_idle_s = options_.kiosk ? std::optional<int>(options_.kiosk_idle_s) : std::nullopt},
+            .attract = options_.attract,
+            .attract_pace = options_.attract_pace};
 }
 
 int Run::end(const ProgramEnd& ending) {

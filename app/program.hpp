@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/computer.hpp"
 #include "app/host.hpp"
+#include "frame/computer.hpp"
 
 namespace kavron {
 

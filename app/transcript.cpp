@@ -96,11 +96,11 @@ void TranscriptWriter::end_key_wait() {
     picked_.clear();  // the pick was the wait's
 }
 
-void TranscriptWriter::on_show(std::int16_t selector) {
+void TranscriptWriter::on_show_started(std::int16_t selector) {
     waits_ = viewer_presses(selector);
     next_wait_ = 0;
     end_key_wait();
-    inner_.on_show(selector);
+    inner_.on_show_started(selector);
 }
 
 void TranscriptWriter::on_key_wait(const Display& display, const KeyWant& want) {

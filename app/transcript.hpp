@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/system/line_file.hpp"
 #include "pc/frontend.hpp"
 
@@ -45,7 +45,7 @@ public:
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     void on_key_wait(const Display& display, const KeyWant& want) override;
-    void on_show(std::int16_t selector) override;
+    void on_show_started(std::int16_t selector) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;

@@ -1,11 +1,12 @@
-# Checks that the core (the emulated PC, the console, the scenes, the app and the adapters
-# the page links) includes no stream library, locale or std::format: the page carries the
-# core, and they are a third of its size. The native program's own files (the command line
-# with CLI11, the terminal, the audio device, the recordings) may use them.
+# Checks that the core (the emulated PC, the console, the scenes, the DOS program's frame,
+# the manager, the app and the adapters the page links) includes no stream library, locale
+# or std::format: the page carries the core, and they are a third of its size. The native
+# program's own files (the command line with CLI11, the terminal, the audio device, the
+# recordings) may use them.
 # Run as: cmake -DSOURCE_DIR=<top> -P check_core_streams.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(folders app console demos pc host)
+set(folders app manager frame console demos pc host)
 set(native_files app/options.cpp)
 set(native_folders app/native host/terminal host/audio host/recording)
 set(pattern "^[ \t]*#[ \t]*include[ \t]*<(iostream|istream|ostream|sstream|fstream|streambuf|iomanip|locale|format|syncstream|spanstream|strstream)>")

@@ -29,7 +29,7 @@ Runtime::Runtime(Platform platform, const RuntimeSettings& settings)
              platform.recorder) {
     // A Ctrl-Break that arrives while a sound waits for the queue also counts.
     sound_.check_before_entry([this] { check_break_at_sound(); });
-    platform_.front_end.on_show(0);  // a fresh run: no show yet
+    platform_.front_end.on_show_started(0);  // a fresh run: no show yet
 }
 
 void Runtime::clear_screen() {

@@ -103,15 +103,16 @@ public:
 
     // Ends the demonstration through the common exit; never returns.
     [[noreturn]] void common_exit();
-    // The app installs the common exit's steps (the hand-back, then the end).
+    // The start-up (frame/startup.cpp) installs the common exit's steps (the hand-back, then
+    // the end).
     void set_common_exit(std::function<void()> steps) { common_exit_ = std::move(steps); }
 
-    // The resident manager's answers at start, fixed for the run: set by the app once. The
+    // The resident manager's answers at start, fixed for the run: set by the start-up once. The
     // front end learns the show.
     void set_manager_answers(std::int16_t sound_flag, std::int16_t demo_selector) {
         sound_flag_ = sound_flag;
         demo_selector_ = demo_selector;
-        platform_.front_end.on_show(demo_selector);
+        platform_.front_end.on_show_started(demo_selector);
     }
     std::int16_t sound_flag() const { return sound_flag_; }
     std::int16_t demo_selector() const { return demo_selector_; }
@@ -129,9 +130,9 @@ public:
     // cursor is shown again; the screen keeps what it shows.
     void end_program();
 
-    // The keyboard's type-ahead buffer and Ctrl-Break latch, for the app to read.
+    // The keyboard's type-ahead buffer and Ctrl-Break latch, for the manager to read.
     const Keyboard& keyboard() const { return platform_.keyboard; }
-    // What the screen model holds (colours, cursor), for the app and the tests to read.
+    // What the screen model holds (colours, cursor), for the tests to read.
     const Screen& screen() const { return screen_; }
     // The music settings in force.
     const MusicState& music_state() const { return sound_.music_state(); }

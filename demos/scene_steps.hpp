@@ -1,26 +1,15 @@
 #pragma once
-// Steps the scenes repeat: a text at its place, the wrong-key tone and the key waits they
-// share; and the names of the colours and glyphs they draw with.
+// Steps the scenes repeat: a text at its place (console/print_at.hpp), the wrong-key tone
+// and the key waits they share; and the names of the colours and glyphs they draw with.
 
 #include <string_view>
 
+#include "console/print_at.hpp"
 #include "console/runtime.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
 
 namespace kavron {
-
-// Prints text at row, column; the cursor stays behind it.
-inline void print_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_text(text);
-}
-
-// Prints text at row, column and ends the line.
-inline void line_at(Runtime& rt, int row, int column, std::string_view text) {
-    rt.move_cursor(row, column);
-    rt.print_line(text);
-}
 
 // The tone for a key the wait did not want (and for a disk error): 450 Hz for two clock
 // ticks, when sound is on.

@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/computer.hpp"
-#include "app/menu.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
+#include "manager/menu.hpp"
 #include "pc/drive.hpp"
 #include "pc/program_end.hpp"
 #include "tests/support/bounded_front_end.hpp"
@@ -254,7 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trace.script = &script;
     menu_key.set_keyboard(&computer.keyboard);
     try {
-        run_menu(computer, {sound, "/drive-a", "/", attract, 1.0});
+        run_menu(computer,
+                 {.state = {.sound_flag = sound, .drive_a_label = drive_a_label("/drive-a", "/")}, .attract = attract});
     } catch (const ProgramEnd&) {
         return 0;
     } catch (const testing::VirtualTimeBoundPassed&) {

@@ -1,5 +1,8 @@
 #include "pc/cp437.hpp"
 
+#include <optional>
+#include <string_view>
+
 namespace kavron {
 
 namespace {
@@ -117,6 +120,18 @@ void append_utf8(std::string& out, char32_t c) {
 std::string utf8(char32_t c) {
     std::string out;
     append_utf8(out, c);
+    return out;
+}
+
+std::string to_cp437(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const Utf8Char c = decode_utf8(text);
+        std::optional<std::uint8_t> byte =
+            c.well_formed && c.code >= 0x20 && c.code != 0x7F ? cp437_code(c.code) : std::nullopt;
+        out += static_cast<char>(byte ? *byte : '?');
+        text.remove_prefix(c.length);
+    }
     return out;
 }
 

@@ -117,6 +117,10 @@ constexpr Utf8Char decode_utf8(std::string_view text) {
     return {code, true, start.wanted};
 }
 
+// UTF-8 text in code page 437; what it lacks, control codes included, becomes ?, and so does
+// each piece of bytes that are not UTF-8.
+std::string to_cp437(std::string_view text);
+
 // UTF-8 bytes of one code point.
 std::string utf8(char32_t c);
 // The same, added to out.

@@ -50,9 +50,9 @@ public:
     // The script starts a wait for a key (wait_key), once per wait and before it looks at
     // the keyboard; display is what the screen holds while it waits, want what answers it.
     virtual void on_key_wait(const Display& /*display*/, const KeyWant& /*want*/) {}
-    // The run has learned which show it runs (the manager's answer to the selector query);
-    // a fresh run has none yet (0), as the menu's.
-    virtual void on_show(std::int16_t /*selector*/) {}
+    // A show has started: the run has learned which one it runs (the manager's answer to the
+    // selector query); a fresh run starts with none (0), as the menu's.
+    virtual void on_show_started(std::int16_t /*selector*/) {}
     // Waits until the program time `until_us`, or with no deadline until a key may have
     // arrived. Keys arriving meanwhile enter the keyboard. May end the run (signal, quit).
     virtual void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) = 0;

@@ -32,6 +32,11 @@ public:
     const std::deque<Key>& waiting() const { return keys_; }
     // Removes and returns the oldest key, or "" when none waits.
     Key take();
+    // Empties the buffer and clears the Ctrl-Break latch.
+    void clear() {
+        keys_.clear();
+        break_latch_ = false;
+    }
 
 private:
     std::deque<Key> keys_;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/native/cast_encoder.hpp"
 #include "app/options.hpp"
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/audio/live_player.hpp"
+#include "host/recording/cast_encoder.hpp"
 #include "host/recording/recording_libraries.hpp"
 #include "host/recording/run_recorder.hpp"
 #include "host/sound/square_synth.hpp"
@@ -34,7 +34,7 @@ private:
 
 // The cast's title: the show of --demo, or the menu's four.
 std::string cast_title(const Options& options) {
-    const DemoChoice* show = options.menu ? nullptr : demo_for_selector(options.demo_selector);
+    const Show* show = options.menu ? nullptr : show_for_selector(options.demo_selector);
     return show != nullptr ? "KAVRON demonstration: " + std::string(show->title) : "KAVRON demonstrations";
 }
 

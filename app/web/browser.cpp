@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/show_table.hpp"
-#include "host/system/clock.hpp"
+#include "frame/show_table.hpp"
+#include "host/system/real_clock.hpp"
 
 namespace kavron {
 
@@ -74,7 +74,7 @@ void BrowserPage::show_state(PageState state, long key_waits) {
 
 // The show's title from the show table, "" for a selector that names none (0: the menu).
 void BrowserPage::show_name(std::int16_t selector) {
-    const DemoChoice* show = demo_for_selector(selector);
+    const Show* show = show_for_selector(selector);
     page_show_name(selector, show != nullptr ? std::string(show->title).c_str() : "");
 }
 

@@ -3,9 +3,9 @@
 // screen, WebAudio for the sound, reached through the functions app/web/page.js gives the module.
 
 #include "app/host.hpp"
-#include "app/page_device.hpp"
 #include "host/web/web_frontend.hpp"
 #include "host/web/web_player.hpp"
+#include "manager/page_device.hpp"
 
 namespace kavron {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/headless/key_script.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "pc/frontend.hpp"
 
 namespace kavron {

@@ -68,8 +68,8 @@ public:
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override { return inner_ != nullptr && inner_->take_presence(); }
-    void on_show(std::int16_t selector) override {
-        if (inner_ != nullptr) inner_->on_show(selector);
+    void on_show_started(std::int16_t selector) override {
+        if (inner_ != nullptr) inner_->on_show_started(selector);
     }
     void show_hint(std::string_view line) override {
         if (inner_ != nullptr) inner_->show_hint(line);

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/system/clock.hpp"
+#include "host/system/real_clock.hpp"
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/renderer.hpp"
 #include "host/terminal/session.hpp"
@@ -58,7 +58,7 @@ public:
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard&) override {}
     // Selector 0 is a run without a show: the menu's. The notice names what waits.
-    void on_show(std::int16_t selector) override { menu_ = selector == 0; }
+    void on_show_started(std::int16_t selector) override { menu_ = selector == 0; }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;

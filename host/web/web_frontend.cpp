@@ -50,7 +50,7 @@ void WebFrontEnd::on_key_wait(const Display&, const KeyWant& want) {
     }
 }
 
-void WebFrontEnd::on_show(std::int16_t selector) {
+void WebFrontEnd::on_show_started(std::int16_t selector) {
     screen_.clear();
     page_.show_name(selector);
 }

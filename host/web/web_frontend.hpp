@@ -75,7 +75,7 @@ public:
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
     bool take_presence() override;
-    void on_show(std::int16_t selector) override;
+    void on_show_started(std::int16_t selector) override;
     void attract_mode(bool running) override { page_.show_attract(running); }
     void finish() override;
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/show_table.hpp"
 #include "app/transcript.hpp"
+#include "frame/show_table.hpp"
 #include "pc/program_end.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_terminal.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "host/sound/square_synth.hpp"
 #include "pc/display.hpp"
 #include "tests/support/png.hpp"
@@ -162,7 +162,7 @@ struct WalkedShow {
 };
 
 WalkedShow walk(const ShowCase& c, const ScratchDir& dir) {
-    const std::span<const ViewerPress> presses = demo_named(c.demo)->presses;
+    const std::span<const ViewerPress> presses = show_named(c.demo)->presses;
     WalkedShow show;
     for (std::size_t n = 0; n < presses.size(); ++n) {
         const auto stopped =

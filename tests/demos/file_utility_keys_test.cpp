@@ -97,7 +97,7 @@ TEST_P(AtTheWait, KeyPassesOrIsAnsweredAsAWrongKey) {
     Harness before(c.before, {.trace_path = dir.file("before"), .drive = &drive});
     before.answers(static_cast<std::int16_t>(sound_flag));
     ASSERT_EQ(run_file_utility(before), EndReason::script_end);
-    ASSERT_FALSE(shows(before.display, c.next));
+    ASSERT_FALSE(span_shows(before.display, c.next));
 
     Harness after(then(c.before, c.key), {.trace_path = dir.file("after"), .drive = &drive});
     after.answers(static_cast<std::int16_t>(sound_flag));
@@ -105,7 +105,7 @@ TEST_P(AtTheWait, KeyPassesOrIsAnsweredAsAWrongKey) {
     const auto new_tones = tones(dir.file("after")).size() - tones(dir.file("before")).size();
     const auto new_beeps = beeps(dir.file("after")).size() - beeps(dir.file("before")).size();
 
-    EXPECT_EQ(shows(after.display, c.next), c.passes);
+    EXPECT_EQ(span_shows(after.display, c.next), c.passes);
     if (c.passes) {
         if (c.next.attribute >= 0) expect_spans(after.display, {c.next});
         EXPECT_EQ(new_tones, 0u);
@@ -188,7 +188,7 @@ TEST_P(TypeAhead, KeysWaitForTheNextWait) {
     h.answers(1);
     EXPECT_EQ(run_file_utility(h), EndReason::script_end);
     EXPECT_NEAR(static_cast<double>(h.clock.now_us()) / 1000, c.end_ms, 0.01);
-    EXPECT_TRUE(shows(h.display, c.stop));
+    EXPECT_TRUE(span_shows(h.display, c.stop));
     const auto times = tones(dir.file("trace"));
     ASSERT_EQ(times.size(), c.tones.size());
     for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.tones[i], 0.01) << i;

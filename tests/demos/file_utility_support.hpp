@@ -44,8 +44,8 @@ inline std::string then(const std::string& keys, const std::string& more) {
 }
 
 using testing::expect_spans;
-using testing::shows;
 using testing::Span;
+using testing::span_shows;
 using testing::visible_screen;
 
 // Runs the File Utility demonstration from its first scene until it ends.

@@ -17,6 +17,19 @@ TEST(Keyboard, HoldsFifteenKeysInOrderAndDropsTheSixteenth) {
     EXPECT_EQ(keyboard.take(), "");
 }
 
+// What the menu and attract mode leave behind them: no key and no Ctrl-Break, and room for
+// fifteen keys again.
+TEST(Keyboard, ClearEmptiesTheBufferAndTheBreakLatch) {
+    Keyboard keyboard;
+    for (int i = 0; i < 15; ++i) keyboard.press(key_char('x'));
+    keyboard.press_break();
+    keyboard.clear();
+    EXPECT_TRUE(keyboard.empty());
+    EXPECT_FALSE(keyboard.break_pending());
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard.press(key_char(static_cast<unsigned char>('a' + i))));
+    EXPECT_EQ(keyboard.take(), "a");
+}
+
 TEST(ReadKey, ReturnsEmptyAtOnceWhenNothingIsDue) {
     Harness h("@1000:a");
     EXPECT_EQ(h.rt.read_key(), "");

@@ -45,7 +45,7 @@ public:
     }
     void collect(Keyboard& keyboard) override { inner_->collect(keyboard); }
     void on_empty(Keyboard& keyboard) override { inner_->on_empty(keyboard); }
-    void on_show(std::int16_t selector) override { inner_->on_show(selector); }
+    void on_show_started(std::int16_t selector) override { inner_->on_show_started(selector); }
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override {
         if (!until_us) step("W");
         inner_->idle(keyboard, until_us);

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // clang-format off
         LayerCase{"AHeaderIncludingALayerAbove",
-                  {{"pc/display.hpp", "#pragma once\n#include \"app/menu.hpp\"\n"}},
-                  "pc/display.hpp (pc) includes app/menu.hpp (app)"},
+                  {{"pc/display.hpp", "#pragma once\n#include \"manager/menu.hpp\"\n"}},
+                  "pc/display.hpp (pc) includes manager/menu.hpp (manager)"},
         LayerCase{"ASourceIncludingALayerAbove",
                   {{"pc/display.cpp", "#include \"pc/display.hpp\"\n#include \"demos/docs/docs.hpp\"\n"}},
                   "pc/display.cpp (pc) includes demos/docs/docs.hpp (demos)"},
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"demos/docs/docs.hpp", "#pragma once\n#include \"tests/support/harness.hpp\"\n"}},
                   "demos/docs/docs.hpp (demos) includes tests/support/harness.hpp (tests)"},
         LayerCase{"AHostLibraryIncludingOneItDoesNotUse",
-                  {{"host/drive/host_drive.hpp", "#pragma once\n#include \"host/system/clock.hpp\"\n"}},
-                  "host/drive/host_drive.hpp (host/drive) includes host/system/clock.hpp (host/system)"},
+                  {{"host/drive/host_drive.hpp", "#pragma once\n#include \"host/system/real_clock.hpp\"\n"}},
+                  "host/drive/host_drive.hpp (host/drive) includes host/system/real_clock.hpp (host/system)"},
         LayerCase{"TheAppIncludingWhatOnlyTheNativeHostMay",
                   {{"app/program.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"},
                    {"app/native/native_host.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"}},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{"HeadersIncludingTheirOwnAndTheLayersBelow",
                   {{"pc/display.hpp", "#pragma once\n#include <string>\n#include \"pc/colours.hpp\"\n"},
                    {"demos/docs/docs.hpp", "#pragma once\n#include \"console/runtime.hpp\"\n#include \"pc/cp437.hpp\"\n"},
-                   {"host/headless/key_script.hpp", "#pragma once\n#include \"host/system/clock.hpp\"\n"},
+                   {"host/headless/key_script.hpp", "#pragma once\n#include \"host/system/real_clock.hpp\"\n"},
                    {"app/native/native_host.hpp", "#pragma once\n#include \"host/terminal/session.hpp\"\n"
                                                   "#include \"app/program.hpp\"\n"}},
                   ""}),

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/computer.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
 #include "host/system/trace_file.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "pc/display.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/machine.hpp"

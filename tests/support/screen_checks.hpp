@@ -35,7 +35,7 @@ inline void expect_spans(const Display& display, const std::vector<Span>& spans)
 }
 
 // True when the display shows the span's characters.
-inline bool shows(const Display& display, const Span& s) {
+inline bool span_shows(const Display& display, const Span& s) {
     for (int i = 0; i < static_cast<int>(s.text.size()); ++i)
         if (display.character(s.row, s.column + i) != static_cast<unsigned char>(s.text[i])) return false;
     return true;

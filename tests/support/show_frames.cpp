@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/computer.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "pc/program_end.hpp"
 #include "pc/trace.hpp"
 #include "tests/support/process.hpp"
@@ -57,7 +57,7 @@ Display ShowFrames::display_of(const TextMemory& memory) const {
 }
 
 ShowFrames run_show_frames(std::string_view demo, std::string_view keys, bool monochrome) {
-    const DemoChoice* choice = demo_named(demo);
+    const Show* choice = show_named(demo);
     if (choice == nullptr) throw std::invalid_argument("no show named " + std::string(demo));
     ShowFrames shown;
     shown.monochrome = monochrome;

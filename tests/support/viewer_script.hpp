@@ -1,5 +1,5 @@
 #pragma once
-// The viewer's presses of a show (the show table, app/show_table.hpp) as a headless key script.
+// The viewer's presses of a show (the show table, frame/show_table.hpp) as a headless key script.
 
 #include <cstddef>
 #include <span>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 
 namespace kavron::testing {
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "tests/support/viewer_script.hpp"
 
 namespace {
@@ -132,7 +132,7 @@ std::uintmax_t size_of(const fs::path& file) {
 // looked at the screen for its time): a run of the presses so far stops at the next wait, and
 // its end is when that wait began.
 std::string viewer_keys(const std::string& exe, const fs::path& dir, std::string_view demo) {
-    const kavron::DemoChoice* show = kavron::demo_named(demo);
+    const kavron::Show* show = kavron::show_named(demo);
     std::string keys;
     for (const kavron::ViewerPress& press : show->presses) {
         run({exe, "--headless", "--demo", std::string(demo), "--keys", keys, "--drive-a", dir.string(), "--trace",

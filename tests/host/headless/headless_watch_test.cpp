@@ -9,7 +9,7 @@
 
 #include "host/headless/headless_frontend.hpp"
 #include "host/headless/key_script.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 
 namespace kavron {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/virtual_player.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 
 namespace kavron {
 namespace {

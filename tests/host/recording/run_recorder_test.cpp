@@ -10,7 +10,7 @@
 
 #include "host/headless/headless_frontend.hpp"
 #include "host/recording/run_recorder.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "pc/program_end.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/video_checks.hpp"

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "host/web/web_frontend.hpp"
 #include "pc/program_end.hpp"
 
@@ -104,13 +104,13 @@ TEST_F(WebFrontEndOnAPage, AWatchEndsAtAKeyOrATapAndATapIsNoKey) {
 // once, at its key wait, and that the name says it again at the next wait without one; a
 // fresh run's name starts afresh.
 TEST_F(WebFrontEndOnAPage, AScreenWithoutAShowsNameIsToldAtItsWait) {
-    front_end.on_show(0);
+    front_end.on_show_started(0);
     front_end.on_key_wait(display, {});
     front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
     front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
     front_end.on_key_wait(display, {});
     front_end.on_key_wait(display, {std::nullopt, {}, {}, "the menu's help"});
-    front_end.on_show(9);
+    front_end.on_show_started(9);
     front_end.on_key_wait(display, {});
     EXPECT_EQ(page.screens, (std::vector<std::string>{"the menu's help", "", "the menu's help"}));
     EXPECT_EQ(page.names, (std::vector<std::int16_t>{0, 9}));

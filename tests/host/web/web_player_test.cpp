@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/computer.hpp"
+#include "frame/computer.hpp"
 #include "host/headless/headless_frontend.hpp"
 #include "host/sound/deferred_player.hpp"
 #include "host/sound/square_synth.hpp"
 #include "host/sound/wav_recorder.hpp"
-#include "host/system/clock.hpp"
+#include "host/system/virtual_clock.hpp"
 #include "host/web/web_player.hpp"
 #include "pc/program_end.hpp"
 #include "tests/support/process.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.hpp"
+#include "frame/startup.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/test_names.hpp"

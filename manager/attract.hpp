@@ -1,10 +1,10 @@
 #pragma once
 // Attract mode: the four shows one after another, then the menu for a moment, again and
-// again, as if a viewer pressed the keys each prompt asks for (the show table, app/show_table.hpp).
-// The viewer stands in front of the host's front end: its keys go into the PC's keyboard
-// on the program's clock, while the host's keys (a person walking up; in headless runs the
-// key script) never reach a show: the first one ends the running show and attract mode
-// hands over to the menu.
+// again, as if a viewer pressed the keys each prompt asks for (the show table,
+// frame/show_table.hpp). The viewer stands in front of the host's front end: its keys go
+// into the PC's keyboard on the program's clock, while the host's keys (a person walking
+// up; in headless runs the key script) never reach a show: the first one ends the running
+// show and attract mode hands over to the menu.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "pc/clock.hpp"
 #include "pc/frontend.hpp"
 #include "pc/trace.hpp"
@@ -59,7 +59,7 @@ public:
 
     void present(const Display& display) override { person_.present(display); }
     void on_key_wait(const Display& display, const KeyWant& want) override { person_.on_key_wait(display, want); }
-    void on_show(std::int16_t selector) override { person_.on_show(selector); }
+    void on_show_started(std::int16_t selector) override { person_.on_show_started(selector); }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     void idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
@@ -96,7 +96,8 @@ private:
 // end steps have run (sound stopped, file closed, no hand-back), the keyboard is empty, the
 // menu highlights the show that was interrupted (when one was), and it returns for the
 // menu to be shown. Keys already in the keyboard when it starts are a person's and take
-// over at once. Every other end of the program passes through.
+// over at once (a back-to-menu key still to act, state.menu_key_after, is the menu's to
+// take first). Every other end of the program passes through.
 void run_attract(Computer& computer, MenuState& state, double pace);
 
 }  // namespace kavron

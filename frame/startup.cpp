@@ -1,12 +1,12 @@
-#include "app/startup.hpp"
+#include "frame/startup.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "app/computer.hpp"
-#include "app/show_table.hpp"
 #include "console/failure.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
 #include "pc/machine.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
@@ -54,9 +54,9 @@ void hand_back(Machine& machine, const ManagerLink& link) {
     call_manager(machine, link, link.hand_back_offset, {variable::query_code, variable::menu_name});
 }
 
-// Runs the demonstration the selector names; any other value goes to the common exit.
+// Runs the show the selector names; any other value goes to the common exit.
 [[noreturn]] void dispatch(Runtime& rt) {
-    if (const DemoChoice* choice = demo_for_selector(rt.demo_selector())) choice->run(rt);
+    if (const Show* show = show_for_selector(rt.demo_selector())) show->run(rt);
     rt.common_exit();
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.hpp"
+#include "frame/show_table.hpp"
 #include "tests/support/process.hpp"
 
 namespace kavron {
@@ -30,10 +30,10 @@ std::vector<std::string> matches(const std::string& text, const std::regex& patt
 
 // The table's shows as "name selector" (or the names alone).
 std::vector<std::string> table_shows(bool with_selector) {
-    std::vector<std::string> shows;
-    for (const DemoChoice& show : demo_choices)
-        shows.push_back(std::string(show.name) + (with_selector ? " " + std::to_string(show.selector) : ""));
-    return shows;
+    std::vector<std::string> rows;
+    for (const Show& show : shows)
+        rows.push_back(std::string(show.name) + (with_selector ? " " + std::to_string(show.selector) : ""));
+    return rows;
 }
 
 TEST(ShowTable, TheManualPageTheCompletionAndTheReadmeListItsShows) {
@@ -59,12 +59,12 @@ TEST(ShowTable, TheManualPageTheCompletionAndTheReadmeListItsShows) {
 }
 
 TEST(ShowTable, SelectorsAndNamesAreEachOnce) {
-    for (std::size_t i = 0; i < demo_choices.size(); ++i) {
-        EXPECT_EQ(demo_for_selector(demo_choices[i].selector), &demo_choices[i]) << demo_choices[i].name;
-        EXPECT_EQ(demo_named(demo_choices[i].name), &demo_choices[i]) << demo_choices[i].name;
-        EXPECT_FALSE(demo_choices[i].presses.empty()) << demo_choices[i].name;
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        EXPECT_EQ(show_for_selector(shows[i].selector), &shows[i]) << shows[i].name;
+        EXPECT_EQ(show_named(shows[i].name), &shows[i]) << shows[i].name;
+        EXPECT_FALSE(shows[i].presses.empty()) << shows[i].name;
     }
-    EXPECT_EQ(demo_names(" or "), "install, fileutil, mail or docs");
+    EXPECT_EQ(show_names(" or "), "install, fileutil, mail or docs");
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/attract.hpp"
-#include "app/menu.hpp"
-#include "app/startup.hpp"
 #include "console/dump.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "manager/attract.hpp"
+#include "manager/menu.hpp"
 #include "pc/colours.hpp"
 #include "pc/forwarding_drive.hpp"
 #include "pc/manager/builtin_manager.hpp"
@@ -72,7 +72,10 @@ public:
 
     EndReason run() {
         return end_reason_of([&] {
-            run_menu(h.computer, {sound_, (dir_.path() / "a").string(), dir_.path().string(), false, 1.0, page_});
+            run_menu(h.computer,
+                     {.state = {.sound_flag = sound_,
+                                .drive_a_label = drive_a_label((dir_.path() / "a").string(), dir_.path().string()),
+                                .page = page_}});
         });
     }
     std::vector<std::string> events() const { return events_of(dir_.file("t")); }
@@ -399,7 +402,7 @@ TEST_P(ShowsInARow, EachStartsFromABlankScreen) {
     EXPECT_EQ(m.screen(), demo_screen(c.second, c.second_keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, ShowsInARow,
+INSTANTIATE_TEST_SUITE_P(ShowPairs, ShowsInARow,
                          ::testing::Values(TwoShows{"DocsThenInstall", "9 ENTER 3", 3, ""},
                                            TwoShows{"InstallThenMail", "3 a a a 7 a", 7, "a"},
                                            TwoShows{"MailThenInstall", "7 a a ENTER 3 a", 3, "a"},
@@ -583,7 +586,7 @@ TEST_P(BackToMenu, EndsTheShowAtOnceAndTheMenuHighlightsIt) {
     Harness h(elsewhere + std::to_string(c.selector) + " " + c.keys,
               {.trace_path = dir.file("t"), .drive = &drive, .faults = c.faults, .manager = ManagerAnswers{1, 0}});
     EXPECT_EQ(end_reason_of([&] {
-                  run_menu(h.computer, {1, (dir.path() / "a").string(), ""});
+                  run_menu(h.computer, {.state = {.drive_a_label = drive_a_label((dir.path() / "a").string(), "")}});
               }),
               EndReason::script_end);
     EXPECT_EQ(h.text_at(4, 6, 11), "Pick a show");
@@ -676,7 +679,7 @@ TEST(Menu, HelpNamesTheKeysAndTheCommonOptions) {
 TEST(Menu, ANoAudioDeviceNoticeStandsBesideTheSoundFlag) {
     Harness h;
     const std::string notice = "no audio device";
-    MenuState state{1, 0, "/a", {}, &notice};
+    MenuState state{.drive_a_label = "/a", .audio_notice = &notice};
     h.rt.start_program();
     draw_menu(h.rt, state);
     EXPECT_EQ(h.text_at(18, 6, 45), "S     Sound on: no audio device   S switches.");
@@ -714,7 +717,10 @@ TEST(Menu, DurationsAreTheShowsMeasured) {
     StartTimes trace(clock);
     Computer computer({clock, person, trace, player, nullptr, &drive},
                       {.monochrome = false, .manager = ManagerAnswers{1, 0}, .runtime = {}});
-    end_reason_of([&] { run_menu(computer, {1, (dir.path() / "a").string(), "", true, 1.0}); });
+    end_reason_of([&] {
+        run_menu(computer,
+                 {.state = {.drive_a_label = drive_a_label((dir.path() / "a").string(), "")}, .attract = true});
+    });
     ASSERT_GE(trace.starts_us.size(), 5u) << "one round and the next one's start";
     const std::vector<std::int64_t> show_us = {
         trace.starts_us[1] - trace.starts_us[0], trace.starts_us[2] - trace.starts_us[1],
@@ -722,7 +728,7 @@ TEST(Menu, DurationsAreTheShowsMeasured) {
 
     Harness h;
     h.rt.start_program();
-    draw_menu(h.rt, MenuState{1, 0, "/a"});
+    draw_menu(h.rt, MenuState{.drive_a_label = "/a"});
     for (std::size_t i = 0; i < show_us.size(); ++i) {
         const std::string takes = h.text_at(7 + 3 * static_cast<int>(i), 30, 48);
         const auto rounded_s = (show_us[i] + 2'500'000) / 5'000'000 * 5;

@@ -67,11 +67,12 @@ inline constexpr std::array<ViewerPress, 1> documentation_presses{{
     {"documentation page", "\r", prompt_look_ms},
 }};
 
-struct DemoChoice {
+// One show: its row of the table.
+struct Show {
     std::int16_t selector;
-    std::string_view name;   // as --demo names it
-    std::string_view title;  // as the menu names it
-    std::string_view shows;  // the menu's line of what it shows
+    std::string_view name;     // as --demo names it
+    std::string_view title;    // as the menu names it
+    std::string_view summary;  // the menu's line of what it shows
     // How long it takes, measured with the viewer's looks above, to the nearest 5 s (the
     // test Menu.DurationsAreTheShowsMeasured fails when a show's time moves away from it).
     std::string_view takes;
@@ -81,7 +82,7 @@ struct DemoChoice {
 };
 
 // In selector order, as the menu lists them and attract mode runs them.
-inline constexpr std::array<DemoChoice, 4> demo_choices{{
+inline constexpr std::array<Show, 4> shows{{
     // clang-format off
     {3, "install", "Install", "KAVRON Install and its transfer animation, tunes", "About 30 s",
      "Any key at each prompt.", install_presses, run_install_demo},
@@ -94,35 +95,35 @@ inline constexpr std::array<DemoChoice, 4> demo_choices{{
     // clang-format on
 }};
 
-// The demonstration a selector names, or null.
-constexpr const DemoChoice* demo_for_selector(std::int16_t selector) {
-    for (const DemoChoice& choice : demo_choices)
-        if (choice.selector == selector) return &choice;
+// The show a selector names, or null.
+constexpr const Show* show_for_selector(std::int16_t selector) {
+    for (const Show& show : shows)
+        if (show.selector == selector) return &show;
     return nullptr;
 }
 
-// The demonstration a command-line name names, or null.
-constexpr const DemoChoice* demo_named(std::string_view name) {
-    for (const DemoChoice& choice : demo_choices)
-        if (choice.name == name) return &choice;
+// The show a command-line name names, or null.
+constexpr const Show* show_named(std::string_view name) {
+    for (const Show& show : shows)
+        if (show.name == name) return &show;
     return nullptr;
 }
 
 // The shows' command-line names in order, ", " between them and `last` before the last one
 // ("install, fileutil, mail or docs").
-inline std::string demo_names(std::string_view last = ", ") {
+inline std::string show_names(std::string_view last = ", ") {
     std::string out;
-    for (std::size_t i = 0; i < demo_choices.size(); ++i) {
-        if (i > 0) out += i + 1 == demo_choices.size() ? last : ", ";
-        out += demo_choices[i].name;
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        if (i > 0) out += i + 1 == shows.size() ? last : ", ";
+        out += shows[i].name;
     }
     return out;
 }
 
 // The presses that walk the show a selector picks; none for other selectors.
 constexpr std::span<const ViewerPress> viewer_presses(std::int16_t selector) {
-    const DemoChoice* choice = demo_for_selector(selector);
-    return choice != nullptr ? choice->presses : std::span<const ViewerPress>{};
+    const Show* show = show_for_selector(selector);
+    return show != nullptr ? show->presses : std::span<const ViewerPress>{};
 }
 
 }  // namespace kavron

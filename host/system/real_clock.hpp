@@ -1,6 +1,6 @@
 #pragma once
-// The clocks a run can have: real (steady clock) in a terminal, virtual (jumping) in
-// headless runs.
+// The clock of a live run: the steady clock, in a terminal or on the page (headless runs
+// have a virtual one, host/system/virtual_clock.hpp).
 
 #include <chrono>
 #include <cstdint>
@@ -19,19 +19,6 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start_;
-};
-
-// Time that moves only when told; never goes backwards.
-class VirtualClock : public Clock {
-public:
-    std::int64_t now_us() const override { return now_us_; }
-    // Moves the clock forward to t (no effect when t is in the past).
-    void advance_to(std::int64_t t_us) {
-        if (t_us > now_us_) now_us_ = t_us;
-    }
-
-private:
-    std::int64_t now_us_ = 0;
 };
 
 }  // namespace kavron

@@ -1,16 +1,16 @@
-#include "app/attract.hpp"
+#include "manager/attract.hpp"
 
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "app/computer.hpp"
-#include "app/kiosk.hpp"
-#include "app/menu.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
 #include "console/runtime.hpp"
+#include "frame/computer.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/menu_screen.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
 
@@ -152,25 +152,17 @@ void run_show(Computer& computer, AttractViewer& viewer, std::int64_t round, std
 
 void run_attract(Computer& computer, MenuState& state, double pace) {
     if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
-    // The back-to-menu key typed after the key that asked for attract mode takes over before
-    // the first show; keys typed after it are the menu's.
-    if (state.menu_key_after) {
-        forget_keys_before_menu_key(computer.keyboard, *state.menu_key_after);
-        state.menu_key_after.reset();
-        computer.trace.write("take_over");
-        return;
-    }
     const std::string hint = state.kiosk_idle_s ? kiosk_hint(*state.kiosk_idle_s) : std::string(attract_hint);
     AttractViewer viewer(computer.front_end(), computer.clock(), computer.trace, pace, hint);
-    std::optional<std::size_t> running;  // the show running now, as an index of demo_choices
+    std::optional<std::size_t> running;  // the show running now, as an index of shows
     try {
         // Keys typed ahead of the one that asked for attract mode are a person's: they take
         // over at once, before a show could read them as the viewer's.
         if (!computer.keyboard.empty() || computer.keyboard.break_pending()) throw ProgramEnd{EndReason::taken_over};
         for (std::int64_t round = 1;; ++round) {
-            for (std::size_t i = 0; i < demo_choices.size(); ++i) {
+            for (std::size_t i = 0; i < shows.size(); ++i) {
                 running = i;
-                run_show(computer, viewer, round, demo_choices[i].selector, state.sound_flag);
+                run_show(computer, viewer, round, shows[i].selector, state.sound_flag);
             }
             running.reset();
             Runtime& menu = computer.fresh_runtime(viewer);
@@ -183,9 +175,7 @@ void run_attract(Computer& computer, MenuState& state, double pace) {
         computer.runtime().end_program();
         computer.trace.write("take_over");
         if (running) state.highlighted = *running;
-        // The viewer's keys are not the person's.
-        while (!computer.keyboard.empty()) computer.keyboard.take();
-        computer.keyboard.take_break();
+        computer.keyboard.clear();  // the viewer's keys are not the person's
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/native/cast_encoder.hpp"
+#include "host/recording/cast_encoder.hpp"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "app/computer.hpp"
+#include "frame/computer.hpp"
 
 namespace kavron {
 

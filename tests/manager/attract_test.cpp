@@ -12,13 +12,13 @@
 #include <variant>
 #include <vector>
 
-#include "app/attract.hpp"
-#include "app/kiosk.hpp"
-#include "app/menu.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
 #include "console/dump.hpp"
+#include "frame/show_table.hpp"
+#include "frame/startup.hpp"
 #include "host/drive/host_drive.hpp"
+#include "manager/attract.hpp"
+#include "manager/kiosk.hpp"
+#include "manager/menu.hpp"
 #include "pc/colours.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/process.hpp"
@@ -107,15 +107,11 @@ public:
 
     EndReason run() {
         return end_reason_of([&] {
-            run_menu(computer, {setup_.sound,
-                                (dir.path() / "a").string(),
-                                "",
-                                setup_.attract,
-                                setup_.pace,
-                                {},
-                                nullptr,
-                                setup_.kiosk_idle_s.has_value(),
-                                setup_.kiosk_idle_s.value_or(kiosk_idle_default_s)});
+            run_menu(computer, {.state = {.sound_flag = setup_.sound,
+                                          .drive_a_label = drive_a_label((dir.path() / "a").string(), ""),
+                                          .kiosk_idle_s = setup_.kiosk_idle_s},
+                                .attract = setup_.attract,
+                                .attract_pace = setup_.pace});
         });
     }
     const std::vector<Event>& events() const { return trace.events; }

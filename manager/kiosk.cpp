@@ -1,4 +1,4 @@
-#include "app/kiosk.hpp"
+#include "manager/kiosk.hpp"
 
 #include <algorithm>
 

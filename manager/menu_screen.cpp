@@ -1,24 +1,15 @@
-#include "app/menu.hpp"
+#include "manager/menu_screen.hpp"
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <span>
 #include <string>
-#include <utility>
 
-#include "app/attract.hpp"
-#include "app/computer.hpp"
-#include "app/kiosk.hpp"
-#include "app/show_table.hpp"
-#include "app/startup.hpp"
+#include "console/print_at.hpp"
 #include "console/runtime.hpp"
-#include "demos/scene_steps.hpp"
+#include "frame/show_table.hpp"
+#include "manager/kiosk.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/manager/builtin_manager.hpp"
-#include "pc/program_end.hpp"
 
 namespace kavron {
 
@@ -41,9 +32,6 @@ constexpr int highlight_left = 4;
 constexpr int highlight_width = 74;  // columns 4-77
 
 constexpr int background = colour::blue;
-
-constexpr unsigned char esc = 27;
-constexpr unsigned char enter = 13;
 
 // text padded with blanks (or cut) to width.
 std::string fitted(std::string_view text, int width) {
@@ -85,11 +73,8 @@ std::string_view in_words(const MenuState& state, const Words& words) {
     return state.page->touch ? words.both : words.keys;
 }
 
-// A device without keys: its menu names no key, only taps.
-bool taps_only(const MenuState& state) { return state.page && !state.page->keys; }
-
 // A show's two lines; on a device without keys its prompts are answered with taps.
-void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted, bool taps) {
+void draw_entry(Runtime& rt, const Show& show, int row, bool highlighted, bool taps) {
     // Black on grey: a bar on a colour screen, reverse on a monochrome one.
     const int back = highlighted ? colour::light_grey : background;
     rt.set_colour(colour::black, back);
@@ -100,7 +85,7 @@ void draw_entry(Runtime& rt, const DemoChoice& show, int row, bool highlighted, 
     rt.set_colour(highlighted ? colour::black : colour::white, back);
     print_at(rt, row, title_column, show.title);
     rt.set_colour(highlighted ? colour::black : colour::light_grey, back);
-    print_at(rt, row, text_column, fitted(show.shows, text_width));
+    print_at(rt, row, text_column, fitted(show.summary, text_width));
     const std::string_view keys = taps ? "Taps go on at each prompt." : show.keys;
     print_at(rt, row + 1, text_column, fitted(std::string(show.takes) + ". " + std::string(keys), text_width));
 }
@@ -125,23 +110,23 @@ constexpr int end_row = 20;
 // The lines that stand for keys: each show's two lines (its selector's digit), then the
 // settings'.
 constexpr auto pointed_keys = [] {
-    std::array<RowKey, demo_choices.size() + 3> keys{};
-    for (std::size_t i = 0; i < demo_choices.size(); ++i) {
+    std::array<RowKey, shows.size() + 3> keys{};
+    for (std::size_t i = 0; i < shows.size(); ++i) {
         const int row = first_entry_row + entry_rows * static_cast<int>(i);
-        keys[i] = {row, row + 1, static_cast<unsigned char>('0' + demo_choices[i].selector)};
+        keys[i] = {row, row + 1, static_cast<unsigned char>('0' + shows[i].selector)};
     }
-    keys[demo_choices.size()] = {sound_row, sound_row, 'S'};
-    keys[demo_choices.size() + 1] = {attract_row, attract_row, 'A'};
-    keys[demo_choices.size() + 2] = {end_row, end_row, 'Q'};
+    keys[shows.size()] = {sound_row, sound_row, 'S'};
+    keys[shows.size() + 1] = {attract_row, attract_row, 'A'};
+    keys[shows.size() + 2] = {end_row, end_row, 'Q'};
     return keys;
 }();
-static_assert(std::all_of(demo_choices.begin(), demo_choices.end(),
-                          [](const DemoChoice& show) { return show.selector >= 0 && show.selector <= 9; }),
+static_assert(std::all_of(shows.begin(), shows.end(),
+                          [](const Show& show) { return show.selector >= 0 && show.selector <= 9; }),
               "a show's selector is one digit on the menu");
 
 void draw_settings(Runtime& rt, const MenuState& state) {
     const bool sound = state.sound_flag == 1;
-    const bool taps = taps_only(state);
+    const bool taps = state.taps_only();
     // Once a sound has found no audio device the line says so, whatever the flag.
     const bool no_device = state.audio_notice != nullptr && !state.audio_notice->empty();
     const std::string_view switches = taps ? "a tap switches." : "S switches.";
@@ -180,121 +165,11 @@ void draw_settings(Runtime& rt, const MenuState& state) {
     rt.print_text(state.drive_a_label);
 }
 
-// UTF-8 text in code page 437; what it lacks, control codes included, becomes ?, and so does
-// each piece of bytes that are not UTF-8.
-std::string to_cp437(std::string_view text) {
-    std::string out;
-    while (!text.empty()) {
-        const Utf8Char c = decode_utf8(text);
-        std::optional<std::uint8_t> byte =
-            c.well_formed && c.code >= 0x20 && c.code != 0x7F ? cp437_code(c.code) : std::nullopt;
-        out += static_cast<char>(byte ? *byte : '?');
-        text.remove_prefix(c.length);
-    }
-    return out;
-}
-
-// Index of the show with a selector, or demo_choices.size().
-std::size_t entry_for(unsigned char digit) {
-    for (std::size_t i = 0; i < demo_choices.size(); ++i)
-        if (demo_choices[i].selector == digit - '0') return i;
-    return demo_choices.size();
-}
-
-// A wait for a key on the menu's own screens, where the back-to-menu key is no key: "" for it.
-// Typed after keys that still wait, it takes its turn after them: they are read first, and
-// what they start it leaves (state.menu_key_after).
-Key menu_wait_key(Runtime& rt, MenuState& state, const KeyWant& want = {}) {
-    for (;;) {
-        if (state.menu_key_after == 0u) {
-            state.menu_key_after.reset();  // its turn, here: it acts as typed now
-            return {};
-        }
-        try {
-            Key key = rt.wait_key(want);
-            if (state.menu_key_after) --*state.menu_key_after;
-            return key;
-        } catch (const ProgramEnd& end) {
-            if (end.reason != EndReason::menu_key) throw;
-            // Ctrl-Break is read first, as one key.
-            const std::size_t waiting = rt.keyboard().size() + (rt.keyboard().break_pending() ? 1 : 0);
-            if (waiting == 0) return {};
-            state.menu_key_after = waiting;
-        }
-    }
-}
-
-// A front end for a show started by a key typed before the back-to-menu key: its first look
-// at the keyboard or the time meets that key, and the show is left there.
-class LeftAtOnce final : public FrontEnd {
-public:
-    explicit LeftAtOnce(FrontEnd& inner) : inner_(inner) {}
-    void present(const Display& display) override { inner_.present(display); }
-    void collect(Keyboard&) override { leave(); }
-    void on_empty(Keyboard&) override { leave(); }
-    void on_key_wait(const Display& display, const KeyWant& want) override { inner_.on_key_wait(display, want); }
-    void on_show(std::int16_t selector) override { inner_.on_show(selector); }
-    void idle(Keyboard&, std::optional<std::int64_t>) override { leave(); }
-    void idle_for_sound(Keyboard&, std::optional<std::int64_t>) override { leave(); }
-    void watch(Keyboard&, std::int64_t) override { leave(); }
-    void idle_for_key(Keyboard&, std::int64_t) override { leave(); }
-    bool real_time() const override { return inner_.real_time(); }
-    bool take_presence() override { return inner_.take_presence(); }
-    void attract_mode(bool running) override { inner_.attract_mode(running); }
-    void show_hint(std::string_view line) override { inner_.show_hint(line); }
-    void finish() override { inner_.finish(); }
-
-private:
-    [[noreturn]] static void leave() { throw ProgramEnd{EndReason::menu_key}; }
-    FrontEnd& inner_;
-};
-
-// The highlighted show in words, for a transcript, e.g. "Picked: 5 File Utility, a file
-// cabinet, then a movie that writes A:JUNK, about 95 s": the highlight is only colours.
-std::string picked_line(const DemoChoice& show) {
-    // A first word without capitals after its first letter is lower case within the line.
-    auto within = [](std::string_view text) {
-        auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
-        std::string out(text);
-        const std::string_view first = text.substr(0, text.find(' '));
-        if (!first.empty() && capital(first[0]) && std::none_of(first.begin() + 1, first.end(), capital))
-            out[0] = static_cast<char>(out[0] - 'A' + 'a');
-        return out;
-    };
-    return "Picked: " + std::to_string(show.selector) + " " + std::string(show.title) + ", " + within(show.shows) +
-           ", " + within(show.takes);
-}
-
-// Ends a show without a hand-back: its last words stay, one line asks for the key (or the
-// tap) that brings the menu back.
-void ask_for_the_menu_key(Runtime& rt, MenuState& state) {
-    rt.set_colour(colour::light_grey, colour::black);
-    rt.print_text(taps_only(state) ? "Tap to return to the menu." : "Press any key to return to the menu.");
-    menu_wait_key(rt, state);
-}
-
-// True when the menu comes back after this end of a show.
-bool menu_comes_back(const ProgramEnd& end, const BuiltinManager& manager) {
-    switch (end.reason) {
-        case EndReason::common_exit: return manager.starts_menu();
-        case EndReason::break_key:
-        case EndReason::unhandled:
-        case EndReason::menu_key: return true;
-        default: return false;
-    }
-}
-
-// Keys typed for a show that was left with the back-to-menu key do not go on to the menu
-// (an Esc meant for the show would end the program).
-void forget_typed_keys(Keyboard& keyboard) {
-    while (!keyboard.empty()) keyboard.take();
-    keyboard.take_break();
-}
-
 }  // namespace
 
-void forget_keys_before_menu_key(Keyboard& keyboard, std::size_t count) {
-    for (; count > 0 && !keyboard.empty(); --count) keyboard.take();
+std::span<const RowKey> menu_pointed_rows(const MenuState& state) {
+    // A kiosk's menu has no End line to point at.
+    return {pointed_keys.data(), pointed_keys.size() - (state.kiosk_idle_s ? 1 : 0)};
 }
 
 std::string drive_a_label(std::string_view directory, std::string_view home, std::size_t width) {
@@ -329,12 +204,12 @@ void draw_menu(Runtime& rt, const MenuState& state, MenuMode mode) {
                                   "Click a show, or type its number, or use the cursor keys and ENTER.",
                                   "Tap a show, or type its number, or use the cursor keys and ENTER.",
                                   "Tap a show to start it."}));
-    for (std::size_t i = 0; i < demo_choices.size(); ++i)
-        draw_entry(rt, demo_choices[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted,
-                   taps_only(state));
+    for (std::size_t i = 0; i < shows.size(); ++i)
+        draw_entry(rt, shows[i], first_entry_row + entry_rows * static_cast<int>(i), i == state.highlighted,
+                   state.taps_only());
     draw_settings(rt, state);
     rt.set_colour(colour::light_grey, background);
-    if (taps_only(state)) {
+    if (state.taps_only()) {
         // The page's buttons stand for the keys a touch screen lacks.
         print_at(rt, 23, 3, "The button Menu leaves a show for this menu; the button Help shows help.");
         print_at(rt, 24, 3, "Ctrl-Break ends a show at its next sound; at a prompt it is a key.");
@@ -378,7 +253,7 @@ std::string kiosk_line(const MenuState& state) {
 // The help's lines on the menu and in a show, in the keys or the taps the page's device has,
 // then the parameters of the page's address.
 void page_help(Runtime& rt, const MenuState& state) {
-    const bool taps = taps_only(state);
+    const bool taps = state.taps_only();
     help_heading(rt, 3, "On the menu");
     help_line(rt, 4, taps ? "Tap a show" : "3 5 7 9",
               taps ? "Start it." : "Start that show; Up, Down, Home, End and ENTER pick too.");
@@ -404,7 +279,7 @@ void page_help(Runtime& rt, const MenuState& state) {
     }
     help_line(rt, 14, "", "a prompt before that reads it as a key.");
     help_heading(rt, 16, "The page's address (after ? and between &)");
-    help_line(rt, 17, "demo=NAME", "One show alone: " + demo_names(" or ") + ".");
+    help_line(rt, 17, "demo=NAME", "One show alone: " + show_names(" or ") + ".");
     help_line(rt, 18, "sound=off", "No tunes or wrong-key tones.");
     help_line(rt, 19, "faults=N:CODE", "Disk attempt N fails with CODE, e.g. 1:71,5:61.");
     help_line(rt, 20, "attract", "Start in attract mode, for a shop window.");
@@ -418,7 +293,7 @@ void page_help(Runtime& rt, const MenuState& state) {
 
 }  // namespace
 
-void show_menu_help(Runtime& rt, MenuState& state) {
+void draw_menu_help(Runtime& rt, const MenuState& state) {
     rt.set_colour(colour::light_grey, background);
     rt.clear_screen();
     rt.set_colour(colour::yellow, background);
@@ -448,7 +323,7 @@ void show_menu_help(Runtime& rt, MenuState& state) {
         // Visitors to a kiosk are not told how to end its program.
         if (!state.kiosk_idle_s) help_line(rt, 15, "Ctrl-\\", "Quit the program at once.");
         help_heading(rt, 17, "Options (kavron-demo --help; man 6 kavron-demo)");
-        help_line(rt, 18, "--demo NAME", "One show alone: " + demo_names(" or ") + ".");
+        help_line(rt, 18, "--demo NAME", "One show alone: " + show_names(" or ") + ".");
         help_line(rt, 19, "--sound off", "No tunes or wrong-key tones.");
         help_line(rt, 20, "--attract", "Start in attract mode, for a shop window.");
         help_line(rt, 21, "--kiosk", kiosk_line(state));
@@ -456,106 +331,6 @@ void show_menu_help(Runtime& rt, MenuState& state) {
         help_line(rt, 23, "--drive-a DIR", "The directory that stands for drive A:.");
         rt.set_colour(colour::black, colour::light_grey);
         print_at(rt, 24, 22, " Press any key to return to the menu. ");
-    }
-    // The screen has no show's name: the page's label says what it is.
-    menu_wait_key(rt, state, {std::nullopt, {}, {}, "the menu's help"});
-}
-
-MenuPick pick_show(Runtime& rt, MenuState& state) {
-    for (;;) {
-        draw_menu(rt, state);
-        const std::string highlighted = picked_line(demo_choices[state.highlighted]);
-        // A kiosk's menu has no End line to point at.
-        const std::span<const RowKey> rows(pointed_keys.data(), pointed_keys.size() - (state.kiosk_idle_s ? 1 : 0));
-        const Key key = menu_wait_key(rt, state, {std::nullopt, rows, highlighted});
-        if (key.empty()) continue;
-        if (key == key_scan(scan::f1) || key == "?") {
-            show_menu_help(rt, state);
-            continue;
-        }
-        if (key.size() == 2 && key[0] == '\0') {
-            const auto scan_code = static_cast<unsigned char>(key[1]);
-            if (scan_code == scan::up)
-                state.highlighted = (state.highlighted + demo_choices.size() - 1) % demo_choices.size();
-            if (scan_code == scan::down) state.highlighted = (state.highlighted + 1) % demo_choices.size();
-            if (scan_code == scan::home) state.highlighted = 0;
-            if (scan_code == scan::end) state.highlighted = demo_choices.size() - 1;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(key[0]);
-        if (std::size_t picked = entry_for(c); picked < demo_choices.size()) {
-            state.highlighted = picked;
-            return {demo_choices[picked].selector};
-        }
-        if (c == enter) return {demo_choices[state.highlighted].selector};
-        if (c == 'a' || c == 'A') return {0, true};
-        if (c == 's' || c == 'S') state.sound_flag = state.sound_flag == 1 ? 0 : 1;
-        if (!state.kiosk_idle_s && (c == esc || c == 'q' || c == 'Q')) throw ProgramEnd{EndReason::menu_exit};
-    }
-}
-
-void run_menu(Computer& computer, const MenuSettings& settings) {
-    if (!computer.manager) throw ProgramEnd{EndReason::no_manager};
-    BuiltinManager& manager = *computer.manager;
-    MenuState state{settings.sound_flag, 0, drive_a_label(settings.drive_a, settings.home, drive_a_label_width),
-                    settings.page, settings.audio_notice};
-    // A kiosk watches the person's keys from a take-over to the next round of attract mode.
-    std::optional<KioskWatch> kiosk;
-    if (settings.kiosk) {
-        state.kiosk_idle_s = settings.kiosk_idle_s;
-        kiosk.emplace(computer.front_end(), computer.clock(), std::int64_t{settings.kiosk_idle_s} * 1'000'000);
-    }
-    auto fresh_runtime = [&]() -> Runtime& {
-        return kiosk ? computer.fresh_runtime(*kiosk) : computer.fresh_runtime();
-    };
-    LeftAtOnce left(kiosk ? static_cast<FrontEnd&>(*kiosk) : computer.front_end());
-    bool attract = settings.attract || settings.kiosk;
-    for (;;) {
-        if (attract) {
-            run_attract(computer, state, settings.attract_pace);
-            if (kiosk) kiosk->person_seen();
-        }
-        std::int16_t selector = 0;  // the show picked, once it starts
-        try {
-            Runtime& menu = fresh_runtime();
-            menu.start_program();
-            const MenuPick pick = pick_show(menu, state);
-            attract = pick.attract;
-            if (attract) continue;
-            selector = pick.selector;
-            computer.trace.write("menu", {{"choice", selector}, {"sound", state.sound_flag}});
-            manager.set_answers({state.sound_flag, selector});
-            // Keys still waiting that were typed before the back-to-menu key, when it is to
-            // leave this show at once.
-            const std::optional<std::size_t> typed_before = std::exchange(state.menu_key_after, std::nullopt);
-            Runtime& show = typed_before ? computer.fresh_runtime(left) : fresh_runtime();
-            try {
-                run_program(computer);
-            } catch (const ProgramEnd& end) {
-                if (!menu_comes_back(end, manager)) throw;
-                show.end_program();
-                if (end.reason == EndReason::menu_key) {
-                    computer.trace.write("menu_key", {{"choice", selector}});
-                    if (typed_before)
-                        forget_keys_before_menu_key(computer.keyboard, *typed_before);
-                    else
-                        forget_typed_keys(computer.keyboard);
-                } else if (end.reason != EndReason::common_exit) {
-                    // *Break* or an unhandled failure: the show's end, with its reason.
-                    computer.trace.write("show_end",
-                                         {{"choice", selector}, {"reason", std::string(end_reason_name(end.reason))}});
-                    ask_for_the_menu_key(show, state);
-                }
-            }
-        } catch (const ProgramEnd& end) {
-            if (end.reason != EndReason::kiosk_idle || !kiosk) throw;
-            // Nobody is there any more: the show ends as at a take-over, and the shows run again.
-            computer.runtime().end_program();
-            computer.trace.write("kiosk_idle", {{"choice", selector}, {"last_key", kiosk->last_key_us() / 1000}});
-            forget_typed_keys(computer.keyboard);
-            state.menu_key_after.reset();
-            attract = true;
-        }
     }
 }
 

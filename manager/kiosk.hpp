@@ -50,7 +50,7 @@ public:
 
     void present(const Display& display) override { person_.present(display); }
     void on_key_wait(const Display& display, const KeyWant& want) override { person_.on_key_wait(display, want); }
-    void on_show(std::int16_t selector) override { person_.on_show(selector); }
+    void on_show_started(std::int16_t selector) override { person_.on_show_started(selector); }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
     // A key wait ends at the deadline too; a pause and a sound wait are cut there.

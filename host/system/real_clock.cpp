@@ -1,4 +1,4 @@
-#include "host/system/clock.hpp"
+#include "host/system/real_clock.hpp"
 
 namespace kavron {
 
