@@ -1,8 +1,9 @@
-# Checks the house style (.clang-format): every C++ file of the tree (app, console, demos,
-# fuzz, host, pc, tests) is as clang-format would leave it; one it would change fails, with
+# Checks the house style (.clang-format): every C++ file of the tree (the layers', the
+# fuzzers', the tests') is as clang-format would leave it; one it would change fails, with
 # clang-format's account of where.
 # Run as: cmake -DSOURCE_DIR=<top> [-DCLANG_FORMAT=<program>] -P check_code_style.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
 if(NOT CLANG_FORMAT)
   find_program(CLANG_FORMAT clang-format)
@@ -11,8 +12,9 @@ if(NOT CLANG_FORMAT)
   endif()
 endif()
 
-set(files)
-foreach(folder IN ITEMS app console demos fuzz host pc tests)
+# The layers' files (cmake/layers.cmake), the fuzzers and the tests.
+kavron_layer_files(files)
+foreach(folder IN ITEMS fuzz tests)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp)
   list(APPEND files ${found})
 endforeach()

@@ -5,17 +5,13 @@
 # recordings) may use them.
 # Run as: cmake -DSOURCE_DIR=<top> -P check_core_streams.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
-set(folders app manager frame console demos pc host)
 set(native_files app/options.cpp)
 set(native_folders app/native host/terminal host/audio host/recording)
 set(pattern "^[ \t]*#[ \t]*include[ \t]*<(iostream|istream|ostream|sstream|fstream|streambuf|iomanip|locale|format|syncstream|spanstream|strstream)>")
 
-set(files)
-foreach(folder IN LISTS folders)
-  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp)
-  list(APPEND files ${found})
-endforeach()
+kavron_layer_files(files)
 
 set(wrong)
 set(checked 0)

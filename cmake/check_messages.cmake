@@ -4,17 +4,13 @@
 # or a stream named err, fails.
 # Run as: cmake -DSOURCE_DIR=<top> -P check_messages.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
-set(folders app host console pc demos)
 set(allowed app/messages.cpp)
 # Writes to the error stream, as the code spells them.
 set(pattern "(std::cerr|std::clog|(^|[^_a-zA-Z0-9])err)[ \t]*<<|fprintf[ \t]*\\([ \t]*stderr|fputs[ \t]*\\([^;]*stderr|perror[ \t]*\\(|dprintf[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,|write[ \t]*\\([ \t]*(2|STDERR_FILENO)[ \t]*,")
 
-set(files)
-foreach(folder IN LISTS folders)
-  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.hpp)
-  list(APPEND files ${found})
-endforeach()
+kavron_layer_files(files)
 
 set(wrong)
 list(LENGTH files checked)

@@ -1,9 +1,10 @@
 # Runs clang-tidy with the checks of .clang-tidy (and tests/.clang-tidy) on the C++ of the tree:
-# every file of app, console, demos, host, pc and tests in the build's compile commands, JOBS at
+# every file of the layers (cmake/layers.cmake) and the tests in the build's compile commands, JOBS at
 # once (run-clang-tidy), then fuzz/, which that build leaves out (clang takes the flags of the
 # nearest file it has). Any finding fails, as does a check turned off without its reason.
 # Run as: cmake -DSOURCE_DIR=<top> -DBUILD_DIR=<build> [-DJOBS=<n>] -P check_tidy.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 
 foreach(program IN ITEMS run-clang-tidy clang-tidy)
   string(MAKE_C_IDENTIFIER "${program}" variable)
@@ -34,9 +35,17 @@ endforeach()
 
 string(TIMESTAMP started "%s")
 string(REGEX REPLACE "([.+*?^$()|\\[\\]\\\\])" "\\\\\\1" top "${SOURCE_DIR}")
+# The layers' top folders (cmake/layers.cmake) and the tests.
+set(folders tests)
+foreach(layer IN LISTS kavron_layers)
+  string(REGEX REPLACE "/.*" "" folder "${layer}")
+  list(APPEND folders ${folder})
+endforeach()
+list(REMOVE_DUPLICATES folders)
+list(JOIN folders "|" folders)
 # run-clang-tidy always asks for colours, and echoes each command: both are left out here.
 execute_process(
-  COMMAND ${run_clang_tidy} -p ${BUILD_DIR} -j ${JOBS} -quiet "^${top}/(app|console|demos|host|pc|tests)/"
+  COMMAND ${run_clang_tidy} -p ${BUILD_DIR} -j ${JOBS} -quiet "^${top}/(${folders})/"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)

@@ -40,3 +40,17 @@ endfunction()
 
 set(kavron_layers)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
+# Every source and header of the declared layers under SOURCE_DIR, relative to it, each once:
+# the checks that read the program's code go by the layers, so a new folder is read as soon
+# as it is declared.
+function(kavron_layer_files out)
+  set(files)
+  foreach(layer IN LISTS kavron_layers)
+    file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.hpp)
+    list(APPEND files ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
