@@ -279,14 +279,10 @@
   // Save a video: the screen as the visitor sees it (4:3, drawn into a 960x720 canvas at each
   // frame of the page) and the sound they hear, recorded by the browser as WebM until the
   // button is pressed again or the program ends, then offered as a download. The button
-  // stays hidden where the browser cannot record.
+  // shows only where the browser can record (index.html knows the type before the first layout).
   const record = document.getElementById('record');
   const saved = document.getElementById('saved');
-  let videoType = '';
-  if (window.MediaRecorder && MediaRecorder.isTypeSupported && canvas.captureStream)
-    videoType = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm'].filter((type) =>
-      MediaRecorder.isTypeSupported(type))[0] || '';
-  record.hidden = videoType === '';
+  const videoType = typeof window.kavronVideoType === 'string' ? window.kavronVideoType : '';
   let recorder = null;
   function stopRecording() {
     if (recorder && recorder.state !== 'inactive') recorder.stop();

@@ -147,6 +147,13 @@ function recordShifts() {
       window.kavronShifts.push({ value: shift.value, at: Math.round(shift.startTime), moved });
     }
   }).observe({ type: 'layout-shift', buffered: true });
+  // Where the picture is once the page is parsed, before its program's script runs (a first
+  // paint may come then, on a slow network): nothing that script shows may move it.
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState !== 'interactive') return;
+    const box = document.getElementById('screen').getBoundingClientRect();
+    window.kavronParsedScreen = [box.x, box.y, box.width, box.height];
+  });
 }
 
 // A click on the screen as soon as it is there, long before the program runs.
@@ -814,10 +821,13 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
     })),
 
     // Layout shift from navigation to the File Utility's end, as the browser measures it: on a
-    // laptop with keys, and on a phone with taps.
+    // laptop with keys, on a desktop window whose bar of controls and links takes two lines
+    // (Lighthouse's desktop), and on a phone with taps.
     ...[
       { name: 'laptop', query: '?demo=fileutil', options: { viewport: { width: 1366, height: 768 } },
         steps: ['Space', 'Space', 'a', 'a', 'a', 'a', 'a', 'Enter', 'a', 'Space', 'Enter', 'Enter'].map((k) => (p) => p.keyboard.press(k)) },
+      { name: 'desktop of 1350x940', query: '', options: { viewport: { width: 1350, height: 940 } },
+        steps: ['5', 'Space', 'Space', 'a', 'a', 'a', 'a', 'a', 'Enter', 'a', 'Space', 'Enter', 'Enter'].map((k) => (p) => p.keyboard.press(k)) },
       { name: 'phone', query: '', options: { viewport: { width: 393, height: 851 }, device: phone },
         steps: touchShows[1].steps.map((step) => step.act) },
     ].map((row) => t.test(`nothing jumps: layout shift under 0.05 on a ${row.name} to the File Utility's end`, async (t) => {
@@ -832,6 +842,13 @@ test('the page', { skip: !native && 'KAVRON_NATIVE not set', concurrency: true }
       const total = shifts.reduce((sum, shift) => sum + shift.value, 0);
       t.diagnostic(`layout shift on a ${row.name}: ${total.toFixed(4)} (${shifts.length} shifts)`);
       assert.ok(total < 0.05, `layout shift ${total}: ${JSON.stringify(shifts)}`);
+      if (!row.options.device) {
+        const now = await page.evaluate(() => {
+          const box = document.getElementById('screen').getBoundingClientRect();
+          return [[box.x, box.y, box.width, box.height], window.kavronParsedScreen];
+        });
+        assert.deepEqual(now[0], now[1], 'the picture where it was before the program\'s script ran');
+      }
       assert.equal(await page.evaluate(() => document.getElementById('junk').classList.contains('offered')), true);
       await context.close();
     })),
