@@ -14,7 +14,7 @@ namespace kavron {
 
 Key read_again_key() { return key_scan(scan::f2); }
 
-TranscriptWriter::TranscriptWriter(FrontEnd& inner, ReadingOut out) : inner_(inner), out_(std::move(out)) {}
+TranscriptWriter::TranscriptWriter(FrontEnd& inner, ReadingOut out) : ForwardingFrontEnd(inner), out_(std::move(out)) {}
 
 std::string TranscriptWriter::reading(const Display& display, bool whole) {
     std::vector<TextBlock> blocks = screen_blocks(display);
@@ -100,7 +100,7 @@ void TranscriptWriter::on_show_started(std::int16_t selector) {
     waits_ = viewer_presses(selector);
     next_wait_ = 0;
     end_key_wait();
-    inner_.on_show_started(selector);
+    inner().on_show_started(selector);
 }
 
 void TranscriptWriter::on_key_wait(const Display& display, const KeyWant& want) {
@@ -108,11 +108,11 @@ void TranscriptWriter::on_key_wait(const Display& display, const KeyWant& want) 
     in_key_wait_ = true;
     picked_ = want.picked;
     read_wait(display);
-    inner_.on_key_wait(display, want);
+    inner().on_key_wait(display, want);
 }
 
 void TranscriptWriter::collect(Keyboard& keyboard) {
-    inner_.collect(keyboard);
+    inner().collect(keyboard);
     take_read_again(keyboard);
 }
 
@@ -124,29 +124,29 @@ void TranscriptWriter::on_empty(Keyboard& keyboard) {
         picked_.clear();
         read_wait(*shown_);
     }
-    inner_.on_empty(keyboard);
+    inner().on_empty(keyboard);
     take_read_again(keyboard);
 }
 
 void TranscriptWriter::idle(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     if (until_us) end_key_wait();
-    inner_.idle(keyboard, until_us);
+    inner().idle(keyboard, until_us);
     take_read_again(keyboard);
 }
 
 void TranscriptWriter::idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) {
     end_key_wait();
-    inner_.idle_for_sound(keyboard, until_us);
+    inner().idle_for_sound(keyboard, until_us);
     take_read_again(keyboard);
 }
 
 void TranscriptWriter::watch(Keyboard& keyboard, std::int64_t until_us) {
-    inner_.watch(keyboard, until_us);
+    inner().watch(keyboard, until_us);
     take_read_again(keyboard);
 }
 
 void TranscriptWriter::idle_for_key(Keyboard& keyboard, std::int64_t until_us) {
-    inner_.idle_for_key(keyboard, until_us);
+    inner().idle_for_key(keyboard, until_us);
     take_read_again(keyboard);
 }
 

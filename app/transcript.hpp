@@ -20,7 +20,7 @@
 
 #include "frame/show_table.hpp"
 #include "host/system/line_file.hpp"
-#include "pc/frontend.hpp"
+#include "pc/forwarding_frontend.hpp"
 
 namespace kavron {
 
@@ -33,14 +33,14 @@ Key read_again_key();
 // the run (ProgramEnd) when a reading cannot go out.
 using ReadingOut = std::function<void(std::string_view reading)>;
 
-class TranscriptWriter final : public FrontEnd {
+class TranscriptWriter final : public ForwardingFrontEnd {
 public:
     // inner outlives the writer.
     TranscriptWriter(FrontEnd& inner, ReadingOut out);
 
     void present(const Display& display) override {
         shown_ = &display;
-        inner_.present(display);
+        inner().present(display);
     }
     void collect(Keyboard& keyboard) override;
     void on_empty(Keyboard& keyboard) override;
@@ -50,11 +50,6 @@ public:
     void idle_for_sound(Keyboard& keyboard, std::optional<std::int64_t> until_us) override;
     void watch(Keyboard& keyboard, std::int64_t until_us) override;
     void idle_for_key(Keyboard& keyboard, std::int64_t until_us) override;
-    bool real_time() const override { return inner_.real_time(); }
-    bool take_presence() override { return inner_.take_presence(); }
-    void attract_mode(bool running) override { inner_.attract_mode(running); }
-    void show_hint(std::string_view line) override { inner_.show_hint(line); }
-    void finish() override { inner_.finish(); }
 
 private:
     // One wait of the show: its animation line, if it has one, then what changed.
@@ -66,7 +61,6 @@ private:
     // Takes the read-again key out of the keyboard; reads the screen whole when it was there.
     void take_read_again(Keyboard& keyboard);
 
-    FrontEnd& inner_;
     ReadingOut out_;
     std::span<const ViewerPress> waits_;  // the show's waits, with their animations
     std::size_t next_wait_ = 0;

@@ -15,6 +15,7 @@
 #include "manager/kiosk.hpp"
 #include "manager/menu_screen.hpp"
 #include "pc/colours.hpp"
+#include "pc/forwarding_frontend.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/manager/builtin_manager.hpp"
 #include "pc/program_end.hpp"
@@ -58,27 +59,18 @@ Key menu_wait_key(Runtime& rt, MenuState& state, const KeyWant& want = {}) {
 
 // A front end for a show started by a key typed before the back-to-menu key: its first look
 // at the keyboard or the time meets that key, and the show is left there.
-class LeftAtOnce final : public FrontEnd {
+class LeftAtOnce final : public ForwardingFrontEnd {
 public:
-    explicit LeftAtOnce(FrontEnd& inner) : inner_(inner) {}
-    void present(const Display& display) override { inner_.present(display); }
+    using ForwardingFrontEnd::ForwardingFrontEnd;
     void collect(Keyboard&) override { leave(); }
     void on_empty(Keyboard&) override { leave(); }
-    void on_key_wait(const Display& display, const KeyWant& want) override { inner_.on_key_wait(display, want); }
-    void on_show_started(std::int16_t selector) override { inner_.on_show_started(selector); }
     void idle(Keyboard&, std::optional<std::int64_t>) override { leave(); }
     void idle_for_sound(Keyboard&, std::optional<std::int64_t>) override { leave(); }
     void watch(Keyboard&, std::int64_t) override { leave(); }
     void idle_for_key(Keyboard&, std::int64_t) override { leave(); }
-    bool real_time() const override { return inner_.real_time(); }
-    bool take_presence() override { return inner_.take_presence(); }
-    void attract_mode(bool running) override { inner_.attract_mode(running); }
-    void show_hint(std::string_view line) override { inner_.show_hint(line); }
-    void finish() override { inner_.finish(); }
 
 private:
     [[noreturn]] static void leave() { throw ProgramEnd{EndReason::menu_key}; }
-    FrontEnd& inner_;
 };
 
 // The highlighted show in words, for a transcript, e.g. "Picked: 5 File Utility, a file
