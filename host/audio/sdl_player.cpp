@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "host/system/shared_library.hpp"
+
 // SDL's header for its types and the functions' signatures only: the functions come from
 // the library loaded at run time.
 #define SDL_MAIN_HANDLED
@@ -20,10 +22,9 @@ public:
     // Null, with why_not, when the library cannot be loaded or lacks a function.
     static std::unique_ptr<SdlLibrary> load(const char* name, std::string& why_not) {
         std::unique_ptr<SdlLibrary> sdl(new SdlLibrary);
-        sdl->handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        sdl->handle_ = open_shared_library(name, why_not);
         if (sdl->handle_ == nullptr) {
-            const char* error = dlerror();
-            why_not = std::string("cannot load SDL2: ") + (error != nullptr ? error : name);
+            why_not = "cannot load SDL2: " + why_not;
             return nullptr;
         }
         std::string missing;
@@ -66,12 +67,9 @@ public:
 
 private:
     SdlLibrary() = default;
-    // Looks a function up; the first one missing is named in missing.
     template <typename Function>
     void bind(const char* symbol, Function& function, std::string& missing) {
-        void* address = dlsym(handle_, symbol);
-        if (address == nullptr && missing.empty()) missing = symbol;
-        function = reinterpret_cast<Function>(address);
+        bind_function(handle_, symbol, function, missing);
     }
 
     void* handle_ = nullptr;

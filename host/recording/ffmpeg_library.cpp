@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "host/system/shared_library.hpp"
+
 namespace kavron {
 
 namespace {
@@ -18,14 +20,6 @@ Library library(const char* name, int major) {
             "lib" + std::string(name) + std::to_string(major)};
 }
 
-// Looks a function up; the first one missing is named in missing.
-template <typename Function>
-void bind(void* handle, const char* symbol, Function& function, std::string& missing) {
-    void* address = dlsym(handle, symbol);
-    if (address == nullptr && missing.empty()) missing = symbol;
-    function = reinterpret_cast<Function>(address);
-}
-
 }  // namespace
 
 std::unique_ptr<const FfmpegLibrary> FfmpegLibrary::load(std::string& why_not, std::string& package) {
@@ -34,10 +28,8 @@ std::unique_ptr<const FfmpegLibrary> FfmpegLibrary::load(std::string& why_not, s
         library("avutil", LIBAVUTIL_VERSION_MAJOR), library("swscale", LIBSWSCALE_VERSION_MAJOR)};
     std::unique_ptr<FfmpegLibrary> ff(new FfmpegLibrary);
     for (int i = 0; i < 4; ++i) {
-        ff->handles_[i] = dlopen(libraries[i].file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        ff->handles_[i] = open_shared_library(libraries[i].file, why_not);
         if (ff->handles_[i] == nullptr) {
-            const char* error = dlerror();
-            why_not = error != nullptr ? error : "cannot load " + libraries[i].file;
             package = libraries[i].package;
             return nullptr;
         }
@@ -47,38 +39,38 @@ std::unique_ptr<const FfmpegLibrary> FfmpegLibrary::load(std::string& why_not, s
     void* u = ff->handles_[2];
     void* s = ff->handles_[3];
     std::string missing;
-    bind(u, "av_log_set_level", ff->log_set_level, missing);
-    bind(u, "av_strerror", ff->error_string, missing);
-    bind(u, "av_dict_set", ff->dict_set, missing);
-    bind(u, "av_dict_free", ff->dict_free, missing);
-    bind(u, "av_frame_alloc", ff->frame_alloc, missing);
-    bind(u, "av_frame_free", ff->frame_free, missing);
-    bind(u, "av_frame_get_buffer", ff->frame_get_buffer, missing);
-    bind(u, "av_frame_make_writable", ff->frame_make_writable, missing);
-    bind(u, "av_channel_layout_default", ff->channel_layout_default, missing);
-    bind(c, "avcodec_find_encoder_by_name", ff->find_encoder_by_name, missing);
-    bind(c, "avcodec_alloc_context3", ff->alloc_context3, missing);
-    bind(c, "avcodec_free_context", ff->free_context, missing);
-    bind(c, "avcodec_open2", ff->open2, missing);
-    bind(c, "avcodec_parameters_from_context", ff->parameters_from_context, missing);
-    bind(c, "avcodec_send_frame", ff->send_frame, missing);
-    bind(c, "avcodec_receive_packet", ff->receive_packet, missing);
-    bind(c, "av_packet_alloc", ff->packet_alloc, missing);
-    bind(c, "av_packet_free", ff->packet_free, missing);
-    bind(c, "av_packet_rescale_ts", ff->packet_rescale_ts, missing);
-    bind(f, "avformat_alloc_output_context2", ff->alloc_output_context2, missing);
-    bind(f, "avformat_free_context", ff->free_format_context, missing);
-    bind(f, "avformat_new_stream", ff->new_stream, missing);
-    bind(f, "avio_open", ff->io_open, missing);
-    bind(f, "avio_closep", ff->io_closep, missing);
-    bind(f, "avformat_write_header", ff->write_header, missing);
-    bind(f, "av_interleaved_write_frame", ff->interleaved_write_frame, missing);
-    bind(f, "av_write_trailer", ff->write_trailer, missing);
-    bind(s, "sws_getContext", ff->sws_get_context, missing);
-    bind(s, "sws_freeContext", ff->sws_free_context, missing);
-    bind(s, "sws_scale", ff->sws_scale_frame, missing);
-    bind(s, "sws_setColorspaceDetails", ff->sws_set_colorspace_details, missing);
-    bind(s, "sws_getCoefficients", ff->sws_get_coefficients, missing);
+    bind_function(u, "av_log_set_level", ff->log_set_level, missing);
+    bind_function(u, "av_strerror", ff->error_string, missing);
+    bind_function(u, "av_dict_set", ff->dict_set, missing);
+    bind_function(u, "av_dict_free", ff->dict_free, missing);
+    bind_function(u, "av_frame_alloc", ff->frame_alloc, missing);
+    bind_function(u, "av_frame_free", ff->frame_free, missing);
+    bind_function(u, "av_frame_get_buffer", ff->frame_get_buffer, missing);
+    bind_function(u, "av_frame_make_writable", ff->frame_make_writable, missing);
+    bind_function(u, "av_channel_layout_default", ff->channel_layout_default, missing);
+    bind_function(c, "avcodec_find_encoder_by_name", ff->find_encoder_by_name, missing);
+    bind_function(c, "avcodec_alloc_context3", ff->alloc_context3, missing);
+    bind_function(c, "avcodec_free_context", ff->free_context, missing);
+    bind_function(c, "avcodec_open2", ff->open2, missing);
+    bind_function(c, "avcodec_parameters_from_context", ff->parameters_from_context, missing);
+    bind_function(c, "avcodec_send_frame", ff->send_frame, missing);
+    bind_function(c, "avcodec_receive_packet", ff->receive_packet, missing);
+    bind_function(c, "av_packet_alloc", ff->packet_alloc, missing);
+    bind_function(c, "av_packet_free", ff->packet_free, missing);
+    bind_function(c, "av_packet_rescale_ts", ff->packet_rescale_ts, missing);
+    bind_function(f, "avformat_alloc_output_context2", ff->alloc_output_context2, missing);
+    bind_function(f, "avformat_free_context", ff->free_format_context, missing);
+    bind_function(f, "avformat_new_stream", ff->new_stream, missing);
+    bind_function(f, "avio_open", ff->io_open, missing);
+    bind_function(f, "avio_closep", ff->io_closep, missing);
+    bind_function(f, "avformat_write_header", ff->write_header, missing);
+    bind_function(f, "av_interleaved_write_frame", ff->interleaved_write_frame, missing);
+    bind_function(f, "av_write_trailer", ff->write_trailer, missing);
+    bind_function(s, "sws_getContext", ff->sws_get_context, missing);
+    bind_function(s, "sws_freeContext", ff->sws_free_context, missing);
+    bind_function(s, "sws_scale", ff->sws_scale_frame, missing);
+    bind_function(s, "sws_setColorspaceDetails", ff->sws_set_colorspace_details, missing);
+    bind_function(s, "sws_getCoefficients", ff->sws_get_coefficients, missing);
     if (!missing.empty()) {
         why_not = "FFmpeg's libraries have no " + missing;
         package = libraries[0].package;
