@@ -73,5 +73,8 @@ bool small_disks_can_be_mounted();
 std::string read_file(const std::string& path);
 // The lines of a file.
 std::vector<std::string> read_lines(const std::string& path);
+// The lines of a screen's text, each without its trailing blanks, as a terminal's capture
+// gives them.
+std::vector<std::string> screen_lines(const std::string& text);
 
 }  // namespace kavron::testing

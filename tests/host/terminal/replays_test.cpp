@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,16 +32,6 @@ bool output_of(const std::string& command, std::string& out) {
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     return pclose(pipe) == 0;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 struct Show {
@@ -72,7 +61,7 @@ Recorded record(const Show& show, const ScratchDir& dir) {
                                           dir.file("cast"), "--dump-text",       dir.file("text")};
     arguments.insert(arguments.end(), show.options.begin(), show.options.end());
     testing::run_demo(arguments);
-    return {dir.file("cast"), lines_of(testing::read_file(dir.file("text")))};
+    return {dir.file("cast"), testing::screen_lines(testing::read_file(dir.file("text")))};
 }
 
 class PyteReplay : public ::testing::TestWithParam<Show> {};
@@ -88,7 +77,7 @@ TEST_P(PyteReplay, EndsWithTheLastScreen) {
     std::string replayed;
     ASSERT_TRUE(output_of(
         python() + " " + KAVRON_SOURCE_DIR "/tests/host/terminal/replay/pyte_replay.py " + recorded.cast, replayed));
-    EXPECT_EQ(lines_of(replayed), recorded.last_screen);
+    EXPECT_EQ(testing::screen_lines(replayed), recorded.last_screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shows, PyteReplay, ::testing::ValuesIn(shows),
@@ -135,7 +124,7 @@ TEST_P(PyteOnAPty, ShowsWhatLibvtermShows) {
     ASSERT_TRUE(output_of(
         python() + " " + KAVRON_SOURCE_DIR "/tests/host/terminal/replay/pyte_replay.py --raw " + dir.file("bytes"),
         replayed));
-    EXPECT_EQ(lines_of(replayed), libvterm);
+    EXPECT_EQ(testing::screen_lines(replayed), libvterm);
     t.send("\x1c");
     t.wait_exit();
 }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,16 +143,6 @@ std::string scene_shell_command(const std::string& scene, const std::string& tra
            " --demo 0 --trace " + trace;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Waits until the trace file says how the run ended.
 std::string wait_for_end(const std::string& trace) {
     for (int i = 0; i < 200; ++i) {
@@ -175,7 +164,7 @@ TEST(Tmux, PictureMatchesTheHeadlessDumpAndKeysArrive) {
 
         testing::Harness model("");
         testing::end_reason_of([&] { testing::scene_named("picture")(model.computer); });
-        EXPECT_EQ(lines_of(tmux.capture()), lines_of(screen_text(model.display)));
+        EXPECT_EQ(testing::screen_lines(tmux.capture()), testing::screen_lines(screen_text(model.display)));
         std::string coloured = tmux.capture(true);
         // The blank before the word may be written in its pen too: only its background shows.
         EXPECT_TRUE(std::regex_search(coloured, std::regex("38;5;130m *Brown"))) << "brown is entry 130";
@@ -210,7 +199,7 @@ TEST(Tmux, DocumentationPageMatchesTheHeadlessDump) {
                            " --demo docs --sound off --trace " + dir.file("t")));
     ASSERT_TRUE(tmux.wait_for("KAVRON DOCUMENTATION")) << tmux.capture();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(lines_of(tmux.capture()), lines_of(testing::read_file(dir.file("text"))));
+    EXPECT_EQ(testing::screen_lines(tmux.capture()), testing::screen_lines(testing::read_file(dir.file("text"))));
     tmux.send_keys({"Enter"});
     EXPECT_NE(wait_for_end(dir.file("t")).find(R"("reason":"common_exit")"), std::string::npos);
 }
@@ -242,7 +231,7 @@ TEST_P(TmuxReplaysRepeats, ThePaneHoldsTheHeadlessDump) {
     ASSERT_TRUE(tmux.start(command));
     ASSERT_TRUE(tmux.wait_for(c.shown)) << tmux.capture();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(lines_of(tmux.capture()), lines_of(testing::read_file(dir.file("text"))));
+    EXPECT_EQ(testing::screen_lines(tmux.capture()), testing::screen_lines(testing::read_file(dir.file("text"))));
     tmux.send_keys({c.key});
     EXPECT_NE(wait_for_end(dir.file("t")), "");
 }
