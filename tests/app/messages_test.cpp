@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/messages.hpp"
+#include "pc/cp437.hpp"
 
 namespace kavron {
 namespace {
@@ -34,27 +35,6 @@ TEST(Messages, ControlsAndBytesThatAreNotUtf8AreEscapedTheRestKept) {
         // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(one_line(c.text), c.shown) << c.shown;
-}
-
-// A code point in UTF-8.
-std::string utf8(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 // Its bytes as one_line escapes them.
